@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+#include <cstdint>
+
+// One definition file as parsed: every section and item under its composite key.
+//
+// A section is kept as "[name]" (later sections of the same name as "[1][name]", "[2][name]" ...)
+// with the line that ends it; an item as composite section name + key (later duplicates as
+// "1[name]key", "2[name]key" ...) with its own line and value.
+struct INI_ENTRY {
+    int32_t line = 0;
+    QString value;
+};
+
+struct INI_FILE {
+    QMap<QString, INI_ENTRY> entries;
+    bool read = false;
+};
+
+// Process-wide cache of parsed definition files. Each path is parsed at most once per process:
+// a file that could not be opened stays absent, and a parsed file is never refreshed, so the
+// pointers handed out stay valid until the process ends. Two plug-in instances may build their
+// maps on two host threads at once, so the cache itself is guarded.
+class CIniFileJobCache {
+public:
+    // The parsed file for `path` (as the caller spelled it), parsing it on first use; null when
+    // the file cannot be opened.
+    static const INI_FILE* GetCacheEntry(const QString& path);
+
+    // Parses the file at `path` into `file`; true when it was opened and read to its end.
+    static bool ReadFile(INI_FILE& file, const QString& path);
+
+    // Finds section `name` (without brackets); with a non-empty anchor, the first section of that
+    // name that lies at or after the anchor section. 1 with `composite` set, or 0.
+    static int HasSection(const INI_FILE* file, const QString& name, const QString& anchor, QString& composite);
+
+    // The value of `key` in the section `composite`; occurrence n picks the (n+1)-th item of that
+    // key, or the last one when there are fewer. 1 with `value` set, or 0.
+    static int GetItem(const INI_FILE* file, const QString& composite, const QString& key, QString& value,
+                       int occurrence);
+};

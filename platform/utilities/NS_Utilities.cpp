@@ -1,0 +1,99 @@
+#include "NS_Utilities.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringList>
+
+#include <link.h>
+
+namespace {
+
+QMutex s_overrideLock;
+QString s_folderOverride;
+
+struct LibrarySearch {
+    QByteArray wantedPrefix;
+    QString found;
+};
+
+int findLoadedLibrary(struct dl_phdr_info* info, size_t, void* data)
+{
+    auto* search = static_cast<LibrarySearch*>(data);
+    if (!info->dlpi_name || !*info->dlpi_name)
+        return 0;
+    const QString path = QString::fromLocal8Bit(info->dlpi_name);
+    const QString base = QFileInfo(path).fileName();
+    if (base.startsWith(QString::fromLatin1(search->wantedPrefix))) {
+        search->found = QFileInfo(path).absoluteFilePath();
+        return 1;
+    }
+    return 0;
+}
+
+QString libraryNameOf(const QString& bundleId)
+{
+    return bundleId.section(QLatin1Char('.'), -1);
+}
+
+} // namespace
+
+namespace NS_Utilities {
+
+void setModuleFolderOverride(const QString& folder)
+{
+    QMutexLocker lock(&s_overrideLock);
+    s_folderOverride = folder;
+}
+
+QString moduleLocation(QString* bundleId)
+{
+    const QString library = bundleId ? libraryNameOf(*bundleId) : QString();
+    QString folder;
+    {
+        QMutexLocker lock(&s_overrideLock);
+        folder = s_folderOverride;
+    }
+    if (folder.isEmpty())
+        folder = qEnvironmentVariable("VORN_MODULE_DIR");
+    if (!folder.isEmpty())
+        return QDir::cleanPath(folder) + QLatin1String("/lib") + library + QLatin1String(".so");
+
+    LibrarySearch search;
+    search.wantedPrefix = "lib" + library.toLatin1() + ".so";
+    dl_iterate_phdr(findLoadedLibrary, &search);
+    return search.found;
+}
+
+QString resolveCaseInsensitive(const QString& path)
+{
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return path;
+
+    const bool absolute = path.startsWith(QLatin1Char('/'));
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString resolved = absolute ? QStringLiteral("/") : QString();
+    for (const QString& part : parts) {
+        const QString exact = resolved.isEmpty() ? part : QDir(resolved).filePath(part);
+        if (QFileInfo::exists(exact) || part == QLatin1String(".") || part == QLatin1String("..")) {
+            resolved = exact;
+            continue;
+        }
+        const QDir dir(resolved.isEmpty() ? QStringLiteral(".") : resolved);
+        const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QString match;
+        for (const QString& entry : entries) {
+            if (entry.compare(part, Qt::CaseInsensitive) == 0) {
+                match = entry;
+                break;
+            }
+        }
+        if (match.isEmpty())
+            return path;
+        resolved = resolved.isEmpty() ? match : dir.filePath(match);
+    }
+    return resolved;
+}
+
+} // namespace NS_Utilities
