@@ -1,0 +1,23 @@
+#pragma once
+
+#include "TMIDIReaderRefConInterface.h"
+
+#include <QUuid>
+
+// One MIDI port pair as the memory API sees it: index 0 serves the tone generator, index 1 the
+// control surface. The host component lends the proxies and keeps them; callers never free them.
+// The port-list side of the same object is IMIDIPortAccessor, reached by a cross-cast.
+// The order of the operations is a binding contract with the other libraries.
+class TMIDIProxyInOut : public TMIDIReaderRefConInterface {
+public:
+    // Hands one MIDI message (`length` bytes) to the host's output of the selected output port:
+    // 1 when the host took it or the message is one the proxy never sends, 0 when nothing was sent.
+    virtual int write(int length, const void* data) = 0;
+    // The port selected for direction 0 (input) or 1 (output); the null identifier otherwise.
+    virtual QUuid portIdentity(int direction) = 0;
+    // Selects identifiers[1] as the output port, then identifiers[0] as the input port; answers 0.
+    virtual int selectPorts(const QUuid* identifiers, int index) = 0;
+    // Whether incoming channel messages are passed on (only the control-surface proxy does).
+    virtual void setReceiveChannelMessages(bool receive) = 0;
+    virtual bool receiveChannelMessages() = 0;
+};

@@ -1,0 +1,101 @@
+#include "FakeClientServices.h"
+
+#include <ResultCodes.h>
+
+namespace {
+
+template <typename T>
+int32_t failWithNull(T** out)
+{
+    if (out != nullptr)
+        *out = nullptr;
+    return ResultCodes::kFailure;
+}
+
+} // namespace
+
+int32_t FakeClientServices::CS_mainWidget(QWidget** out)
+{
+    return failWithNull(out);
+}
+
+int32_t FakeClientServices::CS_modulePath(IUnknown*, QString&)
+{
+    return ResultCodes::kFailure;
+}
+
+int32_t FakeClientServices::CS_iUnk(const QUuid&, IUnknown** out)
+{
+    return failWithNull(out);
+}
+
+int32_t FakeClientServices::CS_isEditorOpened(const QUuid&, int, QWidget** out)
+{
+    return failWithNull(out);
+}
+
+int32_t FakeClientServices::CS_reparent(QWidget*, QWidget*, const QPoint&, bool)
+{
+    return ResultCodes::kFailure;
+}
+
+int32_t FakeClientServices::CS_openEditor(const QUuid&, int, QWidget** out, const QRect*, bool)
+{
+    return failWithNull(out);
+}
+
+int32_t FakeClientServices::CS_closeEditor(QWidget* editor)
+{
+    closedEditors.append(editor);
+    return closeEditorResult;
+}
+
+int32_t FakeClientServices::CS_reopenDefaultEditors(bool)
+{
+    return ResultCodes::kFailure;
+}
+
+int32_t FakeClientServices::CS_menuObject(const QString&, QMenu** out)
+{
+    return failWithNull(out);
+}
+
+int32_t FakeClientServices::CS_menuObjectFromID(int, QMenu** out)
+{
+    return failWithNull(out);
+}
+
+int32_t FakeClientServices::CS_activeWindow(QWidget** out)
+{
+    return failWithNull(out);
+}
+
+int32_t FakeClientServices::CS_updatePortInformation()
+{
+    return ResultCodes::kFailure;
+}
+
+int32_t FakeClientServices::CS_closeParent()
+{
+    return ResultCodes::kFailure;
+}
+
+int32_t FakeClientServices::CS_showHelp(const QString&)
+{
+    return ResultCodes::kFailure;
+}
+
+int32_t FakeClientServices::CS_saveViaStream(QDataStream&)
+{
+    return ResultCodes::kFailure;
+}
+
+int32_t FakeClientServices::CS_loadViaStream(QDataStream&)
+{
+    return ResultCodes::kFailure;
+}
+
+CompIMPInitialise* FakeClientServices::CS_compInitialize()
+{
+    return nullptr;
+}
