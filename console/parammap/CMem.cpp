@@ -1,5 +1,6 @@
 #include "CMem.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -63,6 +64,24 @@ int CMem::NewSetByte(const char* text, uint8_t** buffer, int length)
         return 0;
     SetByte(text, *buffer, length);
     return 1;
+}
+
+QByteArray CMem::HexToBytes(const char* text, int length)
+{
+    QByteArray bytes(length > 0 ? length : 0, '\0');
+    SetByte(text, reinterpret_cast<uint8_t*>(bytes.data()), int(bytes.size()));
+    return bytes;
+}
+
+bool CMem::IsHexText(const char* text, int length)
+{
+    if (!text || length < 0)
+        return false;
+    for (int i = 0; i < 2 * length; ++i) {
+        if (!std::isxdigit(static_cast<unsigned char>(text[i])))
+            return false;
+    }
+    return true;
 }
 
 void CMem::SetChar(const char* text, char* buffer, int length)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -19,6 +20,10 @@ public:
     // Digits missing at the end of the text give 0 bytes.
     static void SetByte(const char* text, uint8_t* buffer, int length);
     static int NewSetByte(const char* text, uint8_t** buffer, int length);
+    // The same into a new byte string of `length` bytes.
+    static QByteArray HexToBytes(const char* text, int length);
+    // True when the text begins with 2 x length hexadecimal digits, so that every byte is read.
+    static bool IsHexText(const char* text, int length);
 
     // Copies at most length - 1 characters and always terminates.
     static void SetChar(const char* text, char* buffer, int length);
