@@ -88,6 +88,15 @@ int CIniFileJob::GetItem(const char* key, char* buffer, size_t size, int occurre
     return 1;
 }
 
+int CIniFileJob::GetItem(const QByteArray& key, QByteArray& value, int occurrence)
+{
+    QString text;
+    if (!GetItem(key.constData(), text, occurrence))
+        return 0;
+    value = text.toLatin1();
+    return 1;
+}
+
 int CIniFileJob::GetItem(const char* key, int& number, int occurrence)
 {
     QString value;
@@ -176,6 +185,23 @@ int CIniFileJob::Get1stHexToken(const char* text, const char* separators)
 int CIniFileJob::Get2ndHexToken()
 {
     return hexOf(nextToken());
+}
+
+QByteArray CIniFileJob::FirstToken(const QByteArray& text)
+{
+    startTokens(text.constData(), kFieldSeparators);
+    return NextToken();
+}
+
+QByteArray CIniFileJob::NextToken()
+{
+    const char* next = nextToken();
+    return next ? QByteArray(next) : QByteArray();
+}
+
+int CIniFileJob::DecimalOf(const QByteArray& token)
+{
+    return decimalOf(token.constData());
 }
 
 void CIniFileJob::GetStrToken(const char* text, char* buffer, int index, int width)

@@ -40,6 +40,8 @@ public:
     int GetItem(const char* key, char* buffer, size_t size, int occurrence = 0);
     // The same as a string.
     int GetItem(const char* key, QString& value, int occurrence = 0);
+    // The same as Latin-1 bytes.
+    int GetItem(const QByteArray& key, QByteArray& value, int occurrence = 0);
     // The value as a decimal integer; a value that is not one number reads as 0 (still found).
     // 1 found, 0 not (number untouched).
     int GetItem(const char* key, int& number, int occurrence = 0);
@@ -54,6 +56,11 @@ public:
     int Get2ndNumToken2();
     int Get1stHexToken(const char* text, const char* separators);
     int Get2ndHexToken();
+    // Splitting at the definition files' field separators, tokens as Latin-1 bytes.
+    QByteArray FirstToken(const QByteArray& text);
+    QByteArray NextToken();
+    // A token read as a decimal number (0 when it starts with no digit).
+    static int DecimalOf(const QByteArray& token);
 
     // Fixed-width fields: field `index` of `width` characters. The text form copies at most width
     // characters and adds no terminator when the field fills the width.

@@ -22,6 +22,7 @@ public:
     static int NewSetByte(const char* text, uint8_t** buffer, int length);
     // The same into a new byte string of `length` bytes.
     static QByteArray HexToBytes(const char* text, int length);
+    static QByteArray HexToBytes(const QByteArray& text, int length) { return HexToBytes(text.constData(), length); }
     // True when the text begins with 2 x length hexadecimal digits, so that every byte is read.
     static bool IsHexText(const char* text, int length);
 

@@ -1,0 +1,860 @@
+#include "CEditorBlk.h"
+
+#include "CIniFileJob.h"
+#include "CMem.h"
+#include "CMidiFormat.h"
+#include "CPlugInBoardBlk.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Block section names are kept in buffers of this size, terminator included.
+constexpr size_t kBlockNameSize = 64;
+
+// The first token of the item, read as a decimal number.
+bool readFirstNumber(CIniFileJob& ini, const char* key, int& number)
+{
+    QByteArray text;
+    if (!ini.GetItem(key, text))
+        return false;
+    number = ini.Get1stNumToken(text.constData(), CIniFileJob::kFieldSeparators);
+    return true;
+}
+
+bool readFlag(CIniFileJob& ini, const char* key, int32_t& flag)
+{
+    int value = 0;
+    if (!ini.GetItem(key, value))
+        return false;
+    flag = value ? 1 : 0;
+    return true;
+}
+
+// One byte from the first two hexadecimal digits of the item's first token.
+bool readHexByte(CIniFileJob& ini, const char* key, uint8_t& byte)
+{
+    QByteArray text;
+    if (!ini.GetItem(key, text))
+        return false;
+    char buffer[CIniFileJob::kTokenTextMax + 1];
+    ini.Get1stStrToken(text.constData(), CIniFileJob::kFieldSeparators, buffer, sizeof buffer);
+    CMem::SetByte(buffer, &byte, 1);
+    return true;
+}
+
+uint8_t hexByteOf(const QByteArray& token)
+{
+    uint8_t byte = 0;
+    CMem::SetByte(token.constData(), &byte, 1);
+    return byte;
+}
+
+bool rangeHolds(const BLKADRINFO& range, const uint8_t* address, int length)
+{
+    if (!range.first || !range.last)
+        return false;
+    for (int i = 0; i < length; ++i) {
+        if (address[i] < range.first[i] || address[i] > range.last[i])
+            return false;
+    }
+    return true;
+}
+
+// The address with every repeating byte of the range set to the range's first byte.
+void baseOf(const BLKADRINFO& range, const uint8_t* address, int length, uint8_t* base)
+{
+    for (int i = 0; i < length; ++i) {
+        const bool repeats = range.repeatLow && range.repeatHigh && range.repeatLow[i] != range.repeatHigh[i];
+        base[i] = repeats ? range.first[i] : address[i];
+    }
+}
+
+} // namespace
+
+CEditorBlk::CEditorBlk() = default;
+
+CEditorBlk::~CEditorBlk()
+{
+    DeleteList();
+}
+
+void CEditorBlk::InitSet(CPrmCtrl* map, CMidiFormat* templates)
+{
+    m_pPrmCtrl = map;
+    m_pMidiFormat = templates;
+}
+
+int CEditorBlk::adrLen(int16_t type) const
+{
+    const int length = m_pMidiFormat ? m_pMidiFormat->GetAdrLen(type) : 0;
+    return length > 0 ? length : 0;
+}
+
+uint8_t* CEditorBlk::newBytes(int64_t count)
+{
+    if (count < 0 || count > INT32_MAX)
+        return nullptr;
+    uint8_t* bytes = new (std::nothrow) uint8_t[size_t(count)]();
+    if (bytes)
+        m_byteStore.emplace_back(bytes);
+    return bytes;
+}
+
+// ---- Reading the model ------------------------------------------------------------------------
+
+int CEditorBlk::MakeList(const QString& path)
+{
+    m_path = path;
+    CIniFileJob ini(path);
+    if (!ini.Opened())
+        return CIniFileJob::FileJobErr();
+
+    if (!readCommonInfo(ini))
+        return CIniFileJob::FileJobErr();
+    if (m_voiceMode && !readVoiceMode(ini))
+        return CIniFileJob::FileJobErr();
+    readVoiceNameInfo(ini);
+    if (m_partMode && !readPartMode(ini))
+        return CIniFileJob::FileJobErr();
+    if (!readDisableCmd(ini) || !readAssignRules(ini) || !readBlocks(ini) || !readSaveInfo(ini)
+        || !readSoloMuteInfo(ini))
+        return CIniFileJob::FileJobErr();
+
+    return m_initLink.MakeList(m_path, m_pMidiFormat);
+}
+
+int CEditorBlk::readCommonInfo(CIniFileJob& ini)
+{
+    if (!ini.GetSection("common_info") || !readFlag(ini, "edit_mode", m_editMode))
+        return 0;
+
+    // Optional settings fall back to their defaults, so that a model read again keeps nothing of
+    // the file read before.
+    m_initFile.clear();
+    ini.GetItem("init_file", m_initFile);
+    m_partMode = 0;
+    readFlag(ini, "part_mode", m_partMode);
+
+    QByteArray numbers;
+    m_libMode = 0;
+    if (ini.GetItem("lib_mode", numbers)) {
+        m_libMode = ini.Get1stNumToken(numbers.constData(), CIniFileJob::kFieldSeparators) ? 1 : 0;
+        m_libModeValue = ini.Get2ndNumToken();
+    }
+    m_initialEdit[0] = m_initialEdit[1] = -1;
+    if (ini.GetItem("initial_edit", numbers)) {
+        m_initialEdit[0] = ini.Get1stNumToken(numbers.constData(), CIniFileJob::kFieldSeparators);
+        m_initialEdit[1] = ini.Get2ndNumToken();
+    }
+    m_storeMode = 0;
+    readFlag(ini, "store_mode", m_storeMode);
+    m_voiceMode = 0;
+    readFlag(ini, "voice_mode", m_voiceMode);
+    return 1;
+}
+
+int CEditorBlk::readVoiceMode(CIniFileJob& ini)
+{
+    QByteArray text;
+    if (!ini.GetSection("voice_mode") || !ini.GetItem("midi_format", text))
+        return 0;
+    const int count = ini.Get1stNumToken(text.constData(), CIniFileJob::kFieldSeparators);
+    if (count < 0)
+        return 0;
+    m_voiceModeMsg = CMem::HexToBytes(ini.NextToken(), count);
+
+    int position = 0;
+    if (!ini.GetItem("data_pos", position) || !readHexByte(ini, "mode_on", m_voiceModeOn)
+        || !readHexByte(ini, "mode_off", m_voiceModeOff))
+        return 0;
+    m_voiceModeDataPos = position;
+    return 1;
+}
+
+void CEditorBlk::readVoiceNameInfo(CIniFileJob& ini)
+{
+    m_terminator = ' ';
+    if (!ini.GetSection("voice_name_info"))
+        return;
+    readHexByte(ini, "terminator", m_terminator);
+
+    int count = 0;
+    if (ini.GetItem("invalid_num", count) && count > 0) {
+        m_invalidChars = QByteArray(count, '\0');
+        for (int i = 0; i < count; ++i) {
+            uint8_t character = 0;
+            if (readHexByte(ini, QByteArray::number(i).constData(), character))
+                m_invalidChars[i] = char(character);
+        }
+    }
+    count = 0;
+    if (ini.GetItem("invalid_head_num", count) && count > 0) {
+        m_invalidHeadChars = QByteArray(count, '\0');
+        for (int i = 0; i < count; ++i) {
+            uint8_t character = 0;
+            if (readHexByte(ini, ("head" + QByteArray::number(i)).constData(), character))
+                m_invalidHeadChars[i] = char(character);
+        }
+    }
+}
+
+int CEditorBlk::readPartMode(CIniFileJob& ini)
+{
+    int number = 0;
+    if (!ini.GetSection("part_mode") || !ini.GetItem("part_max", number))
+        return 0;
+    m_partMax = uint8_t(number);
+    if (!ini.GetItem("board_max", number))
+        return 0;
+    m_boardMax = uint8_t(number);
+    if (ini.GetItem("automatic_midi_ch", number))
+        m_autoMidiCh = number ? 1 : 0;
+    int size = 0;
+    if (!ini.GetItem("data_pos", m_partDataPos) || !ini.GetItem("data_status", m_partDataStatus)
+        || !ini.GetItem("waitTime", m_partWaitTime) || !ini.GetItem("size", size))
+        return 0;
+
+    for (int i = 0; i < size; ++i) {
+        QByteArray text;
+        if (!ini.GetItem(QByteArray::number(i).constData(), text))
+            return 0;
+        PARTASSIGN_DATA entry;
+        entry.midiType = int16_t(CIniFileJob::DecimalOf(ini.FirstToken(text)));
+        const int length = adrLen(entry.midiType);
+        if (length == 0)
+            return 0;
+        entry.address = CMem::HexToBytes(ini.NextToken(), length);
+        entry.count = uint8_t(CIniFileJob::DecimalOf(ini.NextToken()));
+        entry.data = CMem::HexToBytes(ini.NextToken(), entry.count);
+        const QByteArray rule = ini.NextToken();
+        entry.rule = rule.isEmpty() ? int16_t(-1) : int16_t(CIniFileJob::DecimalOf(rule));
+        m_partAssign.append(entry);
+    }
+    return 1;
+}
+
+int CEditorBlk::readDisableCmd(CIniFileJob& ini)
+{
+    if (!ini.GetSection("disable_cmd"))
+        return 1;
+    int size = 0;
+    if (!ini.GetItem("size", size))
+        return 0;
+    for (int i = 0; i < size; ++i) {
+        int command = 0;
+        if (!ini.GetItem(QByteArray::number(i).constData(), command))
+            return 0;
+        m_disableCmd.append(command);
+    }
+    return 1;
+}
+
+int CEditorBlk::readAssignRules(CIniFileJob& ini)
+{
+    if (!ini.GetSection("AssignRule"))
+        return 1;
+    int size = 0;
+    if (!ini.GetItem("size", size))
+        return 0;
+    QList<QString> names;
+    for (int i = 0; i < size; ++i) {
+        QString name;
+        if (!ini.GetItem(QByteArray::number(i).constData(), name))
+            return 0;
+        names.append(name);
+    }
+
+    for (const QString& name : names) {
+        ASSIGN_RULE_DATA rule;
+        rule.name = name;
+        if (ini.GetSection(name)) {
+            int count = 0;
+            if (!ini.GetItem("size", count))
+                return 0;
+            // A missing line repeats the pair before it, so a rule can leave out repeated entries.
+            ASSIGN_RULE_INFO pair;
+            for (int i = 0; i < count; ++i) {
+                QByteArray text;
+                if (ini.GetItem(QByteArray::number(i).constData(), text)) {
+                    pair.position = ini.Get1stNumToken(text.constData(), CIniFileJob::kFieldSeparators);
+                    pair.kind = ini.Get2ndNumToken();
+                }
+                rule.info.append(pair);
+            }
+        }
+        m_assignRules.append(rule);
+    }
+    return 1;
+}
+
+int CEditorBlk::readBlocks(CIniFileJob& ini)
+{
+    int size = 0;
+    if (!ini.GetSection("block_list") || !ini.GetItem("size", size))
+        return 0;
+    QList<QByteArray> sections;
+    for (int i = 0; i < size; ++i) {
+        char name[kBlockNameSize];
+        if (!ini.GetItem(QByteArray::number(i).constData(), name, sizeof name))
+            return 0;
+        sections.append(QByteArray(name));
+    }
+    const int first = int(m_blkList.size());
+    if (m_editMode) {
+        for (int i = 0; i < size; ++i)
+            m_blkNames.append(CStrArray());
+    }
+    for (int i = 0; i < size; ++i) {
+        if (!readBlock(ini, sections.at(i), first + i))
+            return 0;
+    }
+    return 1;
+}
+
+int CEditorBlk::readBlock(CIniFileJob& ini, const QByteArray& section, int blockNumber)
+{
+    BLK blk;
+    int number = 0;
+    if (!ini.GetSection(section.constData()) || !ini.GetItem("MemSize", number))
+        return 0;
+    blk.memSize = number;
+    blk.defImage = newBytes(blk.memSize);
+    blk.curImage = newBytes(blk.memSize);
+    blk.cmpImage = newBytes(blk.memSize);
+    if (!blk.defImage || !blk.curImage || !blk.cmpImage)
+        return 0;
+
+    if (!readFirstNumber(ini, "midi", number))
+        return 0;
+    blk.midiType = int16_t(number);
+    const int length = adrLen(blk.midiType);
+    if (length == 0)
+        return 0;
+    blk.sendType = readFirstNumber(ini, "midiformat", number) ? int16_t(number) : blk.midiType;
+
+    if (!readFirstNumber(ini, "adrsInfoSize", number))
+        return 0;
+    blk.adrsInfoSize = uint8_t(number);
+    blk.adrsInfo = new (std::nothrow) BLKADRINFO[blk.adrsInfoSize]();
+    if (!blk.adrsInfo)
+        return 0;
+    m_rangeStore.emplace_back(blk.adrsInfo);
+    for (int r = 0; r < blk.adrsInfoSize; ++r) {
+        QByteArray text;
+        // A range without its line keeps no addresses and so holds nothing.
+        if (!ini.GetItem(("info" + QByteArray::number(r)).constData(), text))
+            continue;
+        QByteArray fields[5];
+        fields[0] = ini.FirstToken(text);
+        for (int f = 1; f < 5; ++f)
+            fields[f] = ini.NextToken();
+        for (const QByteArray& field : fields) {
+            if (field.isEmpty())
+                return 0;
+        }
+        BLKADRINFO& range = blk.adrsInfo[r];
+        uint8_t** targets[4] = {&range.first, &range.last, &range.repeatLow, &range.repeatHigh};
+        for (int f = 0; f < 4; ++f) {
+            *targets[f] = newBytes(length);
+            if (!*targets[f])
+                return 0;
+            CMem::SetByte(fields[f].constData(), *targets[f], length);
+        }
+        range.stride = uint8_t(CIniFileJob::DecimalOf(fields[4]));
+    }
+
+    QString name;
+    if (!ini.GetItem("Name", name))
+        return 0;
+    blk.name = name;
+    if (!readFirstNumber(ini, "BlkPrmSize", number))
+        return 0;
+    const uint8_t prmSize = uint8_t(number);
+    if (!readFirstNumber(ini, "size", number))
+        return 0;
+    blk.lineCount = int16_t(number);
+
+    blk.prm = new (std::nothrow) BLKPRM[prmSize];
+    if (!blk.prm)
+        return 0;
+    m_prmStore.emplace_back(blk.prm);
+    blk.paramDirtyFlags = newBytes(blk.memSize);
+    if (!blk.paramDirtyFlags)
+        return 0;
+
+    // The block joins the list before its parameters are read: a failure further on leaves it
+    // there, with the parameters read so far, until DeleteList.
+    m_blkList.append(blk);
+    return readParams(ini, blockNumber, prmSize);
+}
+
+int CEditorBlk::readParams(CIniFileJob& ini, int blockNumber, uint8_t prmSize)
+{
+    BLK& blk = m_blkList[blockNumber];
+    const int length = adrLen(blk.midiType);
+    int line = 0;
+    while (blk.blkPrmSize < prmSize && line < blk.lineCount) {
+        QByteArray text;
+        if (!ini.GetItem(QByteArray::number(line).constData(), text))
+            return 0;
+        BLKPRM& prm = blk.prm[blk.blkPrmSize];
+        const QByteArray address = ini.FirstToken(text);
+        prm.rangeIndex = uint8_t(CIniFileJob::DecimalOf(ini.NextToken()));
+        prm.offset = int16_t(CIniFileJob::DecimalOf(ini.NextToken()));
+        prm.size = uint8_t(CIniFileJob::DecimalOf(ini.NextToken()));
+        QByteArray limits[3]; // minimum, maximum, default of byte 0
+        for (QByteArray& limit : limits)
+            limit = ini.NextToken();
+        const int16_t assignStyle = int16_t(CIniFileJob::DecimalOf(ini.NextToken()));
+        const int16_t dispStyle = int16_t(CIniFileJob::DecimalOf(ini.NextToken()));
+        prm.link = int16_t(CIniFileJob::DecimalOf(ini.NextToken()));
+        const QString name = QString::fromLatin1(ini.NextToken());
+
+        prm.address = newBytes(length);
+        if (!prm.address)
+            return 0;
+        CMem::SetByte(address.constData(), prm.address, length);
+
+        const int32_t repeats = repeatsOf(blk, prm, length);
+        const int64_t limitBytes = int64_t(repeats) * prm.size;
+        prm.minimum = newBytes(limitBytes);
+        prm.maximum = newBytes(limitBytes);
+        if (!prm.minimum || !prm.maximum)
+            return 0;
+        const uint8_t stride = repeats > 0 ? blk.adrsInfo[prm.rangeIndex].stride : 0;
+
+        // Line j of a parameter gives byte j of its minimum, maximum and default.
+        const int lines = prm.size > 1 ? prm.size : 1;
+        for (int j = 0; j < lines; ++j) {
+            if (j > 0) {
+                if (!ini.GetItem(QByteArray::number(line + j).constData(), text))
+                    return 0;
+                ini.FirstToken(text);
+                for (int skip = 1; skip < 4; ++skip)
+                    ini.NextToken();
+                for (QByteArray& limit : limits)
+                    limit = ini.NextToken();
+            }
+            const uint8_t minimum = hexByteOf(limits[0]);
+            const uint8_t maximum = hexByteOf(limits[1]);
+            for (int32_t r = 0; r < repeats; ++r) {
+                const int64_t at = int64_t(r) * prm.size + j;
+                if (at >= limitBytes)
+                    return 0;
+                prm.minimum[at] = minimum;
+                prm.maximum[at] = maximum;
+            }
+            const int32_t position = prm.offset + j;
+            const char* hex = limits[2].constData();
+            if (!SetGmemRepeat(hex, blk.defImage, blk.memSize, position, 1, stride, repeats)
+                || !SetGmemRepeat(hex, blk.curImage, blk.memSize, position, 1, stride, repeats))
+                return 0;
+            if (j == 0 && !SetGmemRepeat(hex, blk.cmpImage, blk.memSize, position, 1, stride, repeats))
+                return 0;
+        }
+        for (int32_t r = 0; r < repeats; ++r) {
+            prm.names.append(name);
+            prm.assignStyles.append(assignStyle);
+            prm.dispStyles.append(dispStyle);
+        }
+        if (m_editMode && blockNumber < m_blkNames.size())
+            m_blkNames[blockNumber].append(name);
+
+        line += lines;
+        ++blk.blkPrmSize;
+    }
+    return 1;
+}
+
+int CEditorBlk::readSaveInfo(CIniFileJob& ini)
+{
+    if (!ini.GetSection("save_info"))
+        return 1;
+    return (readFlag(ini, "custom_mode", m_customMode) && ini.GetItem("save_mode", m_saveMode)) ? 1 : 0;
+}
+
+int CEditorBlk::readSoloMuteInfo(CIniFileJob& ini)
+{
+    if (!ini.GetSection("solo_mute_info"))
+        return 1;
+    int type = 0;
+    int size = 0;
+    if (!readFlag(ini, "solo_mode", m_soloMode) || !readFlag(ini, "mute_mode", m_muteMode)
+        || !readFirstNumber(ini, "midi_format", type))
+        return 0;
+    m_volumeType = int16_t(type);
+    const int length = adrLen(m_volumeType);
+    if (length == 0 || !ini.GetItem("size", size))
+        return 0;
+    for (int i = 0; i < size; ++i) {
+        QByteArray text;
+        if (ini.GetItem(QByteArray::number(i).constData(), text))
+            m_volumeAddresses.append(CMem::HexToBytes(ini.FirstToken(text), length));
+    }
+    m_soloStatus = QByteArray(qMax(size, 0), '\0');
+    m_muteStatus = QByteArray(qMax(size, 0), '\0');
+    return 1;
+}
+
+void CEditorBlk::DeleteList()
+{
+    m_blkList.clear();
+    m_blkNames.clear();
+    m_prmStore.clear();
+    m_rangeStore.clear();
+    m_byteStore.clear();
+    m_voiceModeMsg.clear();
+    m_disableCmd.clear();
+    m_assignRules.clear();
+    m_partAssign.clear();
+    m_invalidChars.clear();
+    m_invalidHeadChars.clear();
+    m_soloStatus.clear();
+    m_muteStatus.clear();
+    m_volumeAddresses.clear();
+    m_initLink.DeleteList();
+}
+
+// ---- Repeats ----------------------------------------------------------------------------------
+
+int32_t CEditorBlk::GetRepeatCount(const uint8_t* low, const uint8_t* high, int length)
+{
+    if (!low || !high)
+        return 0;
+    int64_t count = 1;
+    for (int i = 0; i < length; ++i) {
+        count *= int64_t(high[i]) - int64_t(low[i]) + 1;
+        if (count <= 0 || count > INT32_MAX)
+            return 0;
+    }
+    return int32_t(count);
+}
+
+int32_t CEditorBlk::GetRepeatCount(const uint8_t* address, int length, const BLKADRINFO& info)
+{
+    return GetRepeatCount(address, length, info.first, info.repeatHigh, info.repeatLow);
+}
+
+int32_t CEditorBlk::GetRepeatCount(const uint8_t* address, int length, const uint8_t* first, const uint8_t* high,
+                                   const uint8_t* low)
+{
+    if (!address || !first || !high || !low)
+        return -1;
+    // The span is a byte, as the instrument's tables count it: a byte repeating over all 256
+    // values has span 0. The last byte only ever scales the one before it.
+    int32_t repeat = 0;
+    for (int i = 0; i + 1 < length; ++i) {
+        const uint8_t span = uint8_t(high[i + 1] - low[i + 1] + 1);
+        repeat += (int32_t(address[i]) - int32_t(first[i])) * int32_t(span);
+    }
+    return repeat;
+}
+
+int CEditorBlk::SetGmemRepeat(const char* hex, uint8_t* image, int32_t imageSize, int32_t position, int32_t length,
+                              int32_t stride, int32_t repeats)
+{
+    if (!image || length < 0 || repeats < 0)
+        return 0;
+    if (length == 0 || repeats == 0)
+        return 1;
+    const int64_t firstStart = position;
+    const int64_t lastStart = firstStart + int64_t(repeats - 1) * stride;
+    const int64_t lowest = qMin(firstStart, lastStart);
+    const int64_t highest = qMax(firstStart, lastStart);
+    if (lowest < 0 || highest + length > imageSize)
+        return 0;
+    CMem::SetByte(hex, image + position, length);
+    for (int32_t r = 1; r < repeats; ++r)
+        std::memmove(image + position + int64_t(r) * stride, image + position, size_t(length));
+    return 1;
+}
+
+int32_t CEditorBlk::repeatsOf(const BLK& blk, const BLKPRM& prm, int length)
+{
+    if (!blk.adrsInfo || prm.rangeIndex >= blk.adrsInfoSize)
+        return 0;
+    const BLKADRINFO& range = blk.adrsInfo[prm.rangeIndex];
+    return GetRepeatCount(range.repeatLow, range.repeatHigh, length);
+}
+
+// ---- Resolving addresses ----------------------------------------------------------------------
+
+bool CEditorBlk::findBlock(int16_t type, const uint8_t* address, int& blkIndex, int& rangeIndex) const
+{
+    const int length = adrLen(type);
+    if (!address || length == 0)
+        return false;
+    for (int b = 0; b < m_blkList.size(); ++b) {
+        const BLK& blk = m_blkList.at(b);
+        if (blk.midiType != type || !blk.adrsInfo)
+            continue;
+        for (int r = 0; r < blk.adrsInfoSize; ++r) {
+            if (rangeHolds(blk.adrsInfo[r], address, length)) {
+                blkIndex = b;
+                rangeIndex = r;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool CEditorBlk::resolve(int16_t type, const uint8_t* address, Resolved& out) const
+{
+    int rangeIndex = 0;
+    if (!findBlock(type, address, out.blkIndex, rangeIndex))
+        return false;
+    out.adrLen = adrLen(type);
+    out.blk = m_blkList.at(out.blkIndex);
+    QByteArray base(out.adrLen, '\0');
+    baseOf(out.blk.adrsInfo[rangeIndex], address, out.adrLen, reinterpret_cast<uint8_t*>(base.data()));
+    if (m_pPlugInBoardBlk)
+        m_pPlugInBoardBlk->CheckPlugInBoardBlk(out.blk);
+
+    for (int p = 0; out.blk.prm && p < out.blk.blkPrmSize; ++p) {
+        BLKPRM& prm = out.blk.prm[p];
+        if (prm.address && std::memcmp(prm.address, base.constData(), size_t(out.adrLen)) == 0) {
+            out.prm = &prm;
+            out.prmIndex = p;
+            break;
+        }
+    }
+    if (!out.prm)
+        return false;
+    out.repeat = -1;
+    if (out.blk.adrsInfo && out.prm->rangeIndex < out.blk.adrsInfoSize)
+        out.repeat = GetRepeatCount(address, out.adrLen, out.blk.adrsInfo[out.prm->rangeIndex]);
+    return true;
+}
+
+int CEditorBlk::GetBlk(int16_t type, const uint8_t* address, BLK& blk) const
+{
+    int index = 0;
+    int range = 0;
+    if (!findBlock(type, address, index, range))
+        return 0;
+    blk = m_blkList.at(index);
+    return 1;
+}
+
+int CEditorBlk::GetBlk(int16_t type, const uint8_t* address, BLK& blk, int& index) const
+{
+    int found = 0;
+    int range = 0;
+    if (!findBlock(type, address, found, range))
+        return 0;
+    blk = m_blkList.at(found);
+    index = found;
+    if (m_pPlugInBoardBlk)
+        m_pPlugInBoardBlk->CheckPlugInBoardBlk(blk);
+    return 1;
+}
+
+int CEditorBlk::GetBlk(int16_t type, const uint8_t* address, uint8_t* base, BLK& blk) const
+{
+    int found = 0;
+    int range = 0;
+    if (!base || !findBlock(type, address, found, range))
+        return 0;
+    blk = m_blkList.at(found);
+    baseOf(blk.adrsInfo[range], address, adrLen(type), base);
+    if (m_pPlugInBoardBlk)
+        m_pPlugInBoardBlk->CheckPlugInBoardBlk(blk);
+    return 1;
+}
+
+int CEditorBlk::GetBlk(const BLK& key, BLK& blk) const
+{
+    for (const BLK& candidate : m_blkList) {
+        if (candidate.memSize == key.memSize && candidate.midiType == key.midiType
+            && candidate.lineCount == key.lineCount && candidate.name == key.name) {
+            blk = candidate;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int CEditorBlk::GetBassAdrs(const uint8_t* address, const BLK& blk, uint8_t* base) const
+{
+    const int length = adrLen(blk.midiType);
+    if (!address || !base || length == 0 || !blk.adrsInfo)
+        return 0;
+    for (int r = 0; r < blk.adrsInfoSize; ++r) {
+        if (rangeHolds(blk.adrsInfo[r], address, length)) {
+            baseOf(blk.adrsInfo[r], address, length, base);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int CEditorBlk::GetBlkPrm(int16_t type, const uint8_t* address, BLK& blk, BLKPRM& prm) const
+{
+    Resolved found;
+    if (!resolve(type, address, found))
+        return 0;
+    blk = found.blk;
+    prm = *found.prm;
+    return 1;
+}
+
+int CEditorBlk::GetBlkPrm(int16_t type, const uint8_t* address, BLKPRM& prm) const
+{
+    Resolved found;
+    if (!resolve(type, address, found))
+        return 0;
+    prm = *found.prm;
+    return 1;
+}
+
+int CEditorBlk::GetBlkPrmAndOffset(int16_t type, const uint8_t* address, BLK& blk, BLKPRM& prm, int& index) const
+{
+    Resolved found;
+    if (!resolve(type, address, found))
+        return 0;
+    blk = found.blk;
+    prm = *found.prm;
+    index = found.prmIndex;
+    return 1;
+}
+
+int CEditorBlk::SetBlkPrm(int16_t type, const uint8_t* address, const BLKPRM& prm)
+{
+    Resolved found;
+    if (!resolve(type, address, found))
+        return 0;
+    *found.prm = prm;
+    return 1;
+}
+
+int CEditorBlk::IsParam(int16_t type, const uint8_t* address) const
+{
+    Resolved found;
+    return resolve(type, address, found) ? 1 : 0;
+}
+
+int CEditorBlk::GetParamSize(int16_t type, const uint8_t* address) const
+{
+    Resolved found;
+    return resolve(type, address, found) ? found.prm->size : 0;
+}
+
+int CEditorBlk::GetPrmInfo(int16_t type, const uint8_t* address, PRMINFO& info) const
+{
+    Resolved found;
+    if (!resolve(type, address, found))
+        return 0;
+    const BLKPRM& prm = *found.prm;
+    // Limits, names and styles exist once per repeat of the range; an address whose repeat
+    // number falls outside them has no description.
+    const int32_t r = found.repeat;
+    if (r < 0 || r >= repeatsOf(found.blk, prm, found.adrLen))
+        return 0;
+    info.size = prm.size;
+    info.link = prm.link;
+    info.assignStyle = prm.assignStyles.value(r, 0);
+    info.dispStyle = prm.dispStyles.value(r, 0);
+    info.name = prm.names.at(r);
+    const int64_t at = int64_t(r) * prm.size;
+    info.minimum = prm.minimum ? prm.minimum + at : nullptr;
+    info.maximum = prm.maximum ? prm.maximum + at : nullptr;
+    return 1;
+}
+
+int CEditorBlk::GetBlkNumber(int16_t type, const uint8_t* address) const
+{
+    int index = 0;
+    int range = 0;
+    return findBlock(type, address, index, range) ? index : 0;
+}
+
+int CEditorBlk::GetAddress(int16_t type, const uint8_t* address, int k, uint8_t** out) const
+{
+    Resolved found;
+    if (!out || !resolve(type, address, found))
+        return 0;
+    const int64_t target = int64_t(found.prmIndex) + k;
+    if (target < 0 || target >= found.blk.blkPrmSize || !found.blk.prm[target].address)
+        return 0;
+    if (!CMem::NewByte(out, found.adrLen))
+        return 0;
+    std::memcpy(*out, found.blk.prm[target].address, size_t(found.adrLen));
+    return 1;
+}
+
+int CEditorBlk::GetParamAddress(int block, int32_t n, uint8_t* out) const
+{
+    if (!out || block < 0 || block >= m_blkList.size())
+        return 0;
+    const BLK& blk = m_blkList.at(block);
+    // The walk writes exactly three address bytes; a block of another address length, or one
+    // without parameters, has no flat numbering.
+    constexpr int kWalkLength = 3;
+    if (n < 0 || n >= blk.memSize || blk.blkPrmSize == 0 || !blk.prm || adrLen(blk.midiType) != kWalkLength)
+        return 0;
+    const BLKPRM& prm = blk.prm[n % blk.blkPrmSize];
+    const int32_t q = n / blk.blkPrmSize;
+    if (!prm.address)
+        return 0;
+    std::memcpy(out, prm.address, kWalkLength);
+    if (q == 0 || blk.adrsInfoSize == 0 || !blk.adrsInfo)
+        return 1;
+    const BLKADRINFO& range = blk.adrsInfo[0];
+    if (!range.repeatLow || !range.repeatHigh)
+        return 1;
+    for (int i = 0; i < kWalkLength; ++i) {
+        if (range.repeatHigh[i] != 0) {
+            out[i] = uint8_t(range.repeatLow[i] + q);
+            break;
+        }
+    }
+    return 1;
+}
+
+int CEditorBlk::GetData(int16_t type, const uint8_t* address, uint8_t* out, int shift) const
+{
+    Resolved found;
+    if (!out || !resolve(type, address, found) || found.repeat < 0 || !found.blk.curImage)
+        return 0;
+    const uint8_t stride = found.blk.adrsInfo[found.prm->rangeIndex].stride;
+    const int64_t start = int64_t(found.prm->offset) + int64_t(found.repeat) * stride + shift;
+    if (start < 0 || start + found.prm->size > found.blk.memSize)
+        return 0;
+    std::memcpy(out, found.blk.curImage + start, found.prm->size);
+    return 1;
+}
+
+// ---- Settings ---------------------------------------------------------------------------------
+
+const uint8_t* CEditorBlk::GetVoiceModeData(bool on, int& length)
+{
+    if (!m_voiceMode || m_voiceModeDataPos < 0 || m_voiceModeDataPos >= m_voiceModeMsg.size())
+        return nullptr;
+    m_voiceModeMsg[m_voiceModeDataPos] = char(on ? m_voiceModeOn : m_voiceModeOff);
+    length = int(m_voiceModeMsg.size());
+    return reinterpret_cast<const uint8_t*>(m_voiceModeMsg.constData());
+}
+
+int CEditorBlk::IsInvalidChar(uint8_t character, bool first) const
+{
+    const QByteArray& list = first ? m_invalidHeadChars : m_invalidChars;
+    return list.contains(char(character)) ? 1 : 0;
+}
+
+const ASSIGN_RULE_DATA* CEditorBlk::GetAssignRuleData(int n) const
+{
+    if (n < 0 || n >= m_assignRules.size())
+        return nullptr;
+    return &m_assignRules.at(n);
+}
+
+const uint8_t* CEditorBlk::GetVolumeAddress(int i, int16_t& type) const
+{
+    if (i < 0 || i >= m_volumeAddresses.size())
+        return nullptr;
+    type = m_volumeType;
+    return reinterpret_cast<const uint8_t*>(m_volumeAddresses.at(i).constData());
+}

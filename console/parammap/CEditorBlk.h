@@ -1,0 +1,240 @@
+#pragma once
+
+#include "CStrArray.h"
+#include "CinitLink.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CIniFileJob;
+class CMidiFormat;
+class CPlugInBoardBlk;
+class CPrmCtrl;
+
+// One address range of a block. Every address array has the address length of the block's type;
+// a range whose info line was absent keeps null arrays and holds no address.
+struct BLKADRINFO {
+    uint8_t* first = nullptr;      // per byte the lowest value; also the origin of repeat numbers
+    uint8_t* last = nullptr;       // per byte the highest value
+    uint8_t* repeatLow = nullptr;  // per byte the first value of the repeat dimension
+    uint8_t* repeatHigh = nullptr; // per byte the last one; low != high marks a repeating byte
+    uint8_t stride = 0;            // image distance between two consecutive repeats
+};
+
+// One parameter of a block. Minimum and maximum hold size bytes per repeat of the parameter's
+// range; names and styles one entry per repeat, because an initialisation link can change them
+// for a single repeat.
+struct BLKPRM {
+    uint8_t* address = nullptr; // base address: the address of the first repeat
+    uint8_t rangeIndex = 0;     // the BLKADRINFO the parameter repeats over
+    int16_t offset = 0;         // image position of the first repeat's value
+    uint8_t size = 0;           // value size in bytes
+    int16_t link = -1;          // initialisation-link entry, -1 none
+    uint8_t* minimum = nullptr;
+    uint8_t* maximum = nullptr;
+    CStrArray names;
+    QList<int16_t> assignStyles;
+    QList<int16_t> dispStyles;
+};
+
+// One block of a memory map. The record is copied by value; the arrays it points to belong to
+// the block list that built it (the editor block model, or a plug-in board).
+struct BLK {
+    int32_t memSize = 0;    // bytes in each of the three images
+    int16_t midiType = 0;   // address type: fixes the address length, the type the block is found under
+    int16_t sendType = 0;   // type whose templates send the block's parameter changes
+    int16_t lineCount = 0;  // numbered parameter lines of the block section
+    BLKADRINFO* adrsInfo = nullptr;
+    uint8_t adrsInfoSize = 0;
+    QString name;
+    uint8_t* defImage = nullptr;
+    uint8_t* curImage = nullptr;
+    uint8_t* cmpImage = nullptr;
+    BLKPRM* prm = nullptr;
+    uint8_t blkPrmSize = 0; // parameter records in prm
+    uint8_t* paramDirtyFlags = nullptr;
+    int32_t paramCount = 0;
+    uint8_t blkDirtyFlag = 0;
+};
+
+// What the model hands out about one repeat of one parameter.
+struct PRMINFO {
+    uint8_t size = 0;
+    int16_t link = -1;
+    int16_t assignStyle = 0;
+    int16_t dispStyle = 0; // 0xFFFF: the parameter is not shown
+    QString name;
+    const uint8_t* minimum = nullptr; // the repeat's size bytes
+    const uint8_t* maximum = nullptr;
+};
+
+// One (position, kind) pair of an assign rule.
+struct ASSIGN_RULE_INFO {
+    int32_t position = 0;
+    int32_t kind = 0;
+};
+
+struct ASSIGN_RULE_DATA {
+    QString name;
+    QList<ASSIGN_RULE_INFO> info;
+};
+
+// One message that part mode sends to assign the parts.
+struct PARTASSIGN_DATA {
+    int16_t rule = -1; // assign-rule number, -1 none
+    int16_t midiType = 0;
+    QByteArray address;
+    uint8_t count = 0;
+    QByteArray data;
+};
+
+// The parameter model of one memory map: the blocks of the instrument's memory with their
+// parameters, the address ranges over which parameters repeat, and the default, current and
+// compare images, read from the map's definition file. Every lookup resolves an address to its
+// block, base address, parameter and repeat number the same way.
+class CEditorBlk {
+public:
+    CEditorBlk();
+    virtual ~CEditorBlk();
+
+    CEditorBlk(const CEditorBlk&) = delete;
+    CEditorBlk& operator=(const CEditorBlk&) = delete;
+
+    void InitSet(CPrmCtrl* map, CMidiFormat* templates);
+    // The plug-in board table consulted for board blocks; null when the map reads no boards.
+    void SetPlugInBoardBlk(CPlugInBoardBlk* boards) { m_pPlugInBoardBlk = boards; }
+
+    int MakeList(const QString& path);
+    void DeleteList();
+
+    int GetBlkCount() const { return int(m_blkList.size()); }
+    int GetBlk(int16_t type, const uint8_t* address, BLK& blk) const;
+    int GetBlk(int16_t type, const uint8_t* address, BLK& blk, int& index) const;
+    int GetBlk(int16_t type, const uint8_t* address, uint8_t* base, BLK& blk) const;
+    int GetBlk(const BLK& key, BLK& blk) const;
+    int GetBassAdrs(const uint8_t* address, const BLK& blk, uint8_t* base) const;
+    int GetBlkPrm(int16_t type, const uint8_t* address, BLK& blk, BLKPRM& prm) const;
+    int GetBlkPrm(int16_t type, const uint8_t* address, BLKPRM& prm) const;
+    int GetBlkPrmAndOffset(int16_t type, const uint8_t* address, BLK& blk, BLKPRM& prm, int& index) const;
+    int SetBlkPrm(int16_t type, const uint8_t* address, const BLKPRM& prm);
+    int IsParam(int16_t type, const uint8_t* address) const;
+    int GetParamSize(int16_t type, const uint8_t* address) const;
+
+    // Number of repeats of a range: the product over the bytes of (high - low + 1). 0 for a range
+    // without addresses or a product that is no usable count.
+    static int32_t GetRepeatCount(const uint8_t* low, const uint8_t* high, int length);
+    // Repeat number of an address in a range; -1 for a range without addresses.
+    static int32_t GetRepeatCount(const uint8_t* address, int length, const BLKADRINFO& info);
+    static int32_t GetRepeatCount(const uint8_t* address, int length, const uint8_t* first, const uint8_t* high,
+                                  const uint8_t* low);
+    // Writes `length` bytes of the hexadecimal text at `position` of the image and copies them to
+    // every further repeat, `stride` bytes apart. 0, writing nothing, when any repeat would fall
+    // outside the image's `imageSize` bytes.
+    static int SetGmemRepeat(const char* hex, uint8_t* image, int32_t imageSize, int32_t position, int32_t length,
+                             int32_t stride, int32_t repeats);
+
+    int GetPrmInfo(int16_t type, const uint8_t* address, PRMINFO& info) const;
+    int GetBlkNumber(int16_t type, const uint8_t* address) const;
+    // A new buffer (freed with CMem::DeleteByte) with the base address of the parameter k places
+    // after the address's parameter in its block.
+    int GetAddress(int16_t type, const uint8_t* address, int k, uint8_t** out) const;
+    // The three-byte address of flat parameter number n of a block.
+    int GetParamAddress(int block, int32_t n, uint8_t* out) const;
+
+    // Copies the parameter's size bytes of the current image, starting `shift` bytes from the
+    // address's value; 0 when that lies outside the image or the address names no parameter.
+    int GetData(int16_t type, const uint8_t* address, uint8_t* out, int shift) const;
+
+    int IsVoiceMode() const { return m_voiceMode; }
+    const uint8_t* GetVoiceModeData(bool on, int& length);
+    uint8_t GetVoiceNameTerminator() const { return m_terminator; }
+    int IsInvalidChar(uint8_t character, bool first) const;
+    const ASSIGN_RULE_DATA* GetAssignRuleData(int n) const;
+
+    int GetVolumeNum() const { return int(m_volumeAddresses.size()); }
+    // Volume address i and the volume address type; null when i is out of range.
+    const uint8_t* GetVolumeAddress(int i, int16_t& type) const;
+
+private:
+    // One address resolved down to its parameter.
+    struct Resolved {
+        BLK blk;              // after the board hook
+        int blkIndex = -1;    // in the map's block list
+        BLKPRM* prm = nullptr;
+        int prmIndex = -1;
+        int32_t repeat = -1;  // in the parameter's own range; -1 when it has none
+        int adrLen = 0;
+    };
+
+    int adrLen(int16_t type) const;
+    // The first block of `type` with a range that holds the address, and that range.
+    bool findBlock(int16_t type, const uint8_t* address, int& blkIndex, int& rangeIndex) const;
+    bool resolve(int16_t type, const uint8_t* address, Resolved& out) const;
+    // Repeats of the parameter's own range; 0 when its range index names no range.
+    static int32_t repeatsOf(const BLK& blk, const BLKPRM& prm, int length);
+
+    uint8_t* newBytes(int64_t count);
+
+    int readCommonInfo(CIniFileJob& ini);
+    int readVoiceMode(CIniFileJob& ini);
+    void readVoiceNameInfo(CIniFileJob& ini);
+    int readPartMode(CIniFileJob& ini);
+    int readDisableCmd(CIniFileJob& ini);
+    int readAssignRules(CIniFileJob& ini);
+    int readBlocks(CIniFileJob& ini);
+    int readBlock(CIniFileJob& ini, const QByteArray& section, int blockNumber);
+    int readParams(CIniFileJob& ini, int blockNumber, uint8_t prmSize);
+    int readSaveInfo(CIniFileJob& ini);
+    int readSoloMuteInfo(CIniFileJob& ini);
+
+    QString m_path;
+    CinitLink m_initLink;
+    CPrmCtrl* m_pPrmCtrl = nullptr;
+    int32_t m_editMode = 0;
+    int32_t m_voiceMode = 0;
+    int32_t m_partMode = 0;
+    int32_t m_libMode = 0;
+    int32_t m_libModeValue = 0;
+    int32_t m_initialEdit[2] = {-1, -1};
+    int32_t m_storeMode = 0;
+    QString m_initFile;
+    int32_t m_customMode = 0;
+    int32_t m_saveMode = 0;
+    QList<BLK> m_blkList;
+    QList<CStrArray> m_blkNames; // edit mode: per block its parameters' names
+    CMidiFormat* m_pMidiFormat = nullptr;
+    CPlugInBoardBlk* m_pPlugInBoardBlk = nullptr;
+    int32_t m_voiceModeDataPos = 0;
+    uint8_t m_voiceModeOn = 0;
+    uint8_t m_voiceModeOff = 0;
+    QByteArray m_voiceModeMsg;
+    QList<int32_t> m_disableCmd;
+    QList<ASSIGN_RULE_DATA> m_assignRules;
+    uint8_t m_partMax = 0;
+    uint8_t m_boardMax = 0;
+    int32_t m_autoMidiCh = 0;
+    int32_t m_partDataPos = 0;
+    int32_t m_partDataStatus = 0;
+    int32_t m_partWaitTime = 0;
+    QList<PARTASSIGN_DATA> m_partAssign;
+    uint8_t m_terminator = ' ';
+    QByteArray m_invalidChars;
+    QByteArray m_invalidHeadChars;
+    int32_t m_soloMode = 0;
+    int32_t m_muteMode = 0;
+    int16_t m_volumeType = 0;
+    QByteArray m_soloStatus;
+    QByteArray m_muteStatus;
+    QList<QByteArray> m_volumeAddresses;
+
+    // Every image, address, range and parameter array the block records point to; they live
+    // until DeleteList, so records handed out stay valid as long as the list does.
+    std::vector<std::unique_ptr<uint8_t[]>> m_byteStore;
+    std::vector<std::unique_ptr<BLKADRINFO[]>> m_rangeStore;
+    std::vector<std::unique_ptr<BLKPRM[]>> m_prmStore;
+};

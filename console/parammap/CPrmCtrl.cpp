@@ -1,0 +1,5 @@
+#include "CPrmCtrl.h"
+
+CPrmCtrl::CPrmCtrl() = default;
+
+CPrmCtrl::~CPrmCtrl() = default;
