@@ -93,6 +93,10 @@ struct PARTASSIGN_DATA {
     QByteArray data;
 };
 
+// Two-valued arguments of SetData: apply the parameter's initialisation link / send the change.
+enum LINKFLAG { LINK_OFF = 0, LINK_ON = 1 };
+enum MIDIFLAG { MIDI_OFF = 0, MIDI_ON = 1 };
+
 // The parameter model of one memory map: the blocks of the instrument's memory with their
 // parameters, the address ranges over which parameters repeat, and the default, current and
 // compare images, read from the map's definition file. Every lookup resolves an address to its
@@ -146,9 +150,66 @@ public:
     // The three-byte address of flat parameter number n of a block.
     int GetParamAddress(int block, int32_t n, uint8_t* out) const;
 
+    // ---- Values ----
+    // Every value lies at the parameter's image offset + repeat x the stride of its range; a
+    // value that would lie outside the block's images is not there, as if the address named no
+    // parameter.
+
+    // The value in the current image and the parameter's size; 1 or 0.
+    int GetData(int16_t type, const uint8_t* address, uint8_t*& data, uint8_t& size) const;
+    // Copies the current value; the size, 0 when there is none.
+    int GetData(int16_t type, const uint8_t* address, uint8_t* out) const;
+    // The forms above for an explicit repeat number.
+    int GetData(int16_t type, const uint8_t* address, int32_t repeat, uint8_t*& data, uint8_t& size) const;
+    int GetData(int16_t type, int32_t repeat, const uint8_t* address, uint8_t* out) const;
     // Copies the parameter's size bytes of the current image, starting `shift` bytes from the
     // address's value; 0 when that lies outside the image or the address names no parameter.
     int GetData(int16_t type, const uint8_t* address, uint8_t* out, int shift) const;
+    int GetDef(int16_t type, const uint8_t* address, uint8_t*& data, uint8_t& size) const;
+    // Copies the compare image's value; the size.
+    int GetDataRef(int16_t type, const uint8_t* address, uint8_t* out) const;
+
+    // Stores the value in the current image, then (MIDI_ON) sends it unless solo or mute holds it
+    // back and tells the map, then (LINK_ON) applies the parameter's link, `extra` becoming the
+    // flag of the link's dirty marks. The image holds the new value before the message is built
+    // and the link applied, so that a link's own reads see it. 1, or 0 when no parameter.
+    int SetData(int16_t type, const uint8_t* address, const uint8_t* value, bool& linked, LINKFLAG link,
+                MIDIFLAG midi, bool fromSurface, uint8_t extra);
+    // Copies a whole block's image (from a bulk dump) into the current image.
+    int SetBlkData(int16_t type, const uint8_t* address, const uint8_t* bytes);
+    // 1 when the address names a parameter; no dirty state is kept.
+    int SetParamDirtyFlag(int16_t type, const uint8_t* address, uint8_t flag);
+    int GetPrmChngSize(int16_t type, const uint8_t* address) const;
+    // Builds the parameter-change message into `out` (GetPrmChngSize bytes) without sending it;
+    // the message length, 0 when nothing was built.
+    int FormPrmChngBuffer(int16_t type, const uint8_t* address, const uint8_t* value, int size, uint8_t* out) const;
+
+    // ---- Initialisation links ----
+    // Applies link `link` after a change of the value at `address`; 0 for link -1, else 1.
+    int Setlink(int16_t type, const uint8_t* address, const uint8_t* value, int size, int16_t link, uint8_t extra);
+    // Gives one dependent parameter its new description and, unless the item keeps it, its value.
+    int SetInitData(int16_t type, const uint8_t* target, const INITDATAITEM& item, bool send);
+    // Re-applies one link's descriptions without touching current values or sending anything.
+    int ResetLink(int16_t type, const uint8_t* address, const uint8_t* value, int size, int16_t link);
+    // Re-applies every link of every parameter from the current values.
+    void ResetLink();
+
+    // ---- Solo, mute and part assignment ----
+    int SetSoloStatus(int i, bool on);
+    int SetMuteStatus(int i, bool on);
+    int IsSoloStatus(int i) const;
+    int IsMuteStatus(int i) const;
+    int IsSoloMode() const;
+    int IsMuteMode() const;
+    // Index of the volume address equal to the address's `length` bytes, -1 when none.
+    int CheckVolumeAddress(int16_t type, const uint8_t* address, int length) const;
+    // Whether a change of the address may reach the instrument: a silenced part's volume stays
+    // in the image until the part is heard again.
+    bool CheckSoloMuteStatus(int16_t type, const uint8_t* address, int length) const;
+    // Sends volume address i: zeros with `silence`, else its current value.
+    void SendVolumeParam(int i, bool silence) const;
+    // In part mode, sends every part-assign message in list order.
+    void SendPartAssignPrmChng() const;
 
     int IsVoiceMode() const { return m_voiceMode; }
     const uint8_t* GetVoiceModeData(bool on, int& length);
@@ -172,6 +233,19 @@ private:
     };
 
     int adrLen(int16_t type) const;
+    // Image position of repeat `repeat` of the resolved parameter; false when the value would
+    // not lie wholly inside the block's images.
+    static bool valuePosition(const Resolved& found, int32_t repeat, int64_t& position);
+    // A parameter change through port 0 of the owning map, the address widened to the send
+    // type's address length.
+    void sendParamChange(int16_t sendType, int16_t type, const uint8_t* address, const uint8_t* value,
+                         int size) const;
+    // Minimum, maximum, styles and name of the target's repeat from the item.
+    static void describe(const Resolved& target, const INITDATAITEM& item);
+    // The link's targets, each given to `apply` with its type and address.
+    template <typename Apply>
+    int forEachLinkTarget(int16_t type, const uint8_t* address, const uint8_t* value, int size, int16_t link,
+                          Apply apply);
     // The first block of `type` with a range that holds the address, and that range.
     bool findBlock(int16_t type, const uint8_t* address, int& blkIndex, int& rangeIndex) const;
     bool resolve(int16_t type, const uint8_t* address, Resolved& out) const;

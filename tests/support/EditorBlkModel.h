@@ -4,6 +4,7 @@
 #include <CMidiFormat.h>
 
 #include "TempModuleDir.h"
+#include "TestBytes.h"
 
 #include <QFile>
 #include <QList>
@@ -76,12 +77,3 @@ inline QByteArray withoutSection(const QByteArray& text, const QByteArray& secti
     return out.replace('[' + section + ']', '[' + section + "Gone]");
 }
 
-inline QByteArray bytesOf(const uint8_t* bytes, int count)
-{
-    return QByteArray(reinterpret_cast<const char*>(bytes), count);
-}
-
-inline QByteArray bytesOf(std::initializer_list<uint8_t> bytes)
-{
-    return QByteArray(reinterpret_cast<const char*>(std::data(bytes)), qsizetype(bytes.size()));
-}
