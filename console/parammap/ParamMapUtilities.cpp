@@ -12,6 +12,19 @@ void StringTrimRight(QString& text)
         text.chop(1);
 }
 
+QByteArray AddRepeatStride(const QByteArray& address, const QByteArray& stride, uint32_t repeat)
+{
+    QByteArray sum(address.size(), '\0');
+    uint64_t carry = 0;
+    for (qsizetype i = address.size() - 1, s = stride.size() - 1; i >= 0; --i, --s) {
+        const uint64_t step = s >= 0 ? uint64_t(uint8_t(stride.at(s))) * repeat : 0;
+        const uint64_t total = uint64_t(uint8_t(address.at(i))) + step + carry;
+        sum[i] = char(total & 0xFF);
+        carry = total >> 8;
+    }
+    return sum;
+}
+
 QString GetModulePath()
 {
     QString bundle = QString::fromLatin1(kModuleBundleId);

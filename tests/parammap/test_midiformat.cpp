@@ -1,17 +1,9 @@
 #include <CMidiFormat.h>
 
 #include "TempModuleDir.h"
+#include "TestBytes.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-QByteArray bytesOf(std::initializer_list<uint8_t> bytes)
-{
-    return QByteArray(reinterpret_cast<const char*>(std::data(bytes)), qsizetype(bytes.size()));
-}
-
-} // namespace
 
 // ---- MIDI message templates -----------------------------------------------------------------
 
