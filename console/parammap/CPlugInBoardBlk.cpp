@@ -39,3 +39,13 @@ int CPlugInBoardBlk::GetTotalBlkSize() const
 {
     return 0;
 }
+
+int CPlugInBoardBlk::cacheEditBuffer(QByteArray*) const
+{
+    return 0;
+}
+
+int CPlugInBoardBlk::restoreEditBuffer(const QByteArray*)
+{
+    return 0;
+}

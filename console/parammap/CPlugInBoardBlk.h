@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -43,6 +44,10 @@ public:
     // Entry `index` of the selected board's display list; 0 when there is none.
     int GetPlugInBoardDispStyle(int index, DSOBJ& out) const;
     int GetTotalBlkSize() const;
+    // The current images of every board block, boards and blocks in list order; 0 when there are
+    // none. Restoring needs exactly that many bytes.
+    int cacheEditBuffer(QByteArray* out) const;
+    int restoreEditBuffer(const QByteArray* in);
 
 private:
     CEditorBlk* m_blocks = nullptr;
