@@ -61,11 +61,15 @@ int CAsgnStyle::MakeAsgnList(const QString& path)
 {
     m_path = path;
     CIniFileJob ini(path);
-    if (!ini.Opened() || !ini.GetSection(kStyleListSection))
+    if (!ini.Opened())
         return CIniFileJob::FileJobErr();
+    return ReadAsgnList(ini, m_info);
+}
 
+int CAsgnStyle::ReadAsgnList(CIniFileJob& ini, QList<AS_INFO>& list)
+{
     int size = 0;
-    if (!ini.GetItem("size", size))
+    if (!ini.GetSection(kStyleListSection) || !ini.GetItem("size", size))
         return CIniFileJob::FileJobErr();
 
     char item[kItemSize];
@@ -78,7 +82,7 @@ int CAsgnStyle::MakeAsgnList(const QString& path)
         info.minimum = int16_t(ini.Get1stNumToken(item, CIniFileJob::kFieldSeparators));
         info.maximum = int16_t(ini.Get2ndNumToken());
         info.dataIndex = int16_t(ini.Get2ndNumToken());
-        m_info.append(info);
+        list.append(info);
     }
     return 1;
 }
@@ -87,11 +91,15 @@ int CAsgnStyle::MakeAsgnDataList(const QString& path, const CPlugInBoardBlk* boa
 {
     m_path = path;
     CIniFileJob ini(path);
-    if (!ini.Opened() || !ini.GetSection(kDataListSection))
+    if (!ini.Opened())
         return CIniFileJob::FileJobErr();
+    return ReadAsgnDataList(ini, boards, m_data);
+}
 
+int CAsgnStyle::ReadAsgnDataList(CIniFileJob& ini, const CPlugInBoardBlk* boards, QList<AS_DATA>& list)
+{
     int size = 0;
-    if (!ini.GetItem("size", size))
+    if (!ini.GetSection(kDataListSection) || !ini.GetItem("size", size))
         return CIniFileJob::FileJobErr();
 
     for (int i = 0; i < size; ++i) {
@@ -101,7 +109,7 @@ int CAsgnStyle::MakeAsgnDataList(const QString& path, const CPlugInBoardBlk* boa
         std::snprintf(key, sizeof key, "%d", i);
         if (!ini.GetSection(kDataListSection) || !ini.GetItem(key, name))
             return CIniFileJob::FileJobErr();
-        if (!readTable(ini, name, boards))
+        if (!readTable(ini, name, boards, list))
             return CIniFileJob::FileJobErr();
     }
     return 1;
@@ -109,7 +117,8 @@ int CAsgnStyle::MakeAsgnDataList(const QString& path, const CPlugInBoardBlk* boa
 
 // Reads one data table; its section is the first of that name at or after the list section,
 // since the short table names ("10", "11") recur for other lists of the file.
-int CAsgnStyle::readTable(CIniFileJob& ini, const QString& name, const CPlugInBoardBlk* boards)
+int CAsgnStyle::readTable(CIniFileJob& ini, const QString& name, const CPlugInBoardBlk* boards,
+                          QList<AS_DATA>& list)
 {
     if (!ini.GetSection(name, QString::fromLatin1(kDataListSection)))
         return 0;
@@ -152,7 +161,7 @@ int CAsgnStyle::readTable(CIniFileJob& ini, const QString& name, const CPlugInBo
         std::snprintf(id, sizeof id, "%02X%02X%02X", info.msb, info.lsb, info.productNo);
         CMem::SetByte(id, table.entries.data() + size_t(entry) * table.entrySize, table.entrySize);
     }
-    m_data.append(table);
+    list.append(table);
     return 1;
 }
 

@@ -66,6 +66,12 @@ public:
     // `size` bytes as one big-endian number, kept to its low 32 bits.
     static uint32_t ByteToUInt(const uint8_t* bytes, int size);
 
+    // The style list and the data tables of the file `ini` reads, appended to the lists; shared
+    // with the plug-in boards' definition files. `boards` (may be null) adds the board-type
+    // entries. 1 or 0.
+    static int ReadAsgnList(CIniFileJob& ini, QList<AS_INFO>& list);
+    static int ReadAsgnDataList(CIniFileJob& ini, const CPlugInBoardBlk* boards, QList<AS_DATA>& list);
+
     // The tables as read, for the memory map's table accessors.
     const QList<AS_INFO>& GetAsgnInfoList() const { return m_info; }
     const QList<AS_DATA>& GetAsgnDataList() const { return m_data; }
@@ -74,7 +80,7 @@ private:
     // The data table of table style `index`, or null when the style or its table does not exist.
     const AS_DATA* tableOf(int index) const;
     int limitOf(int style, bool maximum, const uint8_t* midiLimit, uint8_t* data, int size) const;
-    int readTable(CIniFileJob& ini, const QString& name, const CPlugInBoardBlk* boards);
+    static int readTable(CIniFileJob& ini, const QString& name, const CPlugInBoardBlk* boards, QList<AS_DATA>& list);
 
     QString m_path;
     QList<AS_INFO> m_info;

@@ -56,11 +56,16 @@ int CDispStyle::MakeList(const QString& path, const CPlugInBoardBlk* boards)
     DeleteList();
     m_path = path;
     CIniFileJob ini(path);
-    if (!ini.Opened() || !ini.GetSection(kListSection))
+    if (!ini.Opened())
         return CIniFileJob::FileJobErr();
+    return ReadDispStyleList(ini, m_tables, false, boards, &m_boardNameTable);
+}
 
+int CDispStyle::ReadDispStyleList(CIniFileJob& ini, QList<DSOBJ>& tables, bool boardFile,
+                                  const CPlugInBoardBlk* boards, int32_t* boardNameTable)
+{
     int size = 0;
-    if (!ini.GetItem("size", size))
+    if (!ini.GetSection(kListSection) || !ini.GetItem("size", size))
         return CIniFileJob::FileJobErr();
 
     for (int i = 0; i < size; ++i) {
@@ -71,18 +76,20 @@ int CDispStyle::MakeList(const QString& path, const CPlugInBoardBlk* boards)
         if (!ini.GetSection(kListSection) || !ini.GetItem(key, name))
             return CIniFileJob::FileJobErr();
         DSOBJ table;
-        if (!readTable(ini, name, boards, table))
+        if (!readTable(ini, name, boardFile, boards, table))
             return CIniFileJob::FileJobErr();
-        m_tables.append(table);
-        if (table.name == QLatin1String(kBoardNameTable) || table.name == QLatin1String(kVoiceFileTable))
-            m_boardNameTable = int32_t(m_tables.size() - 1);
+        tables.append(table);
+        if (!boardFile && boardNameTable
+            && (table.name == QLatin1String(kBoardNameTable) || table.name == QLatin1String(kVoiceFileTable)))
+            *boardNameTable = int32_t(tables.size() - 1);
     }
     return 1;
 }
 
 // Reads one table; its section is the first of that name at or after the list section, since
 // the short table names ("10", "11") recur for other lists of the file.
-int CDispStyle::readTable(CIniFileJob& ini, const QString& name, const CPlugInBoardBlk* boards, DSOBJ& table)
+int CDispStyle::readTable(CIniFileJob& ini, const QString& name, bool boardFile, const CPlugInBoardBlk* boards,
+                          DSOBJ& table)
 {
     if (!ini.GetSection(name, QString::fromLatin1(kListSection)))
         return 0;
@@ -95,8 +102,8 @@ int CDispStyle::readTable(CIniFileJob& ini, const QString& name, const CPlugInBo
 
     table.name = name;
     table.keyWidth = uint8_t(keyWidth);
-    const bool boardNames = name == QLatin1String(kBoardNameTable);
-    const bool voiceFiles = name == QLatin1String(kVoiceFileTable);
+    const bool boardNames = !boardFile && name == QLatin1String(kBoardNameTable);
+    const bool voiceFiles = !boardFile && name == QLatin1String(kVoiceFileTable);
 
     // The board tables hold one entry of the file's own; the boards supply the rest.
     const int fileEntries = boardNames || voiceFiles ? 1 : size;
@@ -110,7 +117,9 @@ int CDispStyle::readTable(CIniFileJob& ini, const QString& name, const CPlugInBo
         QString text;
         ini.Get1stStrToken(item, CIniFileJob::kFieldSeparators, keyText);
         ini.Get2ndStrToken(text);
-        table.entries.insert(keyText, text);
+        // A board's tables have always kept the first text of a key, the model's the last.
+        if (!boardFile || !table.entries.contains(keyText))
+            table.entries.insert(keyText, text);
     }
 
     if ((boardNames || voiceFiles) && boards) {

@@ -48,6 +48,13 @@ public:
     // The first min(count, 4) bytes as one big-endian number.
     static uint32_t BYTEToDWORD(const uint8_t* bytes, int count);
 
+    // Reads the table list of the file `ini` reads, [DispStyleList] and the table sections after it,
+    // appending to `tables`. The model file's tables replace an entry by a later one of the same
+    // key and extend the board-name tables by `boards` (may be null), whose index goes to
+    // `boardNameTable` (may be null); a board file's tables keep the first of equal keys. 1 or 0.
+    static int ReadDispStyleList(CIniFileJob& ini, QList<DSOBJ>& tables, bool boardFile,
+                                 const CPlugInBoardBlk* boards, int32_t* boardNameTable);
+
     int GetDispStyleNum() const { return int(m_tables.size()); }
     // Table `index`, or null when there is none.
     const DSOBJ* GetDispStyleObj(int index) const;
@@ -55,7 +62,8 @@ public:
     int GetBoardNameTable() const { return m_boardNameTable; }
 
 private:
-    int readTable(CIniFileJob& ini, const QString& name, const CPlugInBoardBlk* boards, DSOBJ& table);
+    static int readTable(CIniFileJob& ini, const QString& name, bool boardFile, const CPlugInBoardBlk* boards,
+                         DSOBJ& table);
 
     QString m_path;
     QList<DSOBJ> m_tables;

@@ -7,7 +7,9 @@
 #include "CPlugInBoardBlk.h"
 #include "CPrmCtrl.h"
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <new>
 
 namespace {
@@ -94,14 +96,125 @@ int CEditorBlk::adrLen(int16_t type) const
     return length > 0 ? length : 0;
 }
 
-uint8_t* CEditorBlk::newBytes(int64_t count)
+// ---- Block storage --------------------------------------------------------------------------
+
+template <typename T>
+T* BLKSTORE::add(std::vector<Array<T>>& arrays, int64_t count)
 {
     if (count < 0 || count > INT32_MAX)
         return nullptr;
-    uint8_t* bytes = new (std::nothrow) uint8_t[size_t(count)]();
-    if (bytes)
-        m_byteStore.emplace_back(bytes);
-    return bytes;
+    T* data = new (std::nothrow) T[size_t(count)]();
+    if (data)
+        arrays.push_back(Array<T>{std::unique_ptr<T[]>(data), count});
+    return data;
+}
+
+uint8_t* BLKSTORE::NewBytes(int64_t count)
+{
+    return add(m_bytes, count);
+}
+
+BLKADRINFO* BLKSTORE::NewRanges(int count)
+{
+    return add(m_ranges, count);
+}
+
+BLKPRM* BLKSTORE::NewPrms(int count)
+{
+    return add(m_prms, count);
+}
+
+void BLKSTORE::Clear()
+{
+    m_prms.clear();
+    m_ranges.clear();
+    m_bytes.clear();
+}
+
+// Copies of one kind of array, and the place in them that a pointer into the originals had.
+template <typename T>
+class BLKSTORE::Copies {
+public:
+    Copies(const std::vector<Array<T>>& from, std::vector<Array<T>>& to)
+        : m_from(from)
+        , m_to(to)
+    {
+        for (size_t i = 0; i < from.size(); ++i) {
+            T* copy = add(to, from[i].count);
+            if (!copy) {
+                m_ok = false;
+                return;
+            }
+            std::copy(from[i].data.get(), from[i].data.get() + from[i].count, copy);
+            m_start.emplace(address(from[i].data.get()), i);
+        }
+    }
+
+    bool ok() const { return m_ok; }
+
+    // Null for null and for a pointer into none of the originals.
+    T* operator()(const T* old) const
+    {
+        if (!old || m_start.empty())
+            return nullptr;
+        auto it = m_start.upper_bound(address(old));
+        if (it == m_start.begin())
+            return nullptr;
+        --it;
+        const uintptr_t offset = (address(old) - it->first) / sizeof(T);
+        const Array<T>& source = m_from[it->second];
+        if (offset > 0 && int64_t(offset) >= source.count)
+            return nullptr;
+        return m_to[it->second].data.get() + offset;
+    }
+
+private:
+    static uintptr_t address(const T* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
+
+    const std::vector<Array<T>>& m_from;
+    std::vector<Array<T>>& m_to;
+    std::map<uintptr_t, size_t> m_start; // first address of each original -> its index
+    bool m_ok = true;
+};
+
+bool BLKSTORE::CopyTo(BLKSTORE& to, BLK* blocks, size_t count) const
+{
+    BLKSTORE copy;
+    const Copies<uint8_t> bytes(m_bytes, copy.m_bytes);
+    const Copies<BLKADRINFO> ranges(m_ranges, copy.m_ranges);
+    const Copies<BLKPRM> prms(m_prms, copy.m_prms);
+    if (!bytes.ok() || !ranges.ok() || !prms.ok()) {
+        to.Clear();
+        return false;
+    }
+    for (Array<BLKADRINFO>& array : copy.m_ranges) {
+        for (int64_t i = 0; i < array.count; ++i) {
+            BLKADRINFO& range = array.data[i];
+            range.first = bytes(range.first);
+            range.last = bytes(range.last);
+            range.repeatLow = bytes(range.repeatLow);
+            range.repeatHigh = bytes(range.repeatHigh);
+        }
+    }
+    for (Array<BLKPRM>& array : copy.m_prms) {
+        for (int64_t i = 0; i < array.count; ++i) {
+            BLKPRM& prm = array.data[i];
+            prm.address = bytes(prm.address);
+            prm.minimum = bytes(prm.minimum);
+            prm.maximum = bytes(prm.maximum);
+        }
+    }
+    for (size_t b = 0; blocks && b < count; ++b) {
+        BLK& blk = blocks[b];
+        blk.adrsInfo = ranges(blk.adrsInfo);
+        blk.defImage = bytes(blk.defImage);
+        blk.curImage = bytes(blk.curImage);
+        blk.cmpImage = bytes(blk.cmpImage);
+        blk.prm = prms(blk.prm);
+        blk.paramDirtyFlags = bytes(blk.paramDirtyFlags);
+    }
+    to = std::move(copy);
+    return true;
 }
 
 // ---- Reading the model ------------------------------------------------------------------------
@@ -293,38 +406,54 @@ int CEditorBlk::readAssignRules(CIniFileJob& ini)
 
 int CEditorBlk::readBlocks(CIniFileJob& ini)
 {
+    QList<QByteArray> sections;
+    if (!ReadBlkList(ini, sections))
+        return 0;
+    const int first = int(m_blkList.size());
+    if (m_editMode) {
+        for (int i = 0; i < sections.size(); ++i)
+            m_blkNames.append(CStrArray());
+    }
+    for (int i = 0; i < sections.size(); ++i) {
+        BLK blk;
+        uint8_t prmSize = 0;
+        if (!ReadBlkSection(ini, sections.at(i), m_store, blk, prmSize, kBlkDirtyFlags))
+            return 0;
+        // The block joins the list before its parameters are read: a failure further on leaves
+        // it there, with the parameters read so far, until DeleteList.
+        m_blkList.append(blk);
+        const int number = first + i;
+        CStrArray* names = m_editMode && number < m_blkNames.size() ? &m_blkNames[number] : nullptr;
+        if (!ReadBlkParams(ini, m_store, m_blkList[number], prmSize, names, 0))
+            return 0;
+    }
+    return 1;
+}
+
+int CEditorBlk::ReadBlkList(CIniFileJob& ini, QList<QByteArray>& sections)
+{
     int size = 0;
     if (!ini.GetSection("block_list") || !ini.GetItem("size", size))
         return 0;
-    QList<QByteArray> sections;
     for (int i = 0; i < size; ++i) {
         char name[kBlockNameSize];
         if (!ini.GetItem(QByteArray::number(i).constData(), name, sizeof name))
             return 0;
         sections.append(QByteArray(name));
     }
-    const int first = int(m_blkList.size());
-    if (m_editMode) {
-        for (int i = 0; i < size; ++i)
-            m_blkNames.append(CStrArray());
-    }
-    for (int i = 0; i < size; ++i) {
-        if (!readBlock(ini, sections.at(i), first + i))
-            return 0;
-    }
     return 1;
 }
 
-int CEditorBlk::readBlock(CIniFileJob& ini, const QByteArray& section, int blockNumber)
+int CEditorBlk::ReadBlkSection(CIniFileJob& ini, const QByteArray& section, BLKSTORE& store, BLK& blk,
+                               uint8_t& prmSize, int flags) const
 {
-    BLK blk;
     int number = 0;
     if (!ini.GetSection(section.constData()) || !ini.GetItem("MemSize", number))
         return 0;
     blk.memSize = number;
-    blk.defImage = newBytes(blk.memSize);
-    blk.curImage = newBytes(blk.memSize);
-    blk.cmpImage = newBytes(blk.memSize);
+    blk.defImage = store.NewBytes(blk.memSize);
+    blk.curImage = store.NewBytes(blk.memSize);
+    blk.cmpImage = store.NewBytes(blk.memSize);
     if (!blk.defImage || !blk.curImage || !blk.cmpImage)
         return 0;
 
@@ -339,10 +468,9 @@ int CEditorBlk::readBlock(CIniFileJob& ini, const QByteArray& section, int block
     if (!readFirstNumber(ini, "adrsInfoSize", number))
         return 0;
     blk.adrsInfoSize = uint8_t(number);
-    blk.adrsInfo = new (std::nothrow) BLKADRINFO[blk.adrsInfoSize]();
+    blk.adrsInfo = store.NewRanges(blk.adrsInfoSize);
     if (!blk.adrsInfo)
         return 0;
-    m_rangeStore.emplace_back(blk.adrsInfo);
     for (int r = 0; r < blk.adrsInfoSize; ++r) {
         QByteArray text;
         // A range without its line keeps no addresses and so holds nothing.
@@ -359,7 +487,9 @@ int CEditorBlk::readBlock(CIniFileJob& ini, const QByteArray& section, int block
         BLKADRINFO& range = blk.adrsInfo[r];
         uint8_t** targets[4] = {&range.first, &range.last, &range.repeatLow, &range.repeatHigh};
         for (int f = 0; f < 4; ++f) {
-            *targets[f] = newBytes(length);
+            if ((flags & kBlkCheckAddress) && !CMem::IsHexText(fields[f].constData(), length))
+                return 0;
+            *targets[f] = store.NewBytes(length);
             if (!*targets[f])
                 return 0;
             CMem::SetByte(fields[f].constData(), *targets[f], length);
@@ -373,28 +503,25 @@ int CEditorBlk::readBlock(CIniFileJob& ini, const QByteArray& section, int block
     blk.name = name;
     if (!readFirstNumber(ini, "BlkPrmSize", number))
         return 0;
-    const uint8_t prmSize = uint8_t(number);
+    prmSize = uint8_t(number);
     if (!readFirstNumber(ini, "size", number))
         return 0;
     blk.lineCount = int16_t(number);
 
-    blk.prm = new (std::nothrow) BLKPRM[prmSize];
+    blk.prm = store.NewPrms(prmSize);
     if (!blk.prm)
         return 0;
-    m_prmStore.emplace_back(blk.prm);
-    blk.paramDirtyFlags = newBytes(blk.memSize);
-    if (!blk.paramDirtyFlags)
-        return 0;
-
-    // The block joins the list before its parameters are read: a failure further on leaves it
-    // there, with the parameters read so far, until DeleteList.
-    m_blkList.append(blk);
-    return readParams(ini, blockNumber, prmSize);
+    if (flags & kBlkDirtyFlags) {
+        blk.paramDirtyFlags = store.NewBytes(blk.memSize);
+        if (!blk.paramDirtyFlags)
+            return 0;
+    }
+    return 1;
 }
 
-int CEditorBlk::readParams(CIniFileJob& ini, int blockNumber, uint8_t prmSize)
+int CEditorBlk::ReadBlkParams(CIniFileJob& ini, BLKSTORE& store, BLK& blk, uint8_t prmSize, CStrArray* names,
+                              int flags) const
 {
-    BLK& blk = m_blkList[blockNumber];
     const int length = adrLen(blk.midiType);
     int line = 0;
     while (blk.blkPrmSize < prmSize && line < blk.lineCount) {
@@ -414,15 +541,17 @@ int CEditorBlk::readParams(CIniFileJob& ini, int blockNumber, uint8_t prmSize)
         prm.link = int16_t(CIniFileJob::DecimalOf(ini.NextToken()));
         const QString name = QString::fromLatin1(ini.NextToken());
 
-        prm.address = newBytes(length);
+        if ((flags & kBlkCheckAddress) && !CMem::IsHexText(address.constData(), length))
+            return 0;
+        prm.address = store.NewBytes(length);
         if (!prm.address)
             return 0;
         CMem::SetByte(address.constData(), prm.address, length);
 
         const int32_t repeats = repeatsOf(blk, prm, length);
         const int64_t limitBytes = int64_t(repeats) * prm.size;
-        prm.minimum = newBytes(limitBytes);
-        prm.maximum = newBytes(limitBytes);
+        prm.minimum = store.NewBytes(limitBytes);
+        prm.maximum = store.NewBytes(limitBytes);
         if (!prm.minimum || !prm.maximum)
             return 0;
         const uint8_t stride = repeats > 0 ? blk.adrsInfo[prm.rangeIndex].stride : 0;
@@ -461,8 +590,8 @@ int CEditorBlk::readParams(CIniFileJob& ini, int blockNumber, uint8_t prmSize)
             prm.assignStyles.append(assignStyle);
             prm.dispStyles.append(dispStyle);
         }
-        if (m_editMode && blockNumber < m_blkNames.size())
-            m_blkNames[blockNumber].append(name);
+        if (names)
+            names->append(name);
 
         line += lines;
         ++blk.blkPrmSize;
@@ -504,9 +633,7 @@ void CEditorBlk::DeleteList()
 {
     m_blkList.clear();
     m_blkNames.clear();
-    m_prmStore.clear();
-    m_rangeStore.clear();
-    m_byteStore.clear();
+    m_store.Clear();
     m_voiceModeMsg.clear();
     m_disableCmd.clear();
     m_assignRules.clear();

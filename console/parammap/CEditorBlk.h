@@ -62,6 +62,45 @@ struct BLK {
     uint8_t blkDirtyFlag = 0;
 };
 
+// Owner of every array that block records point to: images, address ranges with their address
+// bytes, parameter records with their address and limit bytes. The records themselves stay plain
+// views, copied freely; the arrays live until Clear or the store's end. A store is copied only
+// together with the records that point into it (CopyTo), so that no array has two owners.
+class BLKSTORE {
+public:
+    BLKSTORE() = default;
+    BLKSTORE(BLKSTORE&&) = default;
+    BLKSTORE& operator=(BLKSTORE&&) = default;
+    BLKSTORE(const BLKSTORE&) = delete;
+    BLKSTORE& operator=(const BLKSTORE&) = delete;
+
+    // Zeroed arrays; null when the count is unusable or memory runs out.
+    uint8_t* NewBytes(int64_t count);
+    BLKADRINFO* NewRanges(int count);
+    BLKPRM* NewPrms(int count);
+    void Clear();
+
+    // Gives `to` a copy of every array and points the `count` records of `blocks`, which point
+    // into this store, at the copies. False when memory runs out; `to` is then empty and the
+    // records are left pointing into this store.
+    bool CopyTo(BLKSTORE& to, BLK* blocks, size_t count) const;
+
+private:
+    template <typename T>
+    struct Array {
+        std::unique_ptr<T[]> data;
+        int64_t count = 0;
+    };
+    template <typename T>
+    class Copies;
+    template <typename T>
+    static T* add(std::vector<Array<T>>& arrays, int64_t count);
+
+    std::vector<Array<uint8_t>> m_bytes;
+    std::vector<Array<BLKADRINFO>> m_ranges;
+    std::vector<Array<BLKPRM>> m_prms;
+};
+
 // What the model hands out about one repeat of one parameter.
 struct PRMINFO {
     uint8_t size = 0;
@@ -136,6 +175,24 @@ public:
     static int32_t GetRepeatCount(const uint8_t* address, int length, const BLKADRINFO& info);
     static int32_t GetRepeatCount(const uint8_t* address, int length, const uint8_t* first, const uint8_t* high,
                                   const uint8_t* low);
+    // ---- Block sections ----
+    // The block-section format is shared with the plug-in boards' definition files, which keep
+    // their blocks in stores of their own and fail a board on a malformed address.
+    enum BlkReadFlags {
+        kBlkDirtyFlags = 1,   // give the block its parameter dirty flags
+        kBlkCheckAddress = 2, // an address field that is not hexadecimal of the address length fails
+    };
+    // The section names of [block_list] (each shorter than 64 characters); 1 or 0.
+    static int ReadBlkList(CIniFileJob& ini, QList<QByteArray>& sections);
+    // The block section's images, ranges, name and counts into `blk`, its arrays in `store`;
+    // `prmSize` receives the number of parameter records to read. 1 or 0.
+    int ReadBlkSection(CIniFileJob& ini, const QByteArray& section, BLKSTORE& store, BLK& blk, uint8_t& prmSize,
+                       int flags) const;
+    // The parameter lines of the block section selected last: parameters are read while fewer
+    // than `prmSize` are held and lines are left; `names` (may be null) receives each name. 1 or 0.
+    int ReadBlkParams(CIniFileJob& ini, BLKSTORE& store, BLK& blk, uint8_t prmSize, CStrArray* names,
+                      int flags) const;
+
     // Writes `length` bytes of the hexadecimal text at `position` of the image and copies them to
     // every further repeat, `stride` bytes apart. 0, writing nothing, when any repeat would fall
     // outside the image's `imageSize` bytes.
@@ -252,8 +309,6 @@ private:
     // Repeats of the parameter's own range; 0 when its range index names no range.
     static int32_t repeatsOf(const BLK& blk, const BLKPRM& prm, int length);
 
-    uint8_t* newBytes(int64_t count);
-
     int readCommonInfo(CIniFileJob& ini);
     int readVoiceMode(CIniFileJob& ini);
     void readVoiceNameInfo(CIniFileJob& ini);
@@ -261,8 +316,6 @@ private:
     int readDisableCmd(CIniFileJob& ini);
     int readAssignRules(CIniFileJob& ini);
     int readBlocks(CIniFileJob& ini);
-    int readBlock(CIniFileJob& ini, const QByteArray& section, int blockNumber);
-    int readParams(CIniFileJob& ini, int blockNumber, uint8_t prmSize);
     int readSaveInfo(CIniFileJob& ini);
     int readSoloMuteInfo(CIniFileJob& ini);
 
@@ -306,9 +359,7 @@ private:
     QByteArray m_muteStatus;
     QList<QByteArray> m_volumeAddresses;
 
-    // Every image, address, range and parameter array the block records point to; they live
-    // until DeleteList, so records handed out stay valid as long as the list does.
-    std::vector<std::unique_ptr<uint8_t[]>> m_byteStore;
-    std::vector<std::unique_ptr<BLKADRINFO[]>> m_rangeStore;
-    std::vector<std::unique_ptr<BLKPRM[]>> m_prmStore;
+    // Every array the block records point to; it lives until DeleteList, so records handed out
+    // stay valid as long as the list does.
+    BLKSTORE m_store;
 };

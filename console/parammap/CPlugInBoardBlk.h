@@ -1,13 +1,18 @@
 #pragma once
 
+#include "CAsgnStyle.h"
+#include "CDispStyle.h"
+#include "CEditorBlk.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
-struct BLK;
-struct DSOBJ;
-class CEditorBlk;
+class CIniFileJob;
 
 // Identity of one plug-in board, as the style readers add it to their tables.
 struct PLUGIN_BOARD_INFO {
@@ -19,10 +24,42 @@ struct PLUGIN_BOARD_INFO {
     QString voiceFile;
 };
 
-// The plug-in boards that the definition folder describes, with their blocks, styles and voices.
-//
-// So far the table reads no boards: every operation answers as for a folder without boards
-// (no board selected, no board blocks, no board display styles).
+// The voices of one bank LSB of a board: one name per program.
+struct PLUG_VOICE_LSB {
+    int32_t lsb = 0;
+    std::array<QString, 128> names;
+};
+
+// The banks of one bank MSB of a board.
+struct PLUG_VOICE_MSB {
+    int32_t msb = 0;
+    std::vector<PLUG_VOICE_LSB> lsbs;
+};
+
+// One board as its definition file describes it: its identity, then what it brings. A value: a
+// copy owns copies of the blocks' images, ranges and parameter records, so that copies never
+// share (or free) each other's.
+struct PLUGIN_BOARD_DATA : PLUGIN_BOARD_INFO {
+    std::vector<BLK> blocks; // views into `store`; no dirty flags
+    QList<DSOBJ> dispList;
+    QList<AS_INFO> asgnList;
+    QList<AS_DATA> asgnDataList;
+    std::vector<PLUG_VOICE_MSB> voices;
+    BLKSTORE store;
+
+    PLUGIN_BOARD_DATA() = default;
+    // When memory runs out the copy keeps no blocks.
+    PLUGIN_BOARD_DATA(const PLUGIN_BOARD_DATA& other);
+    PLUGIN_BOARD_DATA& operator=(const PLUGIN_BOARD_DATA& other);
+    PLUGIN_BOARD_DATA(PLUGIN_BOARD_DATA&&) = default;
+    PLUGIN_BOARD_DATA& operator=(PLUGIN_BOARD_DATA&&) = default;
+};
+
+// The plug-in boards that the definition folder describes (one ".tpm" file per board in its
+// "PlugIn" folder), with their blocks, styles and voices. With a board selected, the editor block
+// model is served that board's blocks in place of the map's blocks of the same name, and the
+// display styles from 500 come from the board's display list. Board numbers are list positions,
+// fixed for as long as the list is.
 class CPlugInBoardBlk {
 public:
     CPlugInBoardBlk() = default;
@@ -31,12 +68,17 @@ public:
     CPlugInBoardBlk(const CPlugInBoardBlk&) = delete;
     CPlugInBoardBlk& operator=(const CPlugInBoardBlk&) = delete;
 
+    // Reads every board of `folder` + "PlugIn", largest file first; a board file that fails any
+    // part is left out. Always 1.
     int MakeList(const QString& folder, CEditorBlk* blocks);
     void DeleteList();
 
     int GetPlugInBoardNum() const;
     // Identity of board n; 0 when n is out of range, else 1.
     int GetPlugInBoardInfo(int n, PLUGIN_BOARD_INFO* info) const;
+    // Board n, or null when n is out of range.
+    const PLUGIN_BOARD_DATA* GetPlugInBoardData(int n) const;
+    const std::vector<BLK>* GetPlugInBoardBlk(int n) const;
     void SetSelectedPlugInBoardNo(int n) { m_selected = n; }
     int GetSelectedPlugInBoardNo() const { return m_selected; }
     // Replaces `block` by the selected board's block of the same name, if there is one.
@@ -50,6 +92,17 @@ public:
     int restoreEditBuffer(const QByteArray* in);
 
 private:
+    int readBoard(const QString& path, PLUGIN_BOARD_DATA& board) const;
+    int readBlocks(CIniFileJob& ini, PLUGIN_BOARD_DATA& board) const;
+    int readVoiceFile(PLUGIN_BOARD_DATA& board) const;
+    // Items "0" to size - 1 of the selected section, all required.
+    static int readNumberedItems(CIniFileJob& ini, int size, QList<QByteArray>& lines);
+    // Section `name` of the voice file with the program range low to high; type-0 lines nest
+    // sections `depth` deep.
+    int readVoiceSection(CIniFileJob& ini, const QByteArray& name, PLUG_VOICE_MSB& bank, int low, int high,
+                         int depth) const;
+
+    std::vector<PLUGIN_BOARD_DATA> m_boards;
     CEditorBlk* m_blocks = nullptr;
     QString m_folder;
     int32_t m_selected = -1;

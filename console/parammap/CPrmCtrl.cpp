@@ -2,6 +2,8 @@
 
 #include <TMIDIProxyInOut.h>
 
+#include <cstring>
+
 namespace {
 
 // The surface's refresh of everything: initial messages, route, LEDs, page, window, faders.
@@ -29,6 +31,7 @@ void CPrmCtrl::Init()
     m_Kind = 0;
     m_DeviceNo = 0;
     m_MidiCh = 0;
+    m_PlugInBoardState = 0;
 }
 
 // ---- MIDI ports -------------------------------------------------------------------------------
@@ -79,6 +82,46 @@ int32_t CPrmCtrl::GetData(const uint8_t* bytes, int n) const
 int CPrmCtrl::GetData(int16_t, const uint8_t*, uint8_t*&, uint8_t&)
 {
     return 0;
+}
+
+// ---- Edit buffer ------------------------------------------------------------------------------
+
+int CPrmCtrl::GetEditBufferInfo(int16_t& bank, int16_t& category, int16_t& voice) const
+{
+    bank = 0;
+    category = 0;
+    voice = 0;
+    return -1;
+}
+
+// ---- Plug-in boards ---------------------------------------------------------------------------
+
+int CPrmCtrl::InitPlugInBoardData()
+{
+    const int count = m_PlugInBoardBlk.GetPlugInBoardNum();
+    for (int n = 0; n < count; ++n) {
+        for (const BLK& blk : *m_PlugInBoardBlk.GetPlugInBoardBlk(n)) {
+            std::memcpy(blk.curImage, blk.defImage, size_t(blk.memSize));
+            std::memcpy(blk.cmpImage, blk.defImage, size_t(blk.memSize));
+        }
+    }
+    return count;
+}
+
+void CPrmCtrl::SelectPlugInBoard(int n, bool flag)
+{
+    const int32_t previous = m_PlugInBoardState;
+    m_PlugInBoardState = flag ? 1 : 0;
+    const std::vector<BLK>* boardBlocks = m_PlugInBoardBlk.GetPlugInBoardBlk(n);
+    if (!flag && previous && boardBlocks) {
+        // The edit buffer was being edited in the map's own blocks; the board takes it over.
+        for (const BLK& boardBlk : *boardBlocks) {
+            BLK mapBlk;
+            if (m_EditorBlk.GetBlk(boardBlk, mapBlk))
+                std::memcpy(boardBlk.curImage, mapBlk.curImage, size_t(qMin(mapBlk.memSize, boardBlk.memSize)));
+        }
+    }
+    m_PlugInBoardBlk.SetSelectedPlugInBoardNo(n);
 }
 
 // ---- Changed-address queue --------------------------------------------------------------------
