@@ -156,6 +156,8 @@ public:
     void DeleteList();
 
     int GetBlkCount() const { return int(m_blkList.size()); }
+    // Block n's record as the list holds it (no board hook); null when n is out of range.
+    const BLK* GetBlkInfo(int n) const { return (n >= 0 && n < m_blkList.size()) ? &m_blkList.at(n) : nullptr; }
     int GetBlk(int16_t type, const uint8_t* address, BLK& blk) const;
     int GetBlk(int16_t type, const uint8_t* address, BLK& blk, int& index) const;
     int GetBlk(int16_t type, const uint8_t* address, uint8_t* base, BLK& blk) const;

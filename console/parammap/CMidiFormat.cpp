@@ -71,6 +71,8 @@ CMidiFormat::~CMidiFormat() = default;
 
 int CMidiFormat::MakeList(const QString& path)
 {
+    // A rebuild of the map reads the lists afresh instead of appending a second set.
+    DeleteList();
     m_path = path;
     CIniFileJob ini(path);
     if (!ini.Opened())

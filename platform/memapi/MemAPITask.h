@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QAtomicInt>
+#include <QMutex>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <cstdint>
+
+class IMemAPI;
+
+// Base of the memory-API object's worker thread. Anyone may wake it with alert() from any thread;
+// the thread sleeps while nothing is pending and ends when asked to. A derived task drains its
+// work in run() between waits.
+class MemAPITask : public QThread {
+public:
+    explicit MemAPITask(IMemAPI* api);
+    // Asks a running thread to end and waits for it.
+    ~MemAPITask() override;
+
+    MemAPITask(const MemAPITask&) = delete;
+    MemAPITask& operator=(const MemAPITask&) = delete;
+
+    // Sets the termination flag and wakes the thread.
+    virtual void requestTermination();
+    // Raises the pending counter and wakes the thread. The counter and the wake-up go under the
+    // task's own mutex, so a thread about to sleep cannot miss an alert.
+    void alert();
+
+    int32_t pendingCount() const { return m_pending.loadAcquire(); }
+    bool terminationRequested() const { return m_terminate.loadAcquire() != 0; }
+
+protected:
+    // Waits for alerts until termination is asked, taking each batch of alerts at once.
+    void run() override;
+    // Sleeps until an alert is pending or termination is asked; returns at once when either holds.
+    void waitForAlert();
+    // Takes the alerts counted so far, so that alerts that arrived while the thread worked count
+    // once; the number taken.
+    int32_t takeAlerts();
+
+    IMemAPI* m_pMemAPI = nullptr;
+    QMutex m_waitMutex;
+    QWaitCondition m_waitCondition;
+    QAtomicInt m_terminate;
+    QAtomicInt m_pending;
+};
