@@ -1,0 +1,330 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QRecursiveMutex>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CEditorBlk;
+class CIniFileJob;
+class CLibraryFile;
+class CMidiCtrl;
+class CMidiFormat;
+class CPrmCtrl;
+class CVceMem;
+struct MIDI_FRMT;
+
+// One recognised bulk header or footer form.
+struct HEADERCTR {
+    uint8_t numberPos = 0; // address byte that carries the voice number
+    uint8_t headerNo = 0;  // the dump this form announces
+    QByteArray address;    // exact bytes where low and high are equal
+    QByteArray low;
+    QByteArray high;
+    int32_t midiType = 0;
+};
+
+// One entry of a request category.
+struct BULKREQADRS {
+    QByteArray start;
+    QByteArray low;
+    QByteArray high;
+    int16_t midiType = 0;
+    int32_t framed = 0; // the reply is a dump framed by a header and a footer
+};
+
+// One request category.
+struct BULKREQ {
+    QString name;
+    int16_t count = 0;
+    QList<BULKREQADRS> entries;
+};
+
+// One address range of a dump.
+struct BULKADRSINFO {
+    QByteArray start;
+    QByteArray low;
+    QByteArray high;
+    int16_t midiType = 0;
+};
+
+// One bulk-out category: indexes into the bulk-out items.
+struct BULKOUT {
+    QString name;
+    int16_t itemCount = 0;
+    QList<uint8_t> items;
+};
+
+// What one voice's dump is made of.
+struct BULKOUTITEM {
+    int16_t category = 0;  // the voice-memory category whose voices the item dumps
+    int16_t blkSize = 0;   // block messages per voice
+    int16_t rangeCount = 0;
+    int32_t controlSend = 1; // header and footer are sent only when set
+    QByteArray header;     // low and high give the voice-number range of a category dump
+    QByteArray headerLow;
+    QByteArray headerHigh;
+    int16_t headerType = 0;
+    QByteArray footer;
+    QByteArray footerLow;
+    QByteArray footerHigh;
+    int16_t footerType = 0;
+    QList<BULKADRSINFO> ranges;
+    int16_t prmChangeCount = 0; // sent after the footer; current-voice items only
+    QList<BULKADRSINFO> prmChanges;
+};
+
+// One parameter change that selects a voice.
+struct EDITBUFFSEL_DATA {
+    int16_t value = -1;
+    int16_t midiType = 0;
+    QByteArray address;
+    uint8_t dataLength = 0;
+    QByteArray data;
+};
+
+// One select list.
+struct EDITBUFFSEL {
+    int32_t waitTime = 0;
+    QList<EDITBUFFSEL_DATA> entries;
+};
+
+// The bulk engine of one memory map. It reads the map's bulk sections, builds whole dumps (stored
+// voices, the edit buffer, library-file voices, voice categories, multiple bulks) as queues of
+// finished messages, and sends exactly one message per ContinueSend, so that a timer outside sets
+// the pace. The same engine requests and receives dumps; its state is shared by both halves.
+class CBulk : public QObject {
+    Q_OBJECT
+
+public:
+    // One finished message of the send queue.
+    struct MidiMessage {
+        int32_t length = 0;
+        std::unique_ptr<uint8_t[]> bytes;
+    };
+
+    CBulk();
+    ~CBulk() override;
+
+    CBulk(const CBulk&) = delete;
+    CBulk& operator=(const CBulk&) = delete;
+
+    void InitSet(CPrmCtrl* map, CEditorBlk* blocks, CVceMem* voices, CMidiFormat* templates);
+    int MakeList(const QString& path);
+
+    // ---- Dumps ----
+    // Each answers 1 when it queued its dump and started the send, 0 for a category, item or
+    // list number outside the tables (nothing is queued then).
+    int BulkOutLibVce(int16_t category, int16_t voice);
+    int BulkOutMulti();
+    int BulkOutEditBufVce(int16_t item, int voice, int compare, int category);
+    int BulkOutLibFileVce(CLibraryFile* file, int16_t category, int16_t voice);
+    int BulkOutCategory(int category, int);
+    int BulkOutMultipleBulkHeader();
+    int BulkOutMultipleBulkFooter();
+
+    // Sends the next queued message: 1 when one went out, 0 when the queue was finished.
+    unsigned ContinueSend();
+    void FlushSendRequestList();
+    // Queues the select messages of list `list`; 0 for a list that does not exist.
+    int SendEditBuffSelPrmChng(int16_t list, int, int16_t value);
+    int SetBulkOutMidiHeaderFooter(const uint8_t* address);
+
+    // ---- The bulk-out tables ----
+    int GetBulkOutCategorySize() const { return int(m_BulkOut.size()); }
+    QString GetBulkOutCategoryName(int category) const;
+    int GetBulkOutCategoryInfo(int16_t category, BULKOUT& info) const;
+    int GetBulkOutItemNum(int16_t category) const;
+    // For category -1, -2 or -3 the current-voice item i. 0 (an empty record) out of range.
+    int GetBulkOutItemInfo(int16_t category, int16_t i, BULKOUTITEM& item) const;
+    BULKOUTITEM GetBulkOutItemInfo(int16_t category, int16_t i) const;
+    BULKOUTITEM GetBulkOutEditBuffItemInfo(int16_t n) const;
+    // The voice in the instrument's edit buffer as last recorded: template, category and voice,
+    // each -1 when not known.
+    void GetEditBuffRecord(int32_t& tpl, int16_t& category, int16_t& voice) const
+    {
+        tpl = m_EditBuffTemplate;
+        category = m_EditBuffCategory;
+        voice = m_EditBuffVoice;
+    }
+    bool IsBulkHeader(int16_t category, int16_t i) const;
+    int GetBulkOutNum(int16_t category, int16_t i) const;
+    int GetBulkOutHdrNum(int16_t category, int16_t i) const;
+    int GetBulkOutTotalNum(int16_t category) const;
+    bool IsBulkStrageHeader(int i) const;
+    bool IsBulkStrageFooter(int i) const;
+    HEADERCTR GetBulkStrageHeaderInfo(int i) const;
+    HEADERCTR GetBulkStrageFooterInfo(int i) const;
+    // An array of `count` ranges that the caller frees with delete[]; 0 when allocation fails.
+    static int NewBULKADRSINFO(BULKADRSINFO** ranges, int16_t count);
+
+    // ---- Requests ----
+    // Each start clears the receive status and sends the first request at once; the rest follow
+    // one per reply. 0 (and nothing changes) for a category that does not exist.
+    int BulkReq(int row);
+    int MultiReq();
+    int PresetBulkReq(int row);
+    // Asks for all three kinds of edit buffer at once; the first complete framed reply ends it.
+    void PirelEditBuffBulkReq();
+    // The request step: the pending error report, the next request, or the finishing actions.
+    void ContinueRequest();
+    // Idle; the send queue emptied and every receiver of the engine's signals disconnected.
+    void StopRequests();
+    void SetBulkReqReady(bool ready);
+    void ClearRxStatusAll();
+    int IsBulkReceiveError() const { return m_ErrorFlag; }
+    int ReadyNextBulkReq() const { return m_NextReq; }
+    void BulkReqStop() { m_StopFlag = 1; }
+    int GetBulkReqCategorySize() const { return int(m_ReqCategories.size()); }
+    QString GetBulkReqCategoryName(int row) const;
+    // The replies a category asks for: per entry the product of its address bytes' value counts.
+    int GetBulkReqTotalNum(int16_t row) const;
+    int GetPresetVoiceBulkReqTotalNum(int16_t row) const;
+    int GetEditBuffCategory() const { return m_EditBuffTemplate; }
+
+    // ---- Receiving ----
+    // One incoming system-exclusive message of `length` bytes, beginning with F0; nothing past
+    // `length` is read. Answers 0 when the message is not a dump of the requested type, else 1
+    // (also after a receive error, when every message is ignored until a new start).
+    int MidiRecieve(const uint8_t* message, int length);
+
+    // ---- Identity ----
+    void IdentityReq();
+    int IsIdentityReply(const uint8_t* message, int length) const;
+
+signals:
+    void bulkRcvProgressChanged(int);
+    void bulkSendProgressChanged(int, int);
+    void bulkRcvErrorOccurred(int);
+    void identityReplyRecieved();
+    void bulkRecieved();
+
+private:
+    int MakeHeaderList(CIniFileJob& ini);
+    void DeleteHeaderList();
+    int MakeHooterList(CIniFileJob& ini);
+    void DeleteHooterList();
+    int MakeBulkReqList(CIniFileJob& ini);
+    void DeleteBulkReqList();
+    int MakeBulkOutList(CIniFileJob& ini);
+    void DeleteBulkOutList();
+    int MakeBulkOutItemList(CIniFileJob& ini);
+    void DeleteBulkOutItemList();
+    int MakeBulkOutCurrentVoiceItemList(CIniFileJob& ini);
+    void DeleteBulkOutCurrentVoiceItemList();
+    int MakeEditBuffSelPrmChngList(CIniFileJob& ini);
+    void DeleteEditBuffSelPrmChngList();
+    int MakeBulkStrageList(CIniFileJob& ini);
+    void DeleteBulkStrageList();
+    int MakePresetBulkReqList(CIniFileJob& ini);
+    void DeletePresetBulkReqList();
+
+    int adrLen(int16_t type) const;
+    int readHeaderCtrList(CIniFileJob& ini, const char* section, QList<HEADERCTR>& list) const;
+    int readReqList(CIniFileJob& ini, const char* section, int32_t& timeOut, int32_t& waitTime,
+                    QList<BULKREQ>& list) const;
+    int readOutItem(CIniFileJob& ini, const QByteArray& section, bool current, BULKOUTITEM& item) const;
+    const BULKOUTITEM* outItem(int16_t category, int16_t i) const;
+
+    // Queue building; every one is called with the queue mutex held.
+    void queue(std::unique_ptr<uint8_t[]> bytes, int length);
+    void queueHeaderFooter(CMidiCtrl& midi, const uint8_t* address, int length);
+    void queueBlock(CMidiCtrl& midi, int16_t sendType, const uint8_t* address, int length, const uint8_t* data,
+                    int size);
+    // The select messages that mode `m_SelMode` asks for ahead of a dump.
+    void queueSelect(int16_t byList, int16_t byCategory, int16_t value);
+    void startSend();
+
+    // ---- Request and receive steps ----
+    // Takes `category` as the running one and resets the request counters.
+    void startRequest(const BULKREQ& category, int32_t state, int32_t expected);
+    void sendRequest(int16_t type, const uint8_t* address, int length);
+    // The entries' part of the request step; true when every entry is done.
+    bool requestEntries();
+    int32_t progressPercent() const;
+    void finishRequest();
+    // The dump template of the requested MIDI type.
+    MIDI_FRMT dumpFormat() const;
+    bool TestBasicForm(const uint8_t* message, int length) const;
+    bool TestCheckSum(const uint8_t* message, int length) const;
+    bool TestByteCount(const uint8_t* message, int length) const;
+    bool TestDataSetNum(int16_t header) const;
+    void RxBulk(const uint8_t* message, int length, bool& changed);
+    bool HeaderCtrl(const uint8_t* address, int length, int16_t& header, int16_t& voice) const;
+    bool FooterCtrl(const uint8_t* address, int length, int16_t& header, int16_t& voice) const;
+    // Where a received block went: stored, refused by its target, or not stored because the
+    // message holds fewer bytes than the target would take from it.
+    enum class Stored { Done, Refused, TooShort };
+    Stored storeVoice(int16_t header, int16_t voice, const uint8_t* address, const uint8_t* data, int available,
+                      bool& changed);
+    Stored storeBlock(const uint8_t* address, const uint8_t* data, int available);
+    void setError(int32_t& kind);
+
+    int32_t m_StopFlag = 0;
+    int32_t m_ReadyFlag = 0;
+    int32_t m_NextReq = 0;
+    int32_t m_Framed = 0;
+    int32_t m_ReqTimeOut = 0;
+    int32_t m_ReqWaitTime = 0;
+    QList<BULKOUTITEM> m_CurrentItems;
+    QList<HEADERCTR> m_Headers;
+    QList<HEADERCTR> m_Footers;
+    QList<BULKREQ> m_ReqCategories;
+    QList<BULKOUT> m_BulkOut;
+    QList<BULKOUTITEM> m_BulkOutItems;
+    CEditorBlk* m_pEditorBlk = nullptr;
+    CVceMem* m_pVceMem = nullptr;
+    QString m_Path;
+    int16_t m_RxHeaderNo = -1;
+    int16_t m_RxVoiceNo = -1;
+    uint8_t m_RxState = 0;
+    int16_t m_ReqMidiType = 0;
+    int16_t m_ReqAdrsLen = 0;
+    uint8_t m_ReqAdrs[128] = {};
+    int32_t m_MultipleBulk = 0;
+    QList<int32_t> m_SegmentBounds;
+    int32_t m_DataSetCount = 0;
+    CPrmCtrl* m_pPrmCtrl = nullptr;
+    CMidiFormat* m_pMidiFormat = nullptr;
+    QList<EDITBUFFSEL> m_SelLists;
+    int32_t m_SelMode = 0;
+    int32_t m_MultiWaitTime = 0;
+    QList<HEADERCTR> m_StrageHeaders;
+    QList<HEADERCTR> m_StrageFooters;
+    int32_t m_PresetTimeOut = 0;
+    int32_t m_PresetWaitTime = 0;
+    QString m_PresetFile;
+    int32_t m_ExplanationNo = 0;
+    QList<BULKREQ> m_PresetReqCategories;
+    int32_t m_PresetMode = 0;
+    int32_t m_ErrorFlag = 0;
+    int32_t m_Duplicate = 0;
+    int16_t m_LastHeaderNo = -1;
+    int16_t m_LastVoiceNo = -1;
+    int32_t m_ErrChecksum = 0;
+    int32_t m_ErrByteCount = 0;
+    int32_t m_ErrDataSet = 0;
+    int32_t m_State = 6;
+    QString m_RunName;
+    int16_t m_RunCount = 0;
+    QList<BULKREQADRS> m_RunEntries;
+    int32_t m_EntryIndex = 0;
+    int32_t m_ByteStep = 0;
+    int32_t m_CurValue = -1;
+    int32_t m_ReqSent = 0;
+    int32_t m_ReqExpected = 0;
+    int32_t m_SendIndex = 0;
+    std::vector<MidiMessage> m_SendQueue;
+    int32_t m_EditBuffTemplate = -1;
+    int16_t m_EditBuffCategory = -1;
+    int16_t m_EditBuffVoice = -1;
+    // Re-entrant: a bulk-out operation that fills the queue starts the send while it holds it.
+    QRecursiveMutex m_QueueMutex;
+    QElapsedTimer m_ProgressClock;
+};
