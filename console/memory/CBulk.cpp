@@ -33,18 +33,6 @@ QByteArray hexToken(CIniFileJob& ini, int length)
     return CMem::HexToBytes(ini.NextToken(), length);
 }
 
-// The section names of a numbered list in the selected section.
-bool readNames(CIniFileJob& ini, int count, QList<QByteArray>& names)
-{
-    for (int i = 0; i < count; ++i) {
-        char name[kSectionNameSize];
-        if (!ini.GetItem(key(i).constData(), name, sizeof name))
-            return false;
-        names.append(QByteArray(name));
-    }
-    return true;
-}
-
 // Visits the single addresses of a range, the last byte first: a byte whose low and high differ
 // runs from low to high while the other bytes keep what they hold at that moment. A range whose
 // low and high are equal everywhere is its start address alone. `visit` answers false to stop;
@@ -200,7 +188,6 @@ void CBulk::DeleteHooterList()
 int CBulk::readReqList(CIniFileJob& ini, const char* section, int32_t& timeOut, int32_t& waitTime,
                        QList<BULKREQ>& list) const
 {
-    int count = 0;
     int number = 0;
     if (!ini.GetSection(section) || !ini.GetItem("time_out", number))
         return 0;
@@ -209,7 +196,7 @@ int CBulk::readReqList(CIniFileJob& ini, const char* section, int32_t& timeOut, 
         return 0;
     waitTime = number;
     QList<QByteArray> names;
-    if (!ini.GetItem("size", count) || !readNames(ini, count, names))
+    if (!ini.GetNumberedList(names, kSectionNameSize))
         return 0;
 
     for (const QByteArray& name : names) {
@@ -331,9 +318,8 @@ int CBulk::readOutItem(CIniFileJob& ini, const QByteArray& section, bool current
 
 int CBulk::MakeBulkOutItemList(CIniFileJob& ini)
 {
-    int count = 0;
     QList<QByteArray> names;
-    if (!ini.GetSection("bulk_out_item_list") || !ini.GetItem("size", count) || !readNames(ini, count, names))
+    if (!ini.GetSection("bulk_out_item_list") || !ini.GetNumberedList(names, kSectionNameSize))
         return 0;
     for (const QByteArray& name : names) {
         BULKOUTITEM item;
@@ -351,9 +337,8 @@ void CBulk::DeleteBulkOutItemList()
 
 int CBulk::MakeBulkOutCurrentVoiceItemList(CIniFileJob& ini)
 {
-    int count = 0;
     QList<QByteArray> names;
-    if (!ini.GetSection("bulk_out_current_list") || !ini.GetItem("size", count) || !readNames(ini, count, names))
+    if (!ini.GetSection("bulk_out_current_list") || !ini.GetNumberedList(names, kSectionNameSize))
         return 0;
     for (const QByteArray& name : names) {
         BULKOUTITEM item;
@@ -371,9 +356,8 @@ void CBulk::DeleteBulkOutCurrentVoiceItemList()
 
 int CBulk::MakeEditBuffSelPrmChngList(CIniFileJob& ini)
 {
-    int count = 0;
     QList<QByteArray> names;
-    if (!ini.GetSection("EditBuffSelPrmChngList") || !ini.GetItem("size", count) || !readNames(ini, count, names))
+    if (!ini.GetSection("EditBuffSelPrmChngList") || !ini.GetNumberedList(names, kSectionNameSize))
         return 0;
     int mode = 0;
     m_SelMode = ini.GetItem("mode", mode) ? mode : 0;

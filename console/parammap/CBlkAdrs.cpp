@@ -17,18 +17,11 @@ int CBlkAdrs::MakeList(const QString& path)
     DeleteList();
     m_path = path;
     CIniFileJob ini(path);
-    int size = 0;
-    if (!m_templates || !ini.Opened() || !ini.GetSection("bank_block_adrs_list") || !ini.GetItem("size", size))
+    QList<QByteArray> sections;
+    if (!m_templates || !ini.Opened() || !ini.GetSection("bank_block_adrs_list") || !ini.GetNumberedList(sections))
         return CIniFileJob::FileJobErr();
 
-    QList<QByteArray> sections;
     char item[kItemSize];
-    for (int i = 0; i < size; ++i) {
-        if (!ini.GetItem(QByteArray::number(i).constData(), item, sizeof item))
-            return CIniFileJob::FileJobErr();
-        sections.append(item);
-    }
-
     for (const QByteArray& section : sections) {
         int blocks = 0;
         if (!ini.GetSection(section.constData()) || !ini.GetItem("size", blocks))

@@ -43,18 +43,11 @@ int CHdr::MakeList(const QString& path)
     DeleteList();
     m_path = path;
     CIniFileJob ini(path);
-    int size = 0;
-    if (!ini.Opened() || !ini.GetSection("LibHdrTplList") || !ini.GetItem("size", size))
+    QList<QByteArray> sections;
+    if (!ini.Opened() || !ini.GetSection("LibHdrTplList") || !ini.GetNumberedList(sections))
         return CIniFileJob::FileJobErr();
 
-    QList<QByteArray> sections;
     char item[kItemSize];
-    for (int i = 0; i < size; ++i) {
-        if (!ini.GetItem(QByteArray::number(i).constData(), item, sizeof item))
-            return CIniFileJob::FileJobErr();
-        sections.append(item);
-    }
-
     for (const QByteArray& section : sections) {
         int columns = 0;
         if (!ini.GetSection(section.constData()) || !ini.GetItem("size", columns))

@@ -106,6 +106,20 @@ int CIniFileJob::GetItem(const char* key, int& number, int occurrence)
     return 1;
 }
 
+int CIniFileJob::GetNumberedList(QList<QByteArray>& items, size_t slot)
+{
+    int size = 0;
+    if (!GetItem("size", size))
+        return 0;
+    QByteArray buffer(qsizetype(slot > 0 ? slot : 1), '\0');
+    for (int i = 0; i < size; ++i) {
+        if (!GetItem(QByteArray::number(i).constData(), buffer.data(), size_t(buffer.size())))
+            return 0;
+        items.append(QByteArray(buffer.constData()));
+    }
+    return 1;
+}
+
 void CIniFileJob::startTokens(const char* text, const char* separators)
 {
     copyBounded(m_tokenText, text, kTokenTextMax);

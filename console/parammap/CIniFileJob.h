@@ -2,6 +2,8 @@
 
 #include "CIniFileJobCache.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <cstddef>
@@ -45,6 +47,10 @@ public:
     // The value as a decimal integer; a value that is not one number reads as 0 (still found).
     // 1 found, 0 not (number untouched).
     int GetItem(const char* key, int& number, int occurrence = 0);
+
+    // The numbered list of the selected section: "size" = n, then the items "0" to "n-1", each of
+    // which must fit `slot` bytes with its terminator. 1, or 0 when the size or an item is missing.
+    int GetNumberedList(QList<QByteArray>& items, size_t slot = 512);
 
     // Token splitting: separators work as a set and a run of them counts as one.
     void Get1stStrToken(const char* text, const char* separators, char* buffer, size_t size);

@@ -12,21 +12,6 @@ namespace {
 // Largest value size a parameter can have (its size field is one byte).
 constexpr int kMaxValueSize = 255;
 
-// Reads "size" and the section names listed under it; false when any is missing.
-bool readSectionNames(CIniFileJob& ini, const char* section, QList<QByteArray>& names)
-{
-    int size = 0;
-    if (!ini.GetSection(section) || !ini.GetItem("size", size))
-        return false;
-    for (int i = 0; i < size; ++i) {
-        QByteArray name;
-        if (!ini.GetItem(QByteArray::number(i), name))
-            return false;
-        names.append(name);
-    }
-    return true;
-}
-
 } // namespace
 
 CinitLink::~CinitLink()
@@ -96,7 +81,7 @@ int CinitLink::MakeLinkList(CIniFileJob& ini)
 int CinitLink::MakeInitAdrsList(CIniFileJob& ini)
 {
     QList<QByteArray> sections;
-    if (!readSectionNames(ini, "Init adrs", sections))
+    if (!(ini.GetSection("Init adrs") && ini.GetNumberedList(sections)))
         return 0;
     for (const QByteArray& section : sections) {
         int size = 0;
@@ -124,7 +109,7 @@ int CinitLink::MakeInitAdrsList(CIniFileJob& ini)
 int CinitLink::MakeInitDataList(CIniFileJob& ini)
 {
     QList<QByteArray> sections;
-    if (!readSectionNames(ini, "Init data", sections))
+    if (!(ini.GetSection("Init data") && ini.GetNumberedList(sections)))
         return 0;
     for (const QByteArray& section : sections) {
         if (!ini.GetSection(section.constData()))
@@ -187,7 +172,7 @@ int CinitLink::readInitData(CIniFileJob& ini, INITDATA& data)
 int CinitLink::MakeInitDataMapList(CIniFileJob& ini)
 {
     QList<QByteArray> sections;
-    if (!readSectionNames(ini, "InitDataMapList", sections))
+    if (!(ini.GetSection("InitDataMapList") && ini.GetNumberedList(sections)))
         return 0;
     for (const QByteArray& section : sections) {
         int size = 0;
