@@ -153,6 +153,12 @@ public:
         category = m_EditBuffCategory;
         voice = m_EditBuffVoice;
     }
+    // The memory image records a stored voice it copied into the edit buffer; the template stays.
+    void SetEditBuffRecord(int16_t category, int16_t voice)
+    {
+        m_EditBuffCategory = category;
+        m_EditBuffVoice = voice;
+    }
     bool IsBulkHeader(int16_t category, int16_t i) const;
     int GetBulkOutNum(int16_t category, int16_t i) const;
     int GetBulkOutHdrNum(int16_t category, int16_t i) const;
