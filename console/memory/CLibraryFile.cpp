@@ -4,6 +4,7 @@
 #include "CLibFileHWPN.h"
 #include "CPirelFileConverter.h"
 #include "CPrmCtrl.h"
+#include "LibraryFileFields.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -19,45 +20,14 @@ const char CLibraryFile::mutesolo_specialkey[kMuteSoloTagSize + 1] = "mutesolo:A
 
 namespace {
 
+using LibraryFileFields::getLength;
+using LibraryFileFields::key;
+using LibraryFileFields::putLength;
+using LibraryFileFields::readNumber;
+using LibraryFileFields::readText;
+
 // Names of voices in the directory are never longer than this.
 constexpr int kMaxNameLength = 1024;
-
-QByteArray key(int n)
-{
-    return QByteArray::number(n);
-}
-
-// The first field of a definition value.
-bool readText(CIniFileJob& ini, const QByteArray& name, QByteArray& out)
-{
-    QByteArray value;
-    if (!ini.GetItem(name, value))
-        return false;
-    out = ini.FirstToken(value);
-    return true;
-}
-
-bool readNumber(CIniFileJob& ini, const QByteArray& name, int32_t& out)
-{
-    QByteArray value;
-    if (!ini.GetItem(name, value))
-        return false;
-    out = CIniFileJob::DecimalOf(ini.FirstToken(value));
-    return true;
-}
-
-void putLength(uint8_t* bytes, uint32_t length)
-{
-    bytes[0] = uint8_t(length >> 24);
-    bytes[1] = uint8_t(length >> 16);
-    bytes[2] = uint8_t(length >> 8);
-    bytes[3] = uint8_t(length);
-}
-
-uint32_t getLength(const uint8_t* bytes)
-{
-    return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
-}
 
 // One length-prefixed field of the data stream form, its length as four big-endian bytes
 // whatever byte order the caller gave the stream.
@@ -689,12 +659,9 @@ void CLibraryFile::commitDocument(const DocumentRead& read)
 {
     if (CPrmCtrl* other = companion()) {
         CLibraryFile part(other, m_LibFilePath);
-        if (!read.companionImage.isEmpty() && part.NewTempBuff()) {
-            std::memcpy(part.m_Image.get(), read.companionImage.constData(),
-                        std::min<size_t>(size_t(read.companionImage.size()), part.m_FileSize));
-            part.CopyAllBankToLibrary();
-            part.DelTempBuff();
-        }
+        if (!read.companionImage.isEmpty())
+            part.takeImage(reinterpret_cast<const uint8_t*>(read.companionImage.constData()),
+                           uint32_t(read.companionImage.size()));
     }
     CopyAllBankToLibrary();
     if (companion()) {
@@ -825,6 +792,20 @@ bool CLibraryFile::WriteFile(QFileDevice* file)
     return written;
 }
 
+void CLibraryFile::takeImage(const uint8_t* image, uint32_t length)
+{
+    // A companion in the chunked container keeps its image itself.
+    if (m_pHWPN) {
+        m_pHWPN->ReadHWPNImage(image, length);
+        return;
+    }
+    if (!NewTempBuff())
+        return;
+    std::memcpy(m_Image.get(), image, std::min<size_t>(length, m_FileSize));
+    CopyAllBankToLibrary();
+    DelTempBuff();
+}
+
 bool CLibraryFile::ReadFile(QFileDevice* file)
 {
     if (m_pHWPN)
@@ -869,11 +850,7 @@ bool CLibraryFile::ConvertData(const uint8_t* data, uint32_t length)
     if (length > uint32_t(kMuteSoloSize))
         SetMuteSoloStatus(QString::fromLatin1(reinterpret_cast<const char*>(data + length - kMuteSoloSize),
                                               kMuteSoloSize));
-    if (part.NewTempBuff()) {
-        std::memcpy(part.m_Image.get(), out.get(), size_t(companionSize));
-        part.CopyAllBankToLibrary();
-        part.DelTempBuff();
-    }
+    part.takeImage(out.get(), uint32_t(companionSize));
     m_Converted = true;
     m_pConverter = used;
     return true;

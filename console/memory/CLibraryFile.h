@@ -159,6 +159,8 @@ private:
     // Both maps' voices and the parts' mute and solo state from a read document.
     void commitDocument(const DocumentRead& read);
     void clearConverter();
+    // Every bank of an image already read into the voice memory (a document's companion part).
+    void takeImage(const uint8_t* image, uint32_t length);
     // The image from the voice memory: headers, directory slots and voice data.
     bool buildImage();
     void writeText(int32_t offset, const QByteArray& text);
