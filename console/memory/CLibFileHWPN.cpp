@@ -51,7 +51,7 @@ constexpr int kRootDataColumn = 2;
 // Room for one column's data.
 constexpr int kItemDataSize = 256;
 
-// The Mac file system specification of a path: its file name as a Pascal string.
+// The FSSpec of a path: its file name as a Pascal string.
 bool makeFSSpec(const QString& path, FSSpec& spec)
 {
     const QByteArray name = QFileInfo(path).fileName().toLatin1();

@@ -23,7 +23,7 @@ struct Point {
     int16_t h = 0;
 };
 
-// A file system specification: volume, parent folder and a Pascal string of the file name.
+// A file record (FSSpec): volume, parent folder and a Pascal string of the file name.
 struct FSSpec {
     int16_t vRefNum = 0;
     int32_t parID = 0;
