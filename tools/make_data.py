@@ -4,7 +4,9 @@
     python3 tools/make_data.py [data folder]
 
 The files go below <data folder>/WQEditor/PIREL-VORN (default: data/ of the repository):
-the multi map "MEPIREL-VORN.tpm" and, in "PIREL-VORN(Voice)", the voice map "PIREL-VORN.tpm".
+the multi map "MEPIREL-VORN.tpm", in "PIREL-VORN(Voice)" the voice map "PIREL-VORN.tpm", and the
+voice banks "parts.ini", the preset voices "PIREL-VORNPRESETS" and, in "PlugIn", the sample plug-in
+board with its voice names.
 Everything they hold comes from the readable tables of this script; edit the tables and run
 the script again instead of editing the files by hand.
 
@@ -15,6 +17,8 @@ bytes or more, a value of 255 characters or more.
 """
 
 import os
+import re
+import struct
 import sys
 
 MANUFACTURER = 0x7D  # non-commercial SysEx identifier
@@ -468,6 +472,20 @@ MULTI_BLOCKS = [
     Block("blkPart", "Part", 0x37, 0x00, part_rows(), PARTS),
 ]
 
+# ---- Plug-in boards --------------------------------------------------------------------------
+#
+# A board's own parameters (4C 20) live in the multi map: without a board they are one hidden
+# block that holds only the board type; the selected board serves its own block of the same
+# section name in its place (same size), with its model's native parameters.
+
+BOARD_BLOCK = "blkPluginNative"
+BOARD_TYPE_LOW = 0x40
+
+
+def board_placeholder():
+    return Block(BOARD_BLOCK, "Plugin Native", 0x4C, 0x20,
+                 [p(BOARD_TYPE_LOW, "Plugin Board Type", 0x00, 0x00, 0x00, NUM)])
+
 
 def write_blocks(f, blocks):
     f.section("block_list")
@@ -566,6 +584,9 @@ def write_bulk_minimal(f):
         f.numbered([])
 
 
+MULTI_BLOCKS.append(board_placeholder())
+
+
 def multi_file():
     f = DefinitionFile([
         "PIREL-VORN multi: common settings, effects and the 16 parts.",
@@ -603,19 +624,445 @@ def multi_file():
 
 # ---- Voice map -------------------------------------------------------------------------------
 #
-# The common block of a normal voice: its name and categories (40 70 00) and its volume
-# (40 00 01). Only the built-in assign styles exist here; table display styles come from the
-# multi map.
+# The voice blocks, by the names the editor's pages use for them: table name, address high byte,
+# middle byte (None: the middle byte is the element or drum key), and the members. A member's low
+# byte follows the one before it unless it is given after "=" in hexadecimal. Tables with one
+# address share a block. The board-native tables (4C 20) are the plug-in boards' own, not listed
+# here. Only the built-in assign styles exist in the voice map; its table display styles are the
+# multi map's.
 
-VOICE_BLOCKS = [
-    Block("blkVoiceName", "Voice Name", 0x40, 0x70,
-          [p(i, "Voice Name %d" % (i + 1), 0x20, 0x7E, ord("Init Voice"[i]), NUM) for i in range(10)]
-          + [p(0x0C, "Main Category", 0x00, 0x10, 0x00, TABLE["DispCategory"]),
-             p(0x0D, "Sub Category", 0x00, 0x7F, 0x00, NUM)]),
-    Block("blkVoiceCommon", "Voice Common", 0x40, 0x00, [p(0x01, "Voice Volume", 0x00, 0x7F, 0x64, NUM)]),
+VOICE_TABLES = [
+    ("kNormalCommonExtra", 0x40, 0x70, """
+        kNrmComVoiceName1=00 kNrmComVoiceName2 kNrmComVoiceName3 kNrmComVoiceName4
+        kNrmComVoiceName5 kNrmComVoiceName6 kNrmComVoiceName7 kNrmComVoiceName8
+        kNrmComVoiceName9 kNrmComVoiceName10 kNrmComVoiceMainCategory=0C kNrmComVoiceSubCategory
+        kNrmComARPType=14 kNrmComARPSw=16 kNrmComARPHold kNrmComARPUnitMulti
+        kNrmComARPNoteLimitLow kNrmComARPNoteLimitHigh kNrmComARPVeloLimitLow
+        kNrmComARPVeloLimitHigh kNrmComARPKeyMode kNrmComARPVelMode kNrmComARPChangeTiming
+        kNrmComARPQauntVal kNrmComARPQuantStrength kNrmComARPVelRate kNrmComARPGTRate=24
+        kNrmComARPSwing=26 kNrmComARPTempo=28 kNrmComARPSF1=2A kNrmComARPSF2=2C kNrmComARPSF3=2E
+        kNrmComARPSF4=30 kNrmComARPSF5=32 kNrmComPan=35 kNrmComQEDDecayTime=37
+        kNrmComQEDSustainLevel kNrmComQEDFEGAtkTime kNrmComQEDFEGDecayTime
+        kNrmComQEDFEGReleaseTime kNrmComQEDFEGDepth=3D kNrmComKnobA kNrmComKnobB
+        kNrmComEQLowGain=41 kNrmComEQLowMidGain kNrmComEQHighMidGain kNrmComEQHighGain
+        kNrmComAssign1 kNrmComAssign2 kNrmComCutoffFreq kNrmComResonance kNrmComAttackTime
+        kNrmComReleaseTime
+    """),
+    ("kNormalCommon", 0x40, 0x00, """
+        kNrmComVolume=01 kNrmComKeyOnAssign kNrmComQEDMonoPoly kNrmComMicroTuningScale
+        kNrmComQEDPitchBendUpper kNrmComQEDPitchBendLower kNrmComQEDPortamentoMode
+        kNrmComQEDPortamentoSw kNrmComQEDPortamentoTime kNrmComPortamentoMode kNrmComReverbSend
+        kNrmComChorusSend kNrmComMicroTuningRoot=0F kNrmComLegatoSlope
+        kNrmComInsertionConnectType=40
+    """),
+    ("kNormalCommonReverb", 0x40, 0x01, """
+        kNrmRevType=00 kNrmRevParam1=02 kNrmRevParam2=04 kNrmRevParam3=06 kNrmRevParam4=08
+        kNrmRevParam5=0A kNrmRevParam6=0C kNrmRevParam7=0E kNrmRevParam8=10 kNrmRevParam9=12
+        kNrmRevParam10=14 kNrmRevParam11=16 kNrmRevParam12=18 kNrmRevParam13=1A
+        kNrmRevParam14=1C kNrmRevParam15=1E kNrmRevParam16=20 kNrmRevReturn=22 kNrmRevPan
+    """),
+    ("kNormalCommonChorus", 0x40, 0x02, """
+        kNrmChoType=00 kNrmChoParam1=02 kNrmChoParam2=04 kNrmChoParam3=06 kNrmChoParam4=08
+        kNrmChoParam5=0A kNrmChoParam6=0C kNrmChoParam7=0E kNrmChoParam8=10 kNrmChoParam9=12
+        kNrmChoParam10=14 kNrmChoParam11=16 kNrmChoParam12=18 kNrmChoParam13=1A
+        kNrmChoParam14=1C kNrmChoParam15=1E kNrmChoParam16=20 kNrmChoReturn=22 kNrmChoPan
+        kNrmChoChoToRev
+    """),
+    ("kNormalCommonInsA", 0x40, 0x03, """
+        kNrmInsAType=00 kNrmInsAParam1=02 kNrmInsAParam2=04 kNrmInsAParam3=06 kNrmInsAParam4=08
+        kNrmInsAParam5=0A kNrmInsAParam6=0C kNrmInsAParam7=0E kNrmInsAParam8=10
+        kNrmInsAParam9=12 kNrmInsAParam10=14 kNrmInsAParam11=16 kNrmInsAParam12=18
+        kNrmInsAParam13=1A kNrmInsAParam14=1C kNrmInsAParam15=1E kNrmInsAParam16=20
+    """),
+    ("kNormalCommonInsB", 0x40, 0x04, """
+        kNrmInsBType=00 kNrmInsBParam1=02 kNrmInsBParam2=04 kNrmInsBParam3=06 kNrmInsBParam4=08
+        kNrmInsBParam5=0A kNrmInsBParam6=0C kNrmInsBParam7=0E kNrmInsBParam8=10
+        kNrmInsBParam9=12 kNrmInsBParam10=14 kNrmInsBParam11=16 kNrmInsBParam12=18
+        kNrmInsBParam13=1A kNrmInsBParam14=1C kNrmInsBParam15=1E kNrmInsBParam16=20
+    """),
+    ("kNormalCommonController", 0x40, 0x05, """
+        kNrmComCtrlSrc1=00 kNrmComCtrlDest1 kNrmComCtrlDepth1=03 kNrmComCtrlSrc2=05
+        kNrmComCtrlDest2 kNrmComCtrlDepth2=08 kNrmComCtrlSrc3=0A kNrmComCtrlDest3
+        kNrmComCtrlDepth3=0D kNrmComCtrlSrc4=0F kNrmComCtrlDest4 kNrmComCtrlDepth4=12
+        kNrmComCtrlSrc5=14 kNrmComCtrlDest5 kNrmComCtrlDepth5=17 kNrmComCtrlSrc6=19
+        kNrmComCtrlDest6 kNrmComCtrlDepth6=1C
+    """),
+    ("kNormalCommonLFO", 0x40, 0x06, """
+        kNrmComLFOPhase=00 kNrmComLFOWave kNrmComLFOSpeed kNrmComLFOTempoSpeed
+        kNrmComLFOTempoSync kNrmComLFODelayTime kNrmComLFOFadeInTime kNrmComLFOHoldTime
+        kNrmComLFOFadeOutTime kNrmComLFOKeyOnReset kNrmComLFODest1 kNrmComLFODepth1
+        kNrmComLFODest2=0D kNrmComLFODepth2 kNrmComLFODest3=10 kNrmComLFODepth3
+        kNrmComUserWaveTotalStep=13 kNrmComUserWaveSlope kNrmComUserWaveStepValue1
+        kNrmComUserWaveStepValue2 kNrmComUserWaveStepValue3 kNrmComUserWaveStepValue4
+        kNrmComUserWaveStepValue5 kNrmComUserWaveStepValue6 kNrmComUserWaveStepValue7
+        kNrmComUserWaveStepValue8 kNrmComUserWaveStepValue9 kNrmComUserWaveStepValue10
+        kNrmComUserWaveStepValue11 kNrmComUserWaveStepValue12 kNrmComUserWaveStepValue13
+        kNrmComUserWaveStepValue14 kNrmComUserWaveStepValue15 kNrmComUserWaveStepValue16
+        kNrmComLFORandomSpeedDepth
+    """),
+    ("kNormalElement", 0x41, None, """
+        kNrmElmAssign=00 kNrmElmWaveNumber=03 kNrmElmPan=08 kNrmElmRandomPan kNrmElmAlternatePan
+        kNrmElmScalingPan kNrmElmNoteLimitLow kNrmElmNoteLimitHigh kNrmElmVeloLimitLow
+        kNrmElmVeloLimitHigh kNrmElmVeloCrossFade kNrmElmKeyOnDelay kNrmElmKeyOnDelayTempoSync
+        kNrmElmInsEffSwitch=16 kNrmElmCtrlBoxSw=18 kNrmElmLFOBoxSw=1A kNrmElmKeyOnDelayTempo=1C
+    """),
+    ("kNormalElementAmplitude", 0x41, None, """
+        kNrmElmLevel=20 kNrmElmLevelVeloSens kNrmElmLevelSensVoloCurve kNrmElmAEGAttackTime=24
+        kNrmElmAEGDecay1Time kNrmElmAEGDecay2Time kNrmElmAEGReleaseTime kNrmElmAEGInitLevel
+        kNrmElmAEGAttackLevel kNrmElmAEGDecay1Level kNrmElmAEGDecay2Level
+        kNrmElmAEGTimeVeloSegment=2D kNrmElmAEGTimeVeloSens kNrmElmLevelKeyFollowSens
+        kNrmElmLevelScalingBP1 kNrmElmLevelScalingBP2 kNrmElmLevelScalingBP3
+        kNrmElmLevelScalingBP4 kNrmElmLevelScalingOffset1 kNrmElmLevelScalingOffset2=36
+        kNrmElmLevelScalingOffset3=38 kNrmElmLevelScalingOffset4=3A
+        kNrmElmAEGTimeKeyFollowSens=3C kNrmElmAEGTimeKeyFollowCenterNotes
+    """),
+    ("kNormalElementPitch", 0x42, None, """
+        kNrmElmCoarseTune=00 kNrmElmFineTune kNrmElmVeloPitchSens kNrmElmRandomPitchSens=04
+        kNrmElmPEGHoldTime kNrmElmPEGAttackTime kNrmElmPEGDecay1Time kNrmElmPEGDecay2Time
+        kNrmElmPEGReleaseTime kNrmElmPEGHoldLevel kNrmElmPEGAttackLevel=0C
+        kNrmElmPEGDecay1Level=0E kNrmElmPEGDecay2Level=10 kNrmElmPEGReleaseLevel=12
+        kNrmElmPEGDepth=14 kNrmElmPEGTimeVeloSegment kNrmElmPEGTimeVeloSens
+        kNrmElmPEGLevelVeloSens kNrmElmPEGLevelSensVeloCurve kNrmElmPitchKeyFollowSens
+        kNrmElmPitchKeyFollowCenterNote kNrmElmPEGTimeKeyFollowSens
+        kNrmElmPEGTimeKeyFollowCenterNote kNrmElmPitchFineScalingSens
+    """),
+    ("kNormalElementFilter", 0x43, None, """
+        kNrmElmFilterType=00 kNrmElmFilterCutoffFreq kNrmElmFilterCutoffVeloSens=03
+        kNrmElmFilterResonance=05 kNrmElmFilterResoVeloSens kNrmElmHPFCutoffFreq
+        kNrmElmDistance=0A kNrmElmFilterGain=0C kNrmElmFEGHoldTime=0E kNrmElmFEGAttackTime
+        kNrmElmFEGDecay1Time kNrmElmFEGDecay2Time kNrmElmFEGReleaseTime kNrmElmFEGHoldLevel
+        kNrmElmFEGAttackLevel=15 kNrmElmFEGDecay1Level=17 kNrmElmFEGDecay2Level=19
+        kNrmElmFEGReleaseLevel=1B kNrmElmFEGDepth=1D kNrmElmFEGTimeVeloSegment
+        kNrmElmFEGTimeVeloSens kNrmElmFEGLevelVeloSens kNrmElmFEGLevelVeloCurve
+        kNrmElmFilterCutoffKeyFollowSens kNrmElmFilterCutoffScalingBP1
+        kNrmElmFilterCutoffScalingBP2 kNrmElmFilterCutoffScalingBP3
+        kNrmElmFilterCutoffScalingBP4 kNrmElmFilterCutoffScalingOffset1
+        kNrmElmFilterCutoffScalingOffset2=29 kNrmElmFilterCutoffScalingOffset3=2B
+        kNrmElmFilterCutoffScalingOffset4=2D kNrmElmHPFCutoffKeyFollowSens=2F
+        kNrmElmFEGTimeKeyFollowSens kNrmElmFEGTimeKeyFollowCenterNote
+    """),
+    ("kNormalElementEQ", 0x44, None, """
+        kNrmElmEQType=00 kNrmElmEQResonance kNrmElmEQ1Freq kNrmElmEQ1Gain=04 kNrmElmEQ2Freq
+        kNrmElmEQ2Gain=07
+    """),
+    ("kNormalElementLFO", 0x44, None, """
+        kNrmElmLFOWave=40 kNrmElmLFOKeyOnSync kNrmElmLFOKeyOnDelayTime kNrmElmLFOSpeed
+        kNrmElmLFOAModDepth kNrmElmLFOPModDepth kNrmElmLFOFModDepth kNrmElmLFOFadeInTime
+        kNrmElmLFOPhaseOffset=50 kNrmElmLFODepth1 kNrmElmLFODepth2 kNrmElmLFODepth3
+    """),
+    ("kDrumCommonExtra", 0x46, 0x70, """
+        kDrmComVoiceName1=00 kDrmComVoiceName2 kDrmComVoiceName3 kDrmComVoiceName4
+        kDrmComVoiceName5 kDrmComVoiceName6 kDrmComVoiceName7 kDrmComVoiceName8
+        kDrmComVoiceName9 kDrmComVoiceName10 kDrmComVoiceMainCategory=0C kDrmComVoiceSubCategory
+        kDrmComARPType=14 kDrmComARPSw=16 kDrmComARPHold kDrmComARPUnitMulti
+        kDrmComARPNoteLimitLow kDrmComARPNoteLimitHigh kDrmComARPVeloLimitLow
+        kDrmComARPVeloLimitHigh kDrmComARPKeyMode kDrmComARPVelMode kDrmComARPChangeTiming
+        kDrmComARPQauntVal kDrmComARPQuantStrength kDrmComARPVelRate kDrmComARPGTRate=24
+        kDrmComARPSwing=26 kDrmComARPTempo=28 kDrmComARPSF1=2A kDrmComARPSF2=2C kDrmComARPSF3=2E
+        kDrmComARPSF4=30 kDrmComARPSF5=32 kDrmComPan=35 kDrmComQEDDecayTime=37 kDrmComKnobA=3E
+        kDrmComKnobB kDrmComEQLowGain=41 kDrmComEQLowMidGain kDrmComEQHighMidGain
+        kDrmComEQHighGain kDrmComAssign1 kDrmComAssign2 kDrmComCutoffFreq kDrmComResonance
+        kDrmComAttackTime
+    """),
+    ("kDrumCommon", 0x46, 0x00, """
+        kDrmComVolume=00 kDrmComQEDPitchBendUpper=02 kDrmComQEDPitchBendLower kDrmComReverbSend
+        kDrmComChorusSend kDrmComInsertionConnectType=40 kDrmComInsEffReverbSendLevel
+        kDrmComInsEffChorusSendLevel
+    """),
+    ("kDrumCommonReverb", 0x46, 0x01, """
+        kDrmRevType=00 kDrmRevParam1=02 kDrmRevParam2=04 kDrmRevParam3=06 kDrmRevParam4=08
+        kDrmRevParam5=0A kDrmRevParam6=0C kDrmRevParam7=0E kDrmRevParam8=10 kDrmRevParam9=12
+        kDrmRevParam10=14 kDrmRevParam11=16 kDrmRevParam12=18 kDrmRevParam13=1A
+        kDrmRevParam14=1C kDrmRevParam15=1E kDrmRevParam16=20 kDrmRevReturn=22 kDrmRevPan
+    """),
+    ("kDrumCommonChorus", 0x46, 0x02, """
+        kDrmChoType=00 kDrmChoParam1=02 kDrmChoParam2=04 kDrmChoParam3=06 kDrmChoParam4=08
+        kDrmChoParam5=0A kDrmChoParam6=0C kDrmChoParam7=0E kDrmChoParam8=10 kDrmChoParam9=12
+        kDrmChoParam10=14 kDrmChoParam11=16 kDrmChoParam12=18 kDrmChoParam13=1A
+        kDrmChoParam14=1C kDrmChoParam15=1E kDrmChoParam16=20 kDrmChoReturn=22 kDrmChoPan
+        kDrmChoChoToRev
+    """),
+    ("kDrumCommonInsA", 0x46, 0x03, """
+        kDrmInsAType=00 kDrmInsAParam1=02 kDrmInsAParam2=04 kDrmInsAParam3=06 kDrmInsAParam4=08
+        kDrmInsAParam5=0A kDrmInsAParam6=0C kDrmInsAParam7=0E kDrmInsAParam8=10
+        kDrmInsAParam9=12 kDrmInsAParam10=14 kDrmInsAParam11=16 kDrmInsAParam12=18
+        kDrmInsAParam13=1A kDrmInsAParam14=1C kDrmInsAParam15=1E kDrmInsAParam16=20
+    """),
+    ("kDrumCommonInsB", 0x46, 0x04, """
+        kDrmInsBType=00 kDrmInsBParam1=02 kDrmInsBParam2=04 kDrmInsBParam3=06 kDrmInsBParam4=08
+        kDrmInsBParam5=0A kDrmInsBParam6=0C kDrmInsBParam7=0E kDrmInsBParam8=10
+        kDrmInsBParam9=12 kDrmInsBParam10=14 kDrmInsBParam11=16 kDrmInsBParam12=18
+        kDrmInsBParam13=1A kDrmInsBParam14=1C kDrmInsBParam15=1E kDrmInsBParam16=20
+    """),
+    ("kDrumCommonController", 0x46, 0x05, """
+        kDrmComCtrlSrc1=00 kDrmComCtrlDest1 kDrmComCtrlDepth1=03 kDrmComCtrlSrc2=05
+        kDrmComCtrlDest2 kDrmComCtrlDepth2=08 kDrmComCtrlSrc3=0A kDrmComCtrlDest3
+        kDrmComCtrlDepth3=0D kDrmComCtrlSrc4=0F kDrmComCtrlDest4 kDrmComCtrlDepth4=12
+        kDrmComCtrlSrc5=14 kDrmComCtrlDest5 kDrmComCtrlDepth5=17 kDrmComCtrlSrc6=19
+        kDrmComCtrlDest6 kDrmComCtrlDepth6=1C
+    """),
+    ("kDrumKey", 0x47, None, """
+        kDrmKeyAssign=00 kDrmKeyWaveType kDrmKeyRcvNoteOff=03 kDrmKeyAssignMode
+        kDrmKeyAlternateGroup kDrmKeyWaveNumber kDrmKeyVoiceNumber=08 kDrmKeyPan=0B
+        kDrmKeyRandomPan kDrmKeyAlternatePan kDrmKeyReverbSend kDrmKeyChorusSend
+        kDrmKeyInsEffSwitch=11 kDrmKeyOutputSelect
+    """),
+    ("kDrumKeyAmplitude", 0x47, None, """
+        kDrmKeyLevel=20 kDrmKeyLevelVeloSens kDrmKeyAEGAttackTime=23 kDrmKeyAEGDecay1Time
+        kDrmKeyAEGDecay2Time kDrmKeyAEGDecay1Level=29
+    """),
+    ("kDrumKeyPitch", 0x48, None, """
+        kDrmKeyCoarseTune=00 kDrmKeyFineTune kDrmKeyVeloPitchSens
+    """),
+    ("kDrumKeyFilter", 0x49, None, """
+        kDrmKeyFilterCutoffFreq=01 kDrmKeyFilterCutoffVeloSens=03 kDrmKeyFilterResonance
+        kDrmKeyHPFCutoffFreq=06
+    """),
+    ("kDrumKeyEQ", 0x4A, None, """
+        kDrmKeyEQType=00 kDrmKeyEQResonance kDrmKeyEQ1Freq kDrmKeyEQ1Gain=04 kDrmKeyEQ2Freq
+        kDrmKeyEQ2Gain=07
+    """),
+    ("kPluginCommonExtra", 0x4C, 0x70, """
+        kPlgComVoiceName1=00 kPlgComVoiceName2 kPlgComVoiceName3 kPlgComVoiceName4
+        kPlgComVoiceName5 kPlgComVoiceName6 kPlgComVoiceName7 kPlgComVoiceName8
+        kPlgComVoiceName9 kPlgComVoiceName10 kPlgComVoiceMainCategory=0C kPlgComVoiceSubCategory
+        kPlgComARPType=14 kPlgComARPSw=16 kPlgComARPHold kPlgComARPUnitMulti
+        kPlgComARPNoteLimitLow kPlgComARPNoteLimitHigh kPlgComARPVeloLimitLow
+        kPlgComARPVeloLimitHigh kPlgComARPKeyMode kPlgComARPVelMode kPlgComARPChangeTiming
+        kPlgComARPQauntVal kPlgComARPQuantStrength kPlgComARPVelRate kPlgComARPGTRate=24
+        kPlgComARPSwing=26 kPlgComARPTempo=28 kPlgComARPSF1=2A kPlgComARPSF2=2C kPlgComARPSF3=2E
+        kPlgComARPSF4=30 kPlgComARPSF5=32 kPlgComPan=35 kPlgComQEDDecayTime=37 kPlgComKnobA=3E
+        kPlgComKnobB kPlgComEQLowGain=41 kPlgComEQLowMidGain kPlgComEQHighMidGain
+        kPlgComEQHighGain kPlgComAssign1 kPlgComAssign2 kPlgComCutoffFreq kPlgComResonance
+        kPlgComAttackTime kPlgComReleaseTime
+    """),
+    ("kPluginCommon", 0x4C, 0x00, """
+        kPlgComVolume=00 kPlgComKeyOnAssign=02 kPlgComQEDMonoPoly kPlgComQEDPitchBendRange=05
+        kPlgComQEDPortamentoSw=08 kPlgComQEDPortamentoTime kPlgComInsertionConnectType
+        kPlgComReverbSend kPlgComChorusSend
+    """),
+    ("kPluginCommonReverb", 0x4C, 0x01, """
+        kPlgRevType=00 kPlgRevParam1=02 kPlgRevParam2=04 kPlgRevParam3=06 kPlgRevParam4=08
+        kPlgRevParam5=0A kPlgRevParam6=0C kPlgRevParam7=0E kPlgRevParam8=10 kPlgRevParam9=12
+        kPlgRevParam10=14 kPlgRevParam11=16 kPlgRevParam12=18 kPlgRevParam13=1A
+        kPlgRevParam14=1C kPlgRevParam15=1E kPlgRevParam16=20 kPlgRevReturn=22 kPlgRevPan
+    """),
+    ("kPluginCommonChorus", 0x4C, 0x02, """
+        kPlgChoType=00 kPlgChoParam1=02 kPlgChoParam2=04 kPlgChoParam3=06 kPlgChoParam4=08
+        kPlgChoParam5=0A kPlgChoParam6=0C kPlgChoParam7=0E kPlgChoParam8=10 kPlgChoParam9=12
+        kPlgChoParam10=14 kPlgChoParam11=16 kPlgChoParam12=18 kPlgChoParam13=1A
+        kPlgChoParam14=1C kPlgChoParam15=1E kPlgChoParam16=20 kPlgChoReturn=22 kPlgChoPan
+        kPlgChoChoToRev
+    """),
+    ("kPluginCommonInsA", 0x4C, 0x03, """
+        kPlgInsAType=00 kPlgInsAParam1=02 kPlgInsAParam2=04 kPlgInsAParam3=06 kPlgInsAParam4=08
+        kPlgInsAParam5=0A kPlgInsAParam6=0C kPlgInsAParam7=0E kPlgInsAParam8=10
+        kPlgInsAParam9=12 kPlgInsAParam10=14 kPlgInsAParam11=16 kPlgInsAParam12=18
+        kPlgInsAParam13=1A kPlgInsAParam14=1C kPlgInsAParam15=1E kPlgInsAParam16=20
+    """),
+    ("kPluginCommonInsB", 0x4C, 0x04, """
+        kPlgInsBType=00 kPlgInsBParam1=02 kPlgInsBParam2=04 kPlgInsBParam3=06 kPlgInsBParam4=08
+        kPlgInsBParam5=0A kPlgInsBParam6=0C kPlgInsBParam7=0E kPlgInsBParam8=10
+        kPlgInsBParam9=12 kPlgInsBParam10=14 kPlgInsBParam11=16 kPlgInsBParam12=18
+        kPlgInsBParam13=1A kPlgInsBParam14=1C kPlgInsBParam15=1E kPlgInsBParam16=20
+    """),
+    ("kPluginCommonController", 0x4C, 0x05, """
+        kPlgComCtrlSrc1=00 kPlgComCtrlDest1 kPlgComCtrlDepth1=03 kPlgComCtrlSrc2=05
+        kPlgComCtrlDest2 kPlgComCtrlDepth2=08
+    """),
+    ("kPluginElement", 0x4C, 0x10, """
+        kPlgElmBankMSB=00 kPlgElmBankLSB kPlgElmVoiceNumber kPlgElmNoteShift
+        kPlgElmVeloSensDepth kPlgElmVeloSensOffset kPlgElmLFOSpeed kPlgElmLFOPitchDepth
+        kPlgElmLFODelay kPlgElmMWFilterCtrl kPlgElmMWPM=0B kPlgElmMWFM kPlgElmMWAM
+        kPlgElmATPitch kPlgElmATCutoff kPlgElmATPM=11 kPlgElmATFM kPlgElmATAM kPlgElmAC1CtrlNo
+        kPlgElmAC1Cutoff kPlgElmAC1PM=17 kPlgElmAC1FM kPlgElmAC1AM kPlgElmPitchEGInitialLevel
+        kPlgElmPitchEGAttackTime kPlgElmPitchEGReleaseLevel kPlgElmPitchEGReleaseTime
+        kPlgElmEQLowGain kPlgElmEQHighGain kPlgElmEQLowFreq kPlgElmEQHighFreq
+        kPlgElmHPFCutoffFreq
+    """),
+    ("kPluginNative", 0x4C, 0x20, """
+        kPlgNtvPluginBoardType=40
+    """),
+    ("kPluginNativeKXA", 0x4C, 0x20, """
+        kPlgNtvKXAUnisonSw=00 kPlgNtvKXAArpStepSw kPlgNtvKXATempo kPlgNtvKXALFO2Speed=04
+        kPlgNtvKXASyncPitch kPlgNtvKXAFMDepth kPlgNtvKXAVCODetune kPlgNtvKXAVCO1Edge
+        kPlgNtvKXAVCO1PulseWidth kPlgNtvKXAVCO1PWMDepth kPlgNtvKXAVCO2Edge
+        kPlgNtvKXAVCO2PulseWidth kPlgNtvKXAVCO2PWMDepth kPlgNtvKXAMixerVCO1Level
+        kPlgNtvKXAMixerVCO2Level kPlgNtvKXAMixerRingMod kPlgNtvKXAMixerNoiseLevel
+        kPlgNtvKXAMixerFeedbackLevel kPlgNtvKXAVCFFilterMod kPlgNtvKXAFilterEGDepth
+        kPlgNtvKXAFilterEGAttackTime kPlgNtvKXAFilterEGDecayTime kPlgNtvKXAFilterEGSustainLevel
+        kPlgNtvKXAFilterEGReleaseTime kPlgNtvKXAVCAAmpModDepth kPlgNtvKXAAMPEGAttackTime
+        kPlgNtvKXAAMPEGDecayTime kPlgNtvKXAAMPEGSustainLevel kPlgNtvKXAAMPEGReleaseTIme
+        kPlgNtvKXADistortionDrive kPlgNtvKXAAC1Destination kPlgNtvKXAAC1Depth
+    """),
+    ("kPluginNativeKXB", 0x4C, 0x20, """
+        kPlgNtvKXBPFMode=00 kPlgNtvKXBSustainCurve kPlgNtvKXBEQLoFreq kPlgNtvKXBEQLoGain
+        kPlgNtvKXBEQHiFreq kPlgNtvKXBEQHiGain kPlgNtvKXBRevSend kPlgNtvKXBChoSend=08
+        kPlgNtvKXBInsLFOFreq=0A kPlgNtvKXBInsLFODepth=0C kPlgNtvKXBInsFeedbackLevel=0E
+        kPlgNtvKXBInsDryWetLevel kPlgNtvKXBInsOffset=11 kPlgNtvKXBInsDrive=13
+        kPlgNtvKXBInsClipCurve=15 kPlgNtvKXBInsDelayTime=17
+    """),
+    ("kPluginNativeKXC", 0x4C, 0x20, """
+        kPlgNtvKXCNoteSel1=00 kPlgNtvKXCNoteSel1Tune=02 kPlgNtvKXCNoteSel1Level
+        kPlgNtvKXCNoteSel1Pan kPlgNtvKXCNoteSel1Ins=06 kPlgNtvKXCNoteSel1Rev
+        kPlgNtvKXCNoteSel2=09 kPlgNtvKXCNoteSel2Tune=0B kPlgNtvKXCNoteSel2Level
+        kPlgNtvKXCNoteSel2Pan kPlgNtvKXCNoteSel2Ins=0F kPlgNtvKXCNoteSel2Rev
+        kPlgNtvKXCNoteSel3=12 kPlgNtvKXCNoteSel3Tune=14 kPlgNtvKXCNoteSel3Level
+        kPlgNtvKXCNoteSel3Pan kPlgNtvKXCNoteSel3Ins=18 kPlgNtvKXCNoteSel3Rev
+        kPlgNtvKXCNoteSel4=1B kPlgNtvKXCNoteSel4Tune=1D kPlgNtvKXCNoteSel4Level
+        kPlgNtvKXCNoteSel4Pan kPlgNtvKXCNoteSel4Ins=21 kPlgNtvKXCNoteSel4Rev
+        kPlgNtvKXCInsLowEQFreq=24 kPlgNtvKXCInsLowEQGain kPlgNtvKXCInsHighEQFreq
+        kPlgNtvKXCInsHighEQGain kPlgNtvKXCInsLFOFreq kPlgNtvKXCInsLFODepth=2A
+        kPlgNtvKXCInsDrive=2C kPlgNtvKXCInsDryWet=2E
+    """),
+    ("kPluginNativeKXD", 0x4C, 0x20, """
+        kPlgNtvKXDCarrier1=00 kPlgNtvKXDCarrier2 kPlgNtvKXDCarrier3 kPlgNtvKXDCarrier4
+        kPlgNtvKXDCarrier5 kPlgNtvKXDCarrier6 kPlgNtvKXDMod1 kPlgNtvKXDMod2 kPlgNtvKXDMod3
+        kPlgNtvKXDMod4 kPlgNtvKXDMod5 kPlgNtvKXDMod6 kPlgNtvKXDFeedBack kPlgNtvKXDPortamentoMode
+        kPlgNtvKXDPortamentoStep kPlgNtvKXDPitchBendStep kPlgNtvKXDAC4Controller
+        kPlgNtvKXDAC4ParamSelect kPlgNtvKXDAC4ParamDepth kPlgNtvKXDRcvDxSysEx
+    """),
+    ("kPluginNativeKXE", 0x4C, 0x20, """
+        kPlgNtvKXENoteSel1=00 kPlgNtvKXENoteSel1Tune=02 kPlgNtvKXENoteSel1Level
+        kPlgNtvKXENoteSel1Pan kPlgNtvKXENoteSel1Ins=06 kPlgNtvKXENoteSel1Rev
+        kPlgNtvKXENoteSel2=09 kPlgNtvKXENoteSel2Tune=0B kPlgNtvKXENoteSel2Level
+        kPlgNtvKXENoteSel2Pan kPlgNtvKXENoteSel2Ins=0F kPlgNtvKXENoteSel2Rev
+        kPlgNtvKXENoteSel3=12 kPlgNtvKXENoteSel3Tune=14 kPlgNtvKXENoteSel3Level
+        kPlgNtvKXENoteSel3Pan kPlgNtvKXENoteSel3Ins=18 kPlgNtvKXENoteSel3Rev
+        kPlgNtvKXENoteSel4=1B kPlgNtvKXENoteSel4Tune=1D kPlgNtvKXENoteSel4Level
+        kPlgNtvKXENoteSel4Pan kPlgNtvKXENoteSel4Ins=21 kPlgNtvKXENoteSel4Rev
+        kPlgNtvKXEInsLowEQFreq=24 kPlgNtvKXEInsLowEQGain kPlgNtvKXEInsHighEQFreq
+        kPlgNtvKXEInsHighEQGain kPlgNtvKXEInsLFOFreq kPlgNtvKXEInsLFODepth=2A
+        kPlgNtvKXEInsDrive=2C kPlgNtvKXEInsDryWet=2E
+    """),
+    ("kPluginNativeKXF", 0x4C, 0x20, """
+        kPlgNtvKXFMode=00 kPlgNtvKXFSustainCurve kPlgNtvKXFEQLoFreq kPlgNtvKXFEQLoGain
+        kPlgNtvKXFEQHiFreq kPlgNtvKXFEQHiGain kPlgNtvKXFEL1Level kPlgNtvKXFEL2Level
+        kPlgNtvKXFEL3Level kPlgNtvKXFEL4Level kPlgNtvKXFAC1EL1 kPlgNtvKXFAC2EL2 kPlgNtvKXFAC3EL3
+        kPlgNtvKXFAC4EL4 kPlgNtvKXFRevSend kPlgNtvKXFChoSend=10 kPlgNtvKXFInsLFOFreq=12
+        kPlgNtvKXFInsLFODepth=14 kPlgNtvKXFInsFeedback=16 kPlgNtvKXFInsDryWet
+        kPlgNtvKXFInsOffset=19 kPlgNtvKXFInsDrive=1B kPlgNtvKXFInsClipCurve=1D
+        kPlgNtvKXFInsDelayTime=1F
+    """),
+    ("kPluginNativeKXG", 0x4C, 0x20, """
+        kPlgNtvKXGFilterEQDepth=00 kPlgNtvKXGPressureNo kPlgNtvKXGPressureDepth
+        kPlgNtvKXGEmbouchureNo kPlgNtvKXGEmbouchureDepth kPlgNtvKXGTonguingNo
+        kPlgNtvKXGTonguingDepth kPlgNtvKXGScreamNo kPlgNtvKXGScreamDepth kPlgNtvKXGBreathNoiseNo
+        kPlgNtvKXGBreathNoiseDepth kPlgNtvKXGGrowlNo kPlgNtvKXGGrowlDepth kPlgNtvKXGThroatNo
+        kPlgNtvKXGThroutDepth kPlgNtvKXGHarmonicNo kPlgNtvKXGHarmonicDepth kPlgNtvKXGDampingNo
+        kPlgNtvKXGDampingDepth kPlgNtvKXGAbsorptionNo kPlgNtvKXGAbsorptionDepth
+        kPlgNtvKXGBreathMode
+    """),
+    ("kNormalAudition", 0x40, 0x07, """
+        kNrmAudPhraseNumber=00 kNrmAudNoteShift=02 kNrmAudVeloShift
+    """),
+    ("kDrumAudition", 0x46, 0x06, """
+        kDrmAudPhraseNumber=00 kDrmAudNoteShift=02 kDrmAudVeloShift
+    """),
+    ("kPluginAudition", 0x4C, 0x06, """
+        kPlgAudPhraseNumber=00 kPlgAudNoteShift=02 kPlgAudVeloShift
+    """),
 ]
 
+BOARD_NATIVE = (0x4C, 0x20)
+ELEMENTS = 4     # elements of a normal voice (middle byte 0 to 3)
+DRUM_KEYS = 73   # keys of a drum voice (middle byte 0 to 72)
+
+# Prefixes of the member names, dropped for the display names.
+MEMBER_PREFIXES = ["kNrmCom", "kNrmElm", "kNrmAud", "kDrmCom", "kDrmKey", "kDrmAud", "kPlgCom", "kPlgElm",
+                   "kPlgAud", "kNrm", "kDrm", "kPlg"]
+
+
+def members(text):
+    """(low, member name) of one table text."""
+    result = []
+    low = -1
+    for word in text.split():
+        name, _, given = word.partition("=")
+        low = int(given, 16) if given else low + 1
+        result.append((low, name))
+    return result
+
+
+def display_name(member):
+    """A member's display name: without its prefix, its words apart ("ARPGT Rate")."""
+    member = re.sub(r"^kPlgNtvKX[A-G]", "", member)
+    for prefix in MEMBER_PREFIXES:
+        if member.startswith(prefix):
+            member = member[len(prefix):]
+            break
+    words = re.findall(r"[A-Z]+(?![a-z])|[A-Z][a-z]*|[a-z]+|[0-9]+", member)
+    return " ".join(words)
+
+
+INITIAL_NAMES = {0x40: "Init Voice", 0x46: "Init Drum ", 0x4C: "Init Plug "}
+
+
+def voice_row(high, low, member):
+    """Range, default and styles of one voice parameter, from what its name says it is."""
+    name = display_name(member)
+    number = re.search(r"VoiceName([0-9]+)$", member)
+    if number:
+        return p(low, name, 0x20, 0x7E, ord(INITIAL_NAMES[high][int(number.group(1)) - 1]), NUM)
+    if member.endswith("MainCategory"):
+        return p(low, name, 0x00, 0x10, 0x00, TABLE["DispCategory"])
+    if member.endswith("RevType"):
+        return p(low, name, 0x00, len(REVERB_TYPES) - 1, DEFAULT_REVERB_TYPE, TABLE["DispRevType"])
+    if member.endswith("ChoType"):
+        return p(low, name, 0x00, len(CHORUS_TYPES) - 1, DEFAULT_CHORUS_TYPE, TABLE["DispChoType"])
+    if re.search(r"(Sw|Switch|Sync|Reset|Hold)$", member):
+        return p(low, name, 0x00, 0x01, 0x00, TABLE["DispOnOff"])
+    if re.search(r"(Com|Elm|Key|Rev|Cho)Pan$", member):
+        return p(low, name, 0x01, 0x7F, 0x40, TABLE["DispPan"])
+    if re.search(r"(NoteLimitLow|CenterNotes?|BP[1-4])$", member):
+        return p(low, name, 0x00, 0x7F, 0x00, TABLE["DispNote"])
+    if member.endswith("NoteLimitHigh"):
+        return p(low, name, 0x00, 0x7F, 0x7F, TABLE["DispNote"])
+    if re.search(r"(Volume|Level)$", member):
+        return p(low, name, 0x00, 0x7F, 0x64, NUM)
+    return p(low, name, 0x00, 0x7F, 0x40, NUM)
+
+
+def voice_blocks():
+    grouped = {}
+    for table, high, mid, text in VOICE_TABLES:
+        if (high, mid) == BOARD_NATIVE:
+            continue
+        key = (high, mid)
+        if key not in grouped:
+            grouped[key] = (table, [])
+        grouped[key][1].extend(voice_row(high, low, member) for low, member in members(text))
+    blocks = []
+    for (high, mid), (table, rows) in grouped.items():
+        parts = 1
+        if mid is None:
+            mid, parts = 0, (DRUM_KEYS if 0x47 <= high <= 0x4A else ELEMENTS)
+        blocks.append(Block("blk" + table[1:], display_name(table[1:]), high, mid, rows, parts))
+    return blocks
+
+
+VOICE_BLOCKS = voice_blocks()
+# The blocks of one normal voice: what the edit buffer and the user banks hold.
+NORMAL_VOICE_BLOCKS = [b for b in VOICE_BLOCKS if 0x40 <= b.high <= 0x44]
+
+USER_BANKS = 2
 USER_VOICES = 128
+PRESET_CATEGORY = 1 + USER_BANKS  # after the edit buffer and the user banks
+
+# The preset voices: name, main category, voice volume, element cutoff (elements 1 to 4).
+PRESET_VOICES = [
+    ("Grand Pno", 1, 0x64, 0x5A), ("Bright Pno", 1, 0x66, 0x70), ("Dark Pno", 1, 0x60, 0x38),
+    ("Tine EP", 2, 0x64, 0x48), ("Wurly EP", 2, 0x62, 0x50), ("Clavi", 2, 0x5E, 0x66),
+    ("Jazz Organ", 3, 0x5C, 0x40), ("Rock Organ", 3, 0x60, 0x58), ("Church Org", 3, 0x64, 0x44),
+    ("Nylon Gtr", 4, 0x64, 0x50), ("Steel Gtr", 4, 0x64, 0x5C), ("Muted Gtr", 4, 0x5A, 0x34),
+    ("Finger Bs", 5, 0x6E, 0x40), ("Pick Bass", 5, 0x6E, 0x50), ("Synth Bass", 5, 0x70, 0x30),
+    ("Strings", 6, 0x64, 0x48), ("Slow Strs", 6, 0x60, 0x40), ("Pizzicato", 6, 0x64, 0x58),
+    ("Brass Sect", 7, 0x64, 0x60), ("Solo Trp", 7, 0x62, 0x68), ("Horns", 7, 0x60, 0x48),
+    ("Alto Sax", 8, 0x64, 0x58), ("Tenor Sax", 8, 0x64, 0x50), ("Clarinet", 8, 0x5E, 0x44),
+    ("Flute", 9, 0x60, 0x50), ("Pan Flute", 9, 0x5E, 0x44), ("Saw Lead", 10, 0x5A, 0x70),
+    ("Square Ld", 10, 0x5A, 0x60), ("Warm Pad", 11, 0x5C, 0x38), ("Glass Pad", 11, 0x5C, 0x54),
+    ("Vibes", 13, 0x64, 0x60), ("Marimba", 13, 0x64, 0x50),
+]
 
 
 def voice_file():
@@ -645,19 +1092,160 @@ def voice_file():
     f.section("bank_block_adrs_list", "The blocks of one stored voice, in dump order")
     f.numbered(["VoiceBank"])
     f.section("VoiceBank")
-    f.numbered([fields(0, b.address()) for b in VOICE_BLOCKS])
-    blocks = [b.address() for b in VOICE_BLOCKS]
-    write_voice_memory(f, [
+    bank = []
+    for b in NORMAL_VOICE_BLOCKS:
+        bank += [fields(0, b.address(0, part)) for part in range(b.parts)]
+    f.numbered(bank)
+    blocks = [b.address() for b in NORMAL_VOICE_BLOCKS]
+    categories = [
         ("CateEdit", [
             ("current", 1), ("name", "Edit Buffer"), ("voice_name_adrs", "0,407000,10,0"),
             ("voice_cate_adrs", "0,7F0000,0,0"), ("voice_num", 1), ("template", 0), ("edit", 0),
         ], blocks),
-        ("CateUser", [
-            ("current", 0), ("name", "User"), ("voice_name_adrs", "0,407000,10,0"),
-            ("voice_cate_adrs", "0,200000,0,0"), ("voice_num", USER_VOICES), ("template", 0), ("edit", 1),
-        ], blocks),
-    ], [("VoiceTemplate", template_entries(VOICE_BLOCKS))])
+    ]
+    for bank_no in range(USER_BANKS):
+        categories.append(("CateUser%d" % (bank_no + 1), [
+            ("current", 0), ("name", "User %d" % (bank_no + 1)), ("voice_name_adrs", "0,407000,10,0"),
+            ("voice_cate_adrs", "0,%s,0,0" % hexbytes(0x20 + bank_no, 0, 0)), ("voice_num", USER_VOICES),
+            ("template", 0), ("edit", 1),
+        ], blocks))
+    categories.append(("CatePreset", [
+        ("current", 0), ("name", "Preset 1"), ("voice_name_adrs", "0,407000,10,0"),
+        ("voice_cate_adrs", "0,300000,0,0"), ("voice_num", len(PRESET_VOICES)), ("template", 0), ("edit", 0),
+        ("preset_voice", 1),
+    ], blocks))
+    write_voice_memory(f, categories, [("VoiceTemplate", template_entries(NORMAL_VOICE_BLOCKS))])
     write_bulk_minimal(f)
+    return f
+
+
+# ---- Voice banks as the parts select them ----------------------------------------------------
+#
+# "parts.ini": kind (1: a user bank of the voice memory, 0: a preset bank), second name, name,
+# table (kind 1: the voice map's voice-memory category; else a string table), bank MSB, bank LSB.
+
+VOICE_BANKS = [
+    (1, "PRE1", "Preset 1", PRESET_CATEGORY, 0x3F, 0x00),
+    (0, "PRE2", "Preset 2", 1, 0x3F, 0x01),
+    (0, "PRE3", "Preset 3", 2, 0x3F, 0x02),
+    (0, "PRE4", "Preset 4", 3, 0x3F, 0x03),
+] + [(1, "USR%d" % (b + 1), "User %d" % (b + 1), 1 + b, 0x3F, 0x08 + b) for b in range(USER_BANKS)] + [
+    (0, "GM", "GM", 4, 0x00, 0x00),
+    (0, "DRUM", "Preset Drum", 5, 0x7F, 0x00),
+]
+
+
+def parts_file():
+    f = DefinitionFile([
+        "PIREL-VORN voice banks as the parts select them.",
+        "Written by tools/make_data.py: edit the tables there and run it again.",
+    ])
+    f.section("VoiceSelectType0", "kind, second name, name, table, bank MSB, bank LSB")
+    f.item("CategoryNum", len(VOICE_BANKS))
+    for i, (kind, second, name, table, msb, lsb) in enumerate(VOICE_BANKS):
+        f.item(i + 1, fields(kind, text_field(second), text_field(name), table, msb, lsb))
+    return f
+
+
+# ---- Preset voices ---------------------------------------------------------------------------
+#
+# "PIREL-VORNPRESETS": per preset category (big-endian) its number (32 bits), the voice size (32
+# bits), the voice count (8 bits), then per voice the voice size (32 bits) and the voice's bytes:
+# the images of the category's blocks in list order, each block's parts one after the other.
+
+
+def block_image(block, values):
+    """The image of one block: the defaults, with values[(part, low)] written over them."""
+    image = bytearray()
+    for part in range(block.parts):
+        for row in block.rows:
+            image.append(values.get((part, row[0]), row[4]))
+    return image
+
+
+def preset_voice(name, category, volume, cutoff):
+    padded = name.ljust(10)
+    if len(padded) != 10:
+        raise ValueError("preset name longer than 10 characters: " + name)
+    voice = bytearray()
+    for b in NORMAL_VOICE_BLOCKS:
+        values = {}
+        if (b.high, b.mid) == (0x40, 0x70):
+            values = {(0, i): ord(c) for i, c in enumerate(text_field(padded))}
+            values[(0, 0x0C)] = category
+        elif (b.high, b.mid) == (0x40, 0x00):
+            values = {(0, 0x01): volume}
+        elif b.high == 0x43:
+            values = {(part, 0x01): cutoff for part in range(b.parts)}
+        voice += block_image(b, values)
+    return bytes(voice)
+
+
+def presets_file():
+    size = sum(b.image_size for b in NORMAL_VOICE_BLOCKS)
+    if len(PRESET_VOICES) > 127:
+        raise ValueError("too many preset voices for one category")
+    out = bytearray(struct.pack(">iib", PRESET_CATEGORY, size, len(PRESET_VOICES)))
+    for entry in PRESET_VOICES:
+        voice = preset_voice(*entry)
+        assert len(voice) == size
+        out += struct.pack(">I", size) + voice
+    return bytes(out)
+
+
+# ---- The sample plug-in board ----------------------------------------------------------------
+
+# table of its native parameters, name, bank MSB, bank LSB, product number (its board type), files
+SAMPLE_BOARD = ("kPluginNativeKXB", "PLG-KXB Piano", 0x44, 0x00, 0x02, "KXB.tpm", "KXBVoice.ini")
+
+SAMPLE_BOARD_VOICES = [
+    "Concert Gr", "Studio Gr", "Mellow Gr", "Rock Piano", "Honky Tonk", "Upright", "Stage EP",
+    "Bell EP", "Hard Tine", "Soft Tine", "Harpsi", "Toy Piano",
+]
+
+
+def board_block(table):
+    text = next(t for name, high, mid, t in VOICE_TABLES if name == table and (high, mid) == BOARD_NATIVE)
+    rows = [voice_row(0x4C, low, member) for low, member in members(text)]
+    if max(row[0] for row in rows) >= BOARD_TYPE_LOW:
+        raise ValueError(table + " reaches the board type")
+    product = SAMPLE_BOARD[4]
+    rows.append(p(BOARD_TYPE_LOW, "Plugin Board Type", product, product, product, NUM))
+    block = Block(BOARD_BLOCK, "Plugin Native", 0x4C, 0x20, rows)
+    if block.lines != board_placeholder().lines:
+        raise ValueError("the board block must be as large as the map's")
+    return block
+
+
+def board_file():
+    table, name, msb, lsb, product, _, voices = SAMPLE_BOARD
+    f = DefinitionFile([
+        "PIREL-VORN plug-in board " + name + ": its identity, native parameters and voices.",
+        "Written by tools/make_data.py: edit the tables there and run it again.",
+    ])
+    f.section("PlugInBorad")
+    f.items([("Name", text_field(name)), ("MSB", msb), ("LSB", lsb), ("ProductNo", product), ("VoiceFile", voices)])
+    write_blocks(f, [board_block(table)])
+    f.section("DispStyleList", "The board's own display tables: style 500 + position")
+    f.numbered([])
+    f.section("AssignStyleList")
+    f.numbered([])
+    f.section("AssignStyleDataList")
+    f.numbered([])
+    return f
+
+
+def board_voice_file():
+    _, name, msb, lsb, _, _, _ = SAMPLE_BOARD
+    f = DefinitionFile([
+        "PIREL-VORN plug-in board " + name + ": voice names by bank.",
+        "Written by tools/make_data.py: edit the tables there and run it again.",
+    ])
+    f.section("vce_list", "bank MSB, voice section")
+    f.numbered([fields(msb, "Bank%d" % msb)])
+    f.section("Bank%d" % msb, "program, bank LSB, name")
+    f.item("type", 2)
+    f.numbered([fields(program, lsb, text_field(voice)) for program, voice in enumerate(SAMPLE_BOARD_VOICES)])
     return f
 
 
@@ -670,11 +1258,15 @@ def main(argv):
     outputs = [
         (os.path.join(folder, "MEPIREL-VORN.tpm"), multi_file()),
         (os.path.join(folder, "PIREL-VORN(Voice)", "PIREL-VORN.tpm"), voice_file()),
+        (os.path.join(folder, "parts.ini"), parts_file()),
+        (os.path.join(folder, "PlugIn", SAMPLE_BOARD[5]), board_file()),
+        (os.path.join(folder, "PlugIn", SAMPLE_BOARD[6]), board_voice_file()),
     ]
+    outputs.append((os.path.join(folder, "PIREL-VORNPRESETS"), presets_file()))
     for path, definition in outputs:
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as out:
-            out.write(definition.data())
+            out.write(definition if isinstance(definition, bytes) else definition.data())
         print(os.path.relpath(path, os.getcwd()))
     return 0
 

@@ -130,7 +130,7 @@ TEST(ShippedData, DefinitionFilesKeepTheReaderRules)
         }
         ++checked;
     }
-    EXPECT_EQ(2, checked); // the multi map's and the voice map's files
+    EXPECT_EQ(3, checked); // the multi map's, the voice map's and the sample board's files
 }
 
 TEST(ShippedData, EveryNamedParameterResolves)
