@@ -6,7 +6,9 @@
 The files go below <data folder>/WQEditor/PIREL-VORN (default: data/ of the repository):
 the multi map "MEPIREL-VORN.tpm", in "PIREL-VORN(Voice)" the voice map "PIREL-VORN.tpm", and the
 voice banks "parts.ini", the preset voices "PIREL-VORNPRESETS" and, in "PlugIn", the sample plug-in
-board with its voice names.
+board with its voice names. Both maps carry their bulk-dump definitions (requests, framed dumps, the
+edit buffer's three kinds) and the layouts of their library files; the multi map also says what a
+program change on a part copies from the selected voice.
 Everything they hold comes from the readable tables of this script; edit the tables and run
 the script again instead of editing the files by hand.
 
@@ -571,20 +573,101 @@ def template_entries(blocks):
     return entries
 
 
-def write_bulk_minimal(f):
-    """The bulk sections without transfers of their own yet."""
-    for section in ("header", "hooter"):
-        f.section(section)
-        f.numbered([])
-    f.section("bulk_req_list")
+def range_entry(block, kind=0):
+    """A block as one address range: its parts run over the middle byte."""
+    return fields(kind, block.address(), block.address(), block.address(0, block.parts - 1))
+
+
+def address_count(blocks):
+    return sum(b.parts for b in blocks)
+
+
+def write_bulk(f, headers, requests, out_list, out_items, current_items, select_lists=()):
+    """headers: (MIDI type, exact, low, high, number position, header number) of the bulk headers,
+    whose footers are the same with 0F in place of 0E; requests: (section, name, entries);
+    out_list: (name, item numbers); out_items and current_items: (section, header, footer,
+    settings, blocks); select_lists: (section, wait time, entries)."""
+    f.section("header", "MIDI type, address, low, high, number position, header number")
+    f.numbered([fields(*h) for h in headers])
+    f.section("hooter")
+    f.numbered([fields(h[0], "0F" + h[1][2:], "0F" + h[2][2:], "0F" + h[3][2:], h[4], h[5]) for h in headers])
+    f.section("bulk_req_list", "Request categories: MIDI type, start, low, high, framed")
     f.items([("time_out", 3000), ("ReqWaitTime", 20)])
-    f.numbered([])
-    for section in ("bulk_out_list", "bulk_out_item_list", "bulk_out_current_list", "EditBuffSelPrmChngList"):
+    f.numbered([r[0] for r in requests])
+    for section, name, entries in requests:
         f.section(section)
-        f.numbered([])
+        f.item("name", text_field(name))
+        f.numbered([fields(*e) for e in entries])
+    f.section("bulk_out_list", "name, item count, items")
+    f.numbered([fields(text_field(name), len(items), *items) for name, items in out_list])
+    for list_section, items, with_category in (("bulk_out_item_list", out_items, True),
+                                                ("bulk_out_current_list", current_items, False)):
+        f.section(list_section)
+        f.numbered([item[0] for item in items])
+        for section, header, footer, settings, blocks in items:
+            f.section(section, "MIDI type, start, low, high of the voice's blocks")
+            f.items([("header", fields(0, *header)), ("hooter", fields(0, *footer)),
+                     ("blkSize", address_count(blocks))])
+            if with_category:
+                f.items(settings)
+            f.numbered([range_entry(b) for b in blocks])
+    f.section("EditBuffSelPrmChngList")
+    f.item("mode", 0)
+    f.numbered([s[0] for s in select_lists])
+    for section, wait, entries in select_lists:
+        f.section(section)
+        f.item("waitTime", wait)
+        f.numbered([fields(*e) for e in entries])
+
+
+def write_library_layout(f, com, header, voice_header, name_size, banks):
+    """banks: (category, voice count, bytes per voice, block list) in category order; every bank
+    has its names in the directory and its voices in the voice data, one after the other."""
+    directory = sum(count for _, count, _, _ in banks) * name_size
+    data = sum(count * size for _, count, size, _ in banks)
+    f.section("libraryfile_Com")
+    f.items(com + [("fileSize", 16 + directory + data), ("ex_extensions_size", 2), (0, "b7u"), (1, "r2y")])
+    f.section("libraryfile_Header")
+    f.items([("mem_offset", 0), ("mem_size", 8), ("header", header)])
+    f.section("libraryfile_VoiceHeader")
+    f.items([("mem_offset", 8), ("mem_size", 8), ("header", voice_header)])
+    f.section("libraryfile_Directory", "category, voice count, offset")
+    f.items([("mem_offset", 16), ("mem_size", directory), ("directorySize", name_size)])
+    slots = []
+    offset = 0
+    for category, count, _, _ in (banks if name_size else []):
+        slots.append(fields(category, count, offset))
+        offset += count * name_size
+    f.numbered(slots)
+    f.section("library_Voice_Data", "voice count, number, offset, bytes per voice, block list")
+    f.items([("mem_offset", 16 + directory), ("mem_size", data)])
+    entries = []
+    offset = 0
+    for _, count, size, blocks in banks:
+        entries.append(fields(count, 0, offset, size, blocks))
+        offset += count * size
+    f.numbered(entries)
 
 
 MULTI_BLOCKS.append(board_placeholder())
+
+# The multi travels as one framed dump: header, one data set per block address, footer.
+MULTI_HEADER = hexbytes(0x0E, 0x00, 0x00)
+MULTI_FOOTER = hexbytes(0x0F, 0x00, 0x00)
+MULTI_DATA_SETS = 22
+
+
+def write_multi_bulk(f):
+    if address_count(MULTI_BLOCKS) != MULTI_DATA_SETS:
+        raise ValueError("the multi dump must carry %d data sets" % MULTI_DATA_SETS)
+    frame = (MULTI_HEADER, MULTI_HEADER, MULTI_HEADER)
+    footer = (MULTI_FOOTER, MULTI_FOOTER, MULTI_FOOTER)
+    write_bulk(f,
+               headers=[(0,) + frame + (2, 0)],
+               requests=[("ReqMulti", "Multi", [(0,) + frame + (1,)])],
+               out_list=[("Multi", [0])],
+               out_items=[("ItemMulti", frame, footer, [("LibCateNo", 0)], MULTI_BLOCKS)],
+               current_items=[("CurMulti", frame, footer, [], MULTI_BLOCKS)])
 
 
 def multi_file():
@@ -613,13 +696,56 @@ def multi_file():
         ("CateMulti", [
             ("current", 0), ("name", "Multi"), ("voice_name_adrs", "0,360000,10,0"),
             ("voice_cate_adrs", "0,360000,0,0"), ("voice_num", 1), ("template", 0), ("edit", 0),
+            ("bulk_out_list", 0),
         ], [b.address() for b in MULTI_BLOCKS]),
     ], [("MultiTemplate", template_entries(MULTI_BLOCKS))])
-    write_bulk_minimal(f)
+    write_multi_bulk(f)
+    write_library_layout(f, [
+        ("file_extension", "c6w"), ("file_filter_w", "PIREL-VORN Tessora files (*.c6w)"),
+        ("file_filter_r", "PIREL-VORN Tessora files (*.b7u *.c6w)"),
+    ], "PVMULTI1", "MULTIHDR", 0, [(0, 1, sum(b.image_size for b in MULTI_BLOCKS), 0)])
     write_display_styles(f)
     write_assign_styles(f)
     write_special_rules(f)
+    write_copy_info(f)
     return f
+
+
+# A program change on a part copies these settings of the selected stored voice into the part:
+# (voice address, part low byte).
+VOICE_TO_PART = [
+    (hexbytes(0x40, 0x00, 0x05), 0x09),  # pitch bend range upper
+    (hexbytes(0x40, 0x00, 0x06), 0x0A),  # pitch bend range lower
+    (hexbytes(0x40, 0x00, 0x08), 0x1A),  # portamento switch
+    (hexbytes(0x40, 0x00, 0x09), 0x1B),  # portamento time
+    (hexbytes(0x40, 0x00, 0x0B), 0x12),  # reverb send
+    (hexbytes(0x40, 0x00, 0x0C), 0x13),  # chorus send
+]
+STORED_COPY = "Stored"  # banks of the voice memory: their voices' settings are copied
+FIXED_COPY = "Fixed"    # banks the editor holds no voices of: nothing to copy
+
+
+def write_copy_info(f):
+    banks = []
+    for kind, _, _, table, msb, lsb in VOICE_BANKS:
+        stored = kind == 1
+        banks.append((msb, lsb, table if stored else -1, STORED_COPY if stored else FIXED_COPY))
+    part = next(b for b in MULTI_BLOCKS if b.section == "blkPart")
+    defaults = {row[0]: row[4] for row in part.rows}
+    if not any((msb, lsb) == (defaults[0], defaults[1]) for msb, lsb, _, _ in banks):
+        raise ValueError("a part's default bank must be a listed bank")
+    f.section("PrmCopyInfo", "The parts' bank select and program; the banks and what a program change copies")
+    f.items([
+        ("repeat_cnt", PARTS), ("repeat_address", fields(0, hexbytes(0, 1, 0))),
+        ("BankMSB", fields(0, part.address(0))), ("BankLSB", fields(0, part.address(1))),
+        ("Trigger", fields(0, part.address(2))),
+    ])
+    f.numbered([fields("%02X" % msb, "%02X" % lsb, category, name) for msb, lsb, category, name in banks],
+               size_key="bank_size")
+    for name, pairs in ((STORED_COPY, VOICE_TO_PART), (FIXED_COPY, [])):
+        f.section("Info" + name, "voice address, part address (part 1)")
+        f.item("repeat_address", fields(hexbytes(0, 0, 0), hexbytes(0, 1, 0)))
+        f.numbered([fields(0, source, 0, part.address(low)) for source, low in pairs], size_key="copy_param_size")
 
 
 # ---- Voice map -------------------------------------------------------------------------------
@@ -1100,23 +1226,65 @@ def voice_file():
     categories = [
         ("CateEdit", [
             ("current", 1), ("name", "Edit Buffer"), ("voice_name_adrs", "0,407000,10,0"),
-            ("voice_cate_adrs", "0,7F0000,0,0"), ("voice_num", 1), ("template", 0), ("edit", 0),
+            ("voice_cate_adrs", "0,7F0000,0,0"), ("voice_num", 1), ("template", 0), ("edit", 0), ("bulk_out_list", 0),
         ], blocks),
     ]
     for bank_no in range(USER_BANKS):
         categories.append(("CateUser%d" % (bank_no + 1), [
             ("current", 0), ("name", "User %d" % (bank_no + 1)), ("voice_name_adrs", "0,407000,10,0"),
             ("voice_cate_adrs", "0,%s,0,0" % hexbytes(0x20 + bank_no, 0, 0)), ("voice_num", USER_VOICES),
-            ("template", 0), ("edit", 1),
+            ("template", 0), ("edit", 1), ("bulk_out_list", 0),
         ], blocks))
     categories.append(("CatePreset", [
         ("current", 0), ("name", "Preset 1"), ("voice_name_adrs", "0,407000,10,0"),
         ("voice_cate_adrs", "0,300000,0,0"), ("voice_num", len(PRESET_VOICES)), ("template", 0), ("edit", 0),
-        ("preset_voice", 1),
+        ("preset_voice", 1), ("bulk_out_list", 0),
     ], blocks))
     write_voice_memory(f, categories, [("VoiceTemplate", template_entries(NORMAL_VOICE_BLOCKS))])
-    write_bulk_minimal(f)
+    write_voice_bulk(f)
+    voice_size = sum(b.image_size for b in NORMAL_VOICE_BLOCKS)
+    write_library_layout(f, [
+        ("file_extension", "c6w"), ("file_filter_w", "PIREL-VORN Orvane files (*.c6w)"),
+        ("file_filter_r", "PIREL-VORN Orvane files (*.b7u *.c6w *.r2y)"),
+    ], "PVVOICE1", "VOICEHDR", 10,
+        [(0, 1, voice_size, 0)] + [(1 + b, USER_VOICES, voice_size, 0) for b in range(USER_BANKS)])
     return f
+
+
+# The edit buffer's three kinds (normal, drum, plug-in voice): the header address of each kind's
+# dump, which the edit-buffer probe asks for, and its blocks. A dump of a stored voice is one of
+# the normal kind.
+EDIT_KINDS = [
+    ("CurNormal", hexbytes(0x0E, 0x0F, 0x00), [b for b in VOICE_BLOCKS if 0x40 <= b.high <= 0x44]),
+    ("CurDrum", hexbytes(0x0E, 0x1F, 0x00), [b for b in VOICE_BLOCKS if 0x46 <= b.high <= 0x4A]),
+    ("CurPlugin", hexbytes(0x0E, 0x2F, 0x00), [b for b in VOICE_BLOCKS if 0x4C <= b.high <= 0x4F]),
+]
+
+
+def user_bank_header(bank_no, first=0x00, last=USER_VOICES - 1):
+    """Header (low, high) of a user bank's dump: the last byte is the voice."""
+    return hexbytes(0x0E, 0x20 + bank_no, first), hexbytes(0x0E, 0x20 + bank_no, last)
+
+
+def write_voice_bulk(f):
+    if EDIT_KINDS[0][2] != NORMAL_VOICE_BLOCKS:
+        raise ValueError("a stored voice is a normal voice")
+    headers = [(0, address, address, address, 2, 0) for _, address, _ in EDIT_KINDS]
+    requests, out_list, out_items = [], [], []
+    for bank_no in range(USER_BANKS):
+        low, high = user_bank_header(bank_no)
+        headers.append((0, low, low, high, 2, 1 + bank_no))
+        name = "User %d" % (bank_no + 1)
+        requests.append(("ReqUser%d" % (bank_no + 1), name, [(0, low, low, high, 1)]))
+        out_list.append((name, [bank_no]))
+        footer = ("0F" + low[2:], "0F" + low[2:], "0F" + high[2:])
+        out_items.append(("ItemUser%d" % (bank_no + 1), (low, low, high), footer,
+                          [("LibCateNo", 1 + bank_no)], NORMAL_VOICE_BLOCKS))
+    current = []
+    for section, address, blocks in EDIT_KINDS:
+        footer = "0F" + address[2:]
+        current.append((section, (address,) * 3, (footer,) * 3, [], blocks))
+    write_bulk(f, headers, requests, out_list, out_items, current)
 
 
 # ---- Voice banks as the parts select them ----------------------------------------------------
