@@ -316,18 +316,23 @@ int CBulk::readOutItem(CIniFileJob& ini, const QByteArray& section, bool current
     return 1;
 }
 
-int CBulk::MakeBulkOutItemList(CIniFileJob& ini)
+int CBulk::readOutItemList(CIniFileJob& ini, const char* section, bool current, QList<BULKOUTITEM>& list) const
 {
     QList<QByteArray> names;
-    if (!ini.GetSection("bulk_out_item_list") || !ini.GetNumberedList(names, kSectionNameSize))
+    if (!ini.GetSection(section) || !ini.GetNumberedList(names, kSectionNameSize))
         return 0;
     for (const QByteArray& name : names) {
         BULKOUTITEM item;
-        if (!readOutItem(ini, name, false, item))
+        if (!readOutItem(ini, name, current, item))
             return 0;
-        m_BulkOutItems.append(item);
+        list.append(item);
     }
     return 1;
+}
+
+int CBulk::MakeBulkOutItemList(CIniFileJob& ini)
+{
+    return readOutItemList(ini, "bulk_out_item_list", false, m_BulkOutItems);
 }
 
 void CBulk::DeleteBulkOutItemList()
@@ -337,16 +342,7 @@ void CBulk::DeleteBulkOutItemList()
 
 int CBulk::MakeBulkOutCurrentVoiceItemList(CIniFileJob& ini)
 {
-    QList<QByteArray> names;
-    if (!ini.GetSection("bulk_out_current_list") || !ini.GetNumberedList(names, kSectionNameSize))
-        return 0;
-    for (const QByteArray& name : names) {
-        BULKOUTITEM item;
-        if (!readOutItem(ini, name, true, item))
-            return 0;
-        m_CurrentItems.append(item);
-    }
-    return 1;
+    return readOutItemList(ini, "bulk_out_current_list", true, m_CurrentItems);
 }
 
 void CBulk::DeleteBulkOutCurrentVoiceItemList()

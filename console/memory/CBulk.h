@@ -236,6 +236,7 @@ private:
     int readReqList(CIniFileJob& ini, const char* section, int32_t& timeOut, int32_t& waitTime,
                     QList<BULKREQ>& list) const;
     int readOutItem(CIniFileJob& ini, const QByteArray& section, bool current, BULKOUTITEM& item) const;
+    int readOutItemList(CIniFileJob& ini, const char* section, bool current, QList<BULKOUTITEM>& list) const;
     const BULKOUTITEM* outItem(int16_t category, int16_t i) const;
 
     // Queue building; every one is called with the queue mutex held.

@@ -250,36 +250,34 @@ int CSynthMemory::GetIndParamInternal(unsigned element, unsigned channel, int pa
     return bytesToInt(data, size);
 }
 
-int CSynthMemory::GetIndParamMin(unsigned element, unsigned channel, int parameter)
+int CSynthMemory::limitOf(unsigned element, unsigned channel, int parameter, bool maximum)
 {
+    // The virtual addresses are switches: 0 or 1.
     if (element == kPartStatusElement || element == kPartSwitchElement)
-        return 0;
+        return maximum ? 1 : 0;
     if (!m_pMultiPrmCtrl)
         return 0;
     const Address address{element, channel, unsigned(parameter)};
     PRMINFO info;
-    if (!m_pMultiPrmCtrl->GetPrmInfo(0, address.bytes, info) || !info.minimum)
+    const uint8_t* limit = nullptr;
+    if (m_pMultiPrmCtrl->GetPrmInfo(0, address.bytes, info))
+        limit = maximum ? info.maximum : info.minimum;
+    if (!limit)
         return 0;
     uint8_t data[kValueBytes] = {};
-    if (!m_pMultiPrmCtrl->MidiToDataMin(0, address.bytes, info.minimum, data))
-        return 0;
-    return bytesToInt(data, info.size);
+    const int converted = maximum ? m_pMultiPrmCtrl->MidiToDataMax(0, address.bytes, limit, data)
+                                  : m_pMultiPrmCtrl->MidiToDataMin(0, address.bytes, limit, data);
+    return converted ? bytesToInt(data, info.size) : 0;
+}
+
+int CSynthMemory::GetIndParamMin(unsigned element, unsigned channel, int parameter)
+{
+    return limitOf(element, channel, parameter, false);
 }
 
 int CSynthMemory::GetIndParamMax(unsigned element, unsigned channel, int parameter)
 {
-    if (element == kPartStatusElement || element == kPartSwitchElement)
-        return 1;
-    if (!m_pMultiPrmCtrl)
-        return 0;
-    const Address address{element, channel, unsigned(parameter)};
-    PRMINFO info;
-    if (!m_pMultiPrmCtrl->GetPrmInfo(0, address.bytes, info) || !info.maximum)
-        return 0;
-    uint8_t data[kValueBytes] = {};
-    if (!m_pMultiPrmCtrl->MidiToDataMax(0, address.bytes, info.maximum, data))
-        return 0;
-    return bytesToInt(data, info.size);
+    return limitOf(element, channel, parameter, true);
 }
 
 int CSynthMemory::GetNumElements()

@@ -135,6 +135,8 @@ public:
     int FormPrmChngBuffer(unsigned element, unsigned channel, unsigned parameter, uint8_t* buffer);
 
 private:
+    // The data form of a parameter's minimum or maximum (0 or 1 for the virtual switches).
+    int limitOf(unsigned element, unsigned channel, int parameter, bool maximum);
     // Caption and texts of the build failures.
     static const char* const kBuildCaption;
     static const char* const kMultiBuildFailed;
