@@ -88,17 +88,8 @@ void CLibFileHWPN::readLayout()
     CIniFileJob ini(m_DefFilePath);
     QByteArray text;
     int32_t count = 0;
-    if (!ini.Opened() || !ini.GetSection("libraryfile_Com"))
+    if (!ini.Opened() || !LibraryFileFields::readCommonTexts(ini, m_FileExtension, m_FileFilterW, m_FileFilterR))
         return;
-    if (!readText(ini, "file_extension", text))
-        return;
-    m_FileExtension = QString::fromLatin1(text);
-    if (!readText(ini, "file_filter_w", text))
-        return;
-    m_FileFilterW = QString::fromLatin1(text);
-    if (!readText(ini, "file_filter_r", text))
-        return;
-    m_FileFilterR = QString::fromLatin1(text);
 
     if (!ini.GetSection("HWPN_Format") || !readText(ini, "DataFile", text))
         return;
