@@ -664,6 +664,14 @@ void CBulk::startSend()
     ContinueSend();
 }
 
+bool CBulk::storedVoiceData(int16_t category, int16_t voice, int16_t type, const uint8_t* address, int length,
+                            BLK& blk, BLKPRM& prm, uint8_t*& position, int16_t& stride) const
+{
+    uint8_t size = 0;
+    return m_pEditorBlk->GetBlkPrm(type, address, blk, prm)
+        && m_pVceMem->GetData(category, voice, address, position, size, stride, true, length);
+}
+
 int CBulk::BulkOutLibVce(int16_t category, int16_t voice)
 {
     QMutexLocker lock(&m_QueueMutex);
@@ -692,10 +700,8 @@ int CBulk::BulkOutLibVce(int16_t category, int16_t voice)
             BLK blk;
             BLKPRM prm;
             uint8_t* position = nullptr;
-            uint8_t size = 0;
             int16_t stride = 0;
-            if (!m_pEditorBlk->GetBlkPrm(range.midiType, address, blk, prm)
-                || !m_pVceMem->GetData(category, voice, address, position, size, stride, true, length))
+            if (!storedVoiceData(category, voice, range.midiType, address, length, blk, prm, position, stride))
                 return false;
             if (!voiceStart || stride < 0 || position < voiceStart || position + stride > voiceStart + voiceSize)
                 return false;
@@ -714,10 +720,8 @@ int CBulk::BulkOutLibVce(int16_t category, int16_t voice)
                 BLK blk;
                 BLKPRM prm;
                 uint8_t* position = nullptr;
-                uint8_t size = 0;
                 int16_t stride = 0;
-                if (!m_pEditorBlk->GetBlkPrm(range.midiType, address, blk, prm)
-                    || !m_pVceMem->GetData(category, voice, address, position, size, stride, true, length))
+                if (!storedVoiceData(category, voice, range.midiType, address, length, blk, prm, position, stride))
                     return false;
                 const std::unique_ptr<uint8_t[]> padded = addressCopy(address, length, adrLen(blk.sendType));
                 if (!padded)

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+struct BLK;
+struct BLKPRM;
 class CEditorBlk;
 class CIniFileJob;
 class CLibraryFile;
@@ -238,6 +240,9 @@ private:
     int readOutItem(CIniFileJob& ini, const QByteArray& section, bool current, BULKOUTITEM& item) const;
     int readOutItemList(CIniFileJob& ini, const char* section, bool current, QList<BULKOUTITEM>& list) const;
     const BULKOUTITEM* outItem(int16_t category, int16_t i) const;
+    // The block of an address and where its data lies in stored voice (category, voice).
+    bool storedVoiceData(int16_t category, int16_t voice, int16_t type, const uint8_t* address, int length, BLK& blk,
+                         BLKPRM& prm, uint8_t*& position, int16_t& stride) const;
 
     // Queue building; every one is called with the queue mutex held.
     void queue(std::unique_ptr<uint8_t[]> bytes, int length);
