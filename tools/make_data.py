@@ -578,6 +578,11 @@ def range_entry(block, kind=0):
     return fields(kind, block.address(), block.address(), block.address(0, block.parts - 1))
 
 
+def bank_addresses(blocks):
+    """Every block address of a stored item, in dump order: a block of several parts once per part."""
+    return [b.address(0, part) for b in blocks for part in range(b.parts)]
+
+
 def address_count(blocks):
     return sum(b.parts for b in blocks)
 
@@ -649,6 +654,24 @@ def write_library_layout(f, com, header, voice_header, name_size, banks):
     f.numbered(entries)
 
 
+def write_block_copy_info(f, entries):
+    """One entry per voice-memory template: entries are (selects, blocks, memory size, offset,
+    update); selects maps "VoiceMSB", "VoiceLSB", "VoicePC" to the part-1 address of the part's
+    bank or program parameter; blocks are the template's block addresses."""
+    for n, (selects, blocks, size, offset, update) in enumerate(entries):
+        f.section("PrmCopyInfo%d" % n, "The blocks of one stored item of this template, and where a part selects it")
+        last = hexbytes(0x37, PARTS - 1, 0)
+        stride = hexbytes(0, 1, 0)
+        for key in ("VoiceMSB", "VoiceLSB", "VoicePC"):
+            if key in selects:
+                first = selects[key]
+                f.item(key, fields(first, first, first[:2] + last[2:4] + first[4:], stride, PARTS))
+        f.items([("trigger_size", 1), ("blk_size", len(blocks)), ("trigger0", 0)])
+        for b, address in enumerate(blocks):
+            f.item(str(b), fields(0, address))
+        f.items([("MemoryMaxSize", size), ("MemoryOffsetSize", offset), ("param_update", update)])
+
+
 MULTI_BLOCKS.append(board_placeholder())
 
 # The multi travels as one framed dump: header, one data set per block address, footer.
@@ -688,10 +711,7 @@ def multi_file():
     f.section("bank_block_adrs_list", "The blocks of one stored multi, in dump order")
     f.numbered(["MultiBank"])
     f.section("MultiBank")
-    bank = []
-    for b in MULTI_BLOCKS:
-        bank += [fields(0, b.address(0, part)) for part in range(b.parts)]
-    f.numbered(bank)
+    f.numbered([fields(0, address) for address in bank_addresses(MULTI_BLOCKS)])
     write_voice_memory(f, [
         ("CateMulti", [
             ("current", 0), ("name", "Multi"), ("voice_name_adrs", "0,360000,10,0"),
@@ -708,6 +728,7 @@ def multi_file():
     write_assign_styles(f)
     write_special_rules(f)
     write_copy_info(f)
+    write_block_copy_info(f, [({}, bank_addresses(MULTI_BLOCKS), 1, 0, 0)])
     return f
 
 
@@ -1218,10 +1239,7 @@ def voice_file():
     f.section("bank_block_adrs_list", "The blocks of one stored voice, in dump order")
     f.numbered(["VoiceBank"])
     f.section("VoiceBank")
-    bank = []
-    for b in NORMAL_VOICE_BLOCKS:
-        bank += [fields(0, b.address(0, part)) for part in range(b.parts)]
-    f.numbered(bank)
+    f.numbered([fields(0, address) for address in bank_addresses(NORMAL_VOICE_BLOCKS)])
     blocks = [b.address() for b in NORMAL_VOICE_BLOCKS]
     categories = [
         ("CateEdit", [
@@ -1248,6 +1266,9 @@ def voice_file():
         ("file_filter_r", "PIREL-VORN Orvane files (*.b7u *.c6w *.r2y)"),
     ], "PVVOICE1", "VOICEHDR", 10,
         [(0, 1, voice_size, 0)] + [(1 + b, USER_VOICES, voice_size, 0) for b in range(USER_BANKS)])
+    part = next(b for b in MULTI_BLOCKS if b.section == "blkPart")
+    write_block_copy_info(f, [({"VoiceMSB": part.address(0), "VoiceLSB": part.address(1), "VoicePC": part.address(2)},
+                               bank_addresses(NORMAL_VOICE_BLOCKS), USER_VOICES, 0, 1)])
     return f
 
 

@@ -1,3 +1,5 @@
+#include <CBlkAdrs.h>
+#include <CCopyBlkInfo.h>
 #include <CCopyPrmInfo.h>
 #include <CLibraryFile.h>
 #include <CPrmCtrl.h>
@@ -137,22 +139,27 @@ TEST(ShippedBulk, MultiDumpSentAndReceivedLeavesTheImagesIdentical)
     EXPECT_EQ(receiver.rcvProgress.count(100), 1);
 }
 
-TEST(ShippedBulk, UserVoiceBankSentAndReceivedLeavesTheVoicesIdentical)
+// Both user banks: bulk-out list and request category b carry voice-map category b + 1.
+class ShippedUserBank : public ::testing::TestWithParam<int16_t> {};
+
+TEST_P(ShippedUserBank, SentAndReceivedLeavesTheVoicesIdentical)
 {
+    const int16_t bank = GetParam();
+    const int16_t category = int16_t(bank + 1);
     ShippedImages images;
     ASSERT_TRUE(images.installed);
     auto sender = images.make();
     ASSERT_NE(sender->GetVoicePrmCtrl(), nullptr);
     CPrmCtrl* senderVoices = sender->GetVoicePrmCtrl();
-    const int voices = senderVoices->GetLibCateInfo(1).voiceNum;
+    const int voices = senderVoices->GetLibCateInfo(category).voiceNum;
     ASSERT_EQ(voices, 128);
-    markVoices(*sender, 1, 1);
+    markVoices(*sender, category, 1);
     ProgressReceiver sendProgress;
-    sender->sendUserVoiceBulk(0, &sendProgress);
+    sender->sendUserVoiceBulk(bank, &sendProgress);
     while (sender->continueBulkSend()) {
     }
     const QList<QByteArray> dump = images.voicePort.written;
-    const int perVoice = senderVoices->GetBulk()->GetBulkOutNum(0, 0);
+    const int perVoice = senderVoices->GetBulk()->GetBulkOutNum(bank, 0);
     EXPECT_EQ(dump.size(), voices * perVoice);
     ASSERT_FALSE(sendProgress.sendProgress.isEmpty());
     EXPECT_EQ(sendProgress.sendProgress.last().first, 100);
@@ -161,18 +168,23 @@ TEST(ShippedBulk, UserVoiceBankSentAndReceivedLeavesTheVoicesIdentical)
     auto target = images.make();
     target->GetVoicePrmCtrl()->SetMIDI(&requests, 0);
     ProgressReceiver receiver;
-    target->requestUserVoiceBulk(0, &receiver);
+    target->requestUserVoiceBulk(bank, &receiver);
     for (const QByteArray& message : dump)
         target->parseBulkResponse(message.constData(), int(message.size()), false);
 
     for (int16_t v = 0; v < voices; ++v)
-        ASSERT_EQ(voiceOf(target->GetVoicePrmCtrl(), 1, v), voiceOf(senderVoices, 1, v)) << v;
+        ASSERT_EQ(voiceOf(target->GetVoicePrmCtrl(), category, v), voiceOf(senderVoices, category, v)) << v;
+    // The other user bank is not touched.
+    const int16_t other = int16_t(3 - category);
+    EXPECT_EQ(voiceOf(target->GetVoicePrmCtrl(), other, 0), voiceOf(images.make()->GetVoicePrmCtrl(), other, 0));
     EXPECT_EQ(requests.written.size(), voices);
     EXPECT_TRUE(receiver.rcvErrors.isEmpty());
     ASSERT_FALSE(receiver.rcvProgress.isEmpty());
     EXPECT_EQ(receiver.rcvProgress.last(), 100);
     EXPECT_EQ(receiver.rcvProgress.count(100), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothBanks, ShippedUserBank, ::testing::Values(int16_t(0), int16_t(1)));
 
 TEST(ShippedBulk, EditBufferProbeAsksForTheThreeKindsThatHaveDumps)
 {
@@ -296,4 +308,41 @@ TEST(ShippedCopy, EveryPartStartsInAListedBank)
     // Every bank has its copy list.
     for (int n = 0; n < table->GetBankNum(); ++n)
         EXPECT_GE(table->GetCopyParamInfoIndex(table->GetBankInfo(n)->msb, table->GetBankInfo(n)->lsb), 0) << n;
+}
+
+// ==== Block copy entries ==========================================================================
+
+// Each map's one template has its entry: the blocks of a stored item in dump order, the size of
+// its memory; a voice is selected through the parts' bank and program parameters.
+TEST(ShippedCopy, BlockCopyEntriesFollowTheTemplates)
+{
+    ShippedImages images;
+    ASSERT_TRUE(images.installed);
+    auto memory = images.make();
+    ASSERT_NE(memory->GetVoicePrmCtrl(), nullptr);
+    struct Case {
+        CPrmCtrl* map;
+        int32_t memorySize;
+    };
+    const Case cases[] = {{memory->GetMultiPrmCtrl(), 1}, {memory->GetVoicePrmCtrl(), 128}};
+    for (const Case& c : cases) {
+        const CCopyBlkInfo* table = c.map->GetCopyBlkInfo();
+        ASSERT_EQ(table->GetCopyBlkInfoNum(), 1);
+        const COPY_BLK_INFO* entry = table->GetCopyBlkInfo(0);
+        EXPECT_EQ(entry->memoryMaxSize, c.memorySize);
+        EXPECT_EQ(table->GetMemoryOffsetSize(0), 0);
+        ASSERT_EQ(entry->triggers.size(), 1);
+        const CBlkAdrs* banks = c.map->GetBlkAdrs();
+        const QList<COPY_BLK_ADRS>& blocks = entry->triggers.at(0).blocks;
+        ASSERT_EQ(blocks.size(), banks->GetBlkAdrsSize(0));
+        for (int k = 0; k < blocks.size(); ++k)
+            EXPECT_EQ(blocks.at(k).address, banks->GetVceDataFileBlk(0, k).address) << k;
+    }
+
+    const COPY_BLK_INFO* voice = memory->GetVoicePrmCtrl()->GetCopyBlkInfo()->GetCopyBlkInfo(0);
+    const CCopyPrmInfo* parts = memory->GetMultiPrmCtrl()->GetCopyPrmInfo();
+    EXPECT_EQ(voice->bankAddress[COPY_BLK_INFO::VoiceMSB].address[0], bytesOf(parts->GetBankMSB(0), 3));
+    EXPECT_EQ(voice->bankAddress[COPY_BLK_INFO::VoiceLSB].address[0], bytesOf(parts->GetBankLSB(0), 3));
+    EXPECT_EQ(voice->bankAddress[COPY_BLK_INFO::VoiceMSB].address[2], bytesOf(parts->GetBankMSB(15), 3));
+    EXPECT_EQ(voice->bankAddress[COPY_BLK_INFO::VoiceMSB].number, 16);
 }
