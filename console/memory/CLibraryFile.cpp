@@ -625,8 +625,10 @@ void CLibraryFile::readDocument(DocumentRead& read)
     const int64_t length = read.bytes.size();
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(read.bytes.constData());
     if (!companion()) {
+        // A library shorter than its layout has lost voices: loading it would put zeros in
+        // their place, so it counts as unread (a converter may still take the bytes).
         std::memcpy(m_Image.get(), bytes, size_t(std::min<int64_t>(length, m_FileSize)));
-        read.complete = true;
+        read.complete = length >= int64_t(m_FileSize);
         return;
     }
     const uint32_t companionSize = companionFileSize();

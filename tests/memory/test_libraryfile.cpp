@@ -457,17 +457,23 @@ TEST(LibraryFile, VoiceLibraryHeadersAndShortFiles)
         EXPECT_FALSE(CLibraryFile(&target.voice, path).LibraryLoad());
         EXPECT_EQ(voicesOf(target.voice), before);
     }
-    // A library cut inside user voice 2 reads what is there: the voices after the cut are zero.
+    // A library cut inside user voice 2 has lost voices: it is refused and the voices stay, both
+    // as a library to load and as one to import from. One byte more than its layout still loads.
     {
         Library target;
         ASSERT_TRUE(target.built);
         fillVoices(target.voice, 50);
+        const QList<QByteArray> before = voicesOf(target.voice);
         const QString path = target.path("short.c6w");
         MapFixture::writeFile(path, library.left(kVoiceDataOffset + 2 * 16 + 5));
+        EXPECT_FALSE(CLibraryFile(&target.voice, path).LibraryLoad());
+        EXPECT_FALSE(CLibraryFile(&target.voice, path).OpenLibraryFile2());
+        EXPECT_EQ(CLibraryFile(&target.voice, path).OpenPluginLibFile(path), 0);
+        EXPECT_EQ(voicesOf(target.voice), before);
+
+        MapFixture::writeFile(path, library + "x");
         ASSERT_TRUE(CLibraryFile(&target.voice, path).LibraryLoad());
-        EXPECT_EQ(voiceBytes(target.voice, 1, 1), voiceBytes(source.voice, 1, 1));
-        EXPECT_EQ(voiceBytes(target.voice, 1, 2), voiceBytes(source.voice, 1, 2).left(5) + QByteArray(11, '\0'));
-        EXPECT_EQ(voiceBytes(target.voice, 2, 3), QByteArray(16, '\0'));
+        EXPECT_EQ(voicesOf(target.voice), voicesOf(source.voice));
     }
 }
 
