@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -32,8 +33,11 @@ Cache& cache()
 // Stores `entry` under `key`, or under the first free "n" + key (n = 1, 2 ...) when `key` is taken.
 void insertItem(INI_FILE& file, const QString& key, const INI_ENTRY& entry)
 {
-    if (!file.entries.contains(key)) {
-        file.entries.insert(key, entry);
+    // Nearly every key is new: one descent of the tree tells whether it is taken and where it
+    // goes, and the insert at that place needs no second descent.
+    const auto place = std::as_const(file.entries).lowerBound(key);
+    if (place == file.entries.constEnd() || place.key() != key) {
+        file.entries.insert(place, key, entry);
         return;
     }
     for (int n = 1;; ++n) {
@@ -127,7 +131,12 @@ bool CIniFileJobCache::ReadFile(INI_FILE& file, const QString& path)
         INI_ENTRY item;
         item.line = lineNumber;
         item.value = QString::fromLatin1(valueStart, int(valueEnd - valueStart));
-        insertItem(file, section + QString::fromLatin1(line, int(equals - line)), item);
+        // The composite key is built in one piece: this runs for every item of every file.
+        const QLatin1String key(line, int(equals - line));
+        QString composite;
+        composite.reserve(section.size() + key.size());
+        composite.append(section).append(key);
+        insertItem(file, composite, item);
     }
     closeSection(file, section, lineNumber);
     std::fclose(stream);

@@ -1,0 +1,91 @@
+#include "BenchSupport.h"
+
+#include <CQtUserReporter.h>
+#include <NS_Utilities.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+
+QString shippedModuleFolder()
+{
+    const QString fromEnvironment = qEnvironmentVariable("VORN_MODULE_DIR");
+    if (!fromEnvironment.isEmpty())
+        return QFileInfo(fromEnvironment).absoluteFilePath();
+    return QStringLiteral(VORN_DATA_DIR);
+}
+
+ModuleCopy::ModuleCopy(const QString& source)
+{
+    const QDir root(source);
+    QDirIterator files(root.path(), QDir::Files, QDirIterator::Subdirectories);
+    bool any = false;
+    bool failed = !m_dir.isValid();
+    while (!failed && files.hasNext()) {
+        const QString target = QDir(m_dir.path()).filePath(root.relativeFilePath(files.next()));
+        failed = !QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(files.filePath(), target);
+        any = true;
+    }
+    m_ok = any && !failed;
+    NS_Utilities::setModuleFolderOverride(m_dir.path());
+}
+
+ModuleCopy::~ModuleCopy()
+{
+    NS_Utilities::setModuleFolderOverride(QString());
+}
+
+QuietReporter::QuietReporter()
+    : m_previous(UserReporter::install(this))
+{
+}
+
+QuietReporter::~QuietReporter()
+{
+    UserReporter::install(m_previous);
+}
+
+void QuietReporter::critical(const QString&, const QString& text)
+{
+    lastText = text;
+}
+
+int CapturePort::read(int, const void*, bool, bool)
+{
+    return 0;
+}
+
+int CapturePort::write(int length, const void* data)
+{
+    if (length <= 0 || !data)
+        return 1;
+    ++count;
+    lastLength = std::min<int>(length, int(sizeof last));
+    std::memcpy(last, data, size_t(lastLength));
+    if (keepAll)
+        written.append(QByteArray(static_cast<const char*>(data), length));
+    return 1;
+}
+
+QUuid CapturePort::portIdentity(int)
+{
+    return QUuid();
+}
+
+int CapturePort::selectPorts(const QUuid*, int)
+{
+    return 0;
+}
+
+void CapturePort::setReceiveChannelMessages(bool)
+{
+}
+
+bool CapturePort::receiveChannelMessages()
+{
+    return false;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <IUserReporter.h>
+#include <TMIDIProxyInOut.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <cstdint>
+
+// Shared helpers of the benchmarks: a module folder holding a fresh copy of the shipped data,
+// port proxies that cost next to nothing, and receivers for the boxes and progress the core
+// reports, so that nothing in a timed loop waits on a user or a host.
+
+// The folder holding WQEditor/ whose data the benchmarks read: VORN_MODULE_DIR when it is set,
+// else the repository's data/ folder.
+QString shippedModuleFolder();
+
+// A new temporary module folder with a copy of every file of `source`, made the module folder
+// of the process for its lifetime. The definition cache keeps every path it has read for the
+// life of the process, so a folder of new paths is the only way to make the core read its
+// definition files again.
+class ModuleCopy {
+public:
+    explicit ModuleCopy(const QString& source = shippedModuleFolder());
+    ~ModuleCopy();
+
+    ModuleCopy(const ModuleCopy&) = delete;
+    ModuleCopy& operator=(const ModuleCopy&) = delete;
+
+    // False when the copy could not be made (or the source held no file).
+    bool ok() const { return m_ok; }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_ok = false;
+};
+
+// Keeps the last critical box instead of showing it; installed for its lifetime.
+class QuietReporter : public IUserReporter {
+public:
+    QuietReporter();
+    ~QuietReporter() override;
+
+    QuietReporter(const QuietReporter&) = delete;
+    QuietReporter& operator=(const QuietReporter&) = delete;
+
+    void critical(const QString& caption, const QString& text) override;
+
+    QString lastText;
+
+private:
+    IUserReporter* m_previous = nullptr;
+};
+
+// A port proxy that takes every message at the cost of one copy into a fixed buffer; with
+// `keepAll` it also keeps every message in order (used to capture a dump, never while timing).
+class CapturePort : public TMIDIProxyInOut {
+public:
+    bool keepAll = false;
+    QList<QByteArray> written;
+    int64_t count = 0;
+    int lastLength = 0;
+    uint8_t last[512] = {};
+
+    int read(int length, const void* data, bool sysex, bool channelMessage) override;
+    int write(int length, const void* data) override;
+    QUuid portIdentity(int direction) override;
+    int selectPorts(const QUuid* identifiers, int index) override;
+    void setReceiveChannelMessages(bool receive) override;
+    bool receiveChannelMessages() override;
+};
+
+// The receiver of bulk progress, with the slots the memory image connects by name.
+class BulkProgress : public QObject {
+    Q_OBJECT
+
+public:
+    int lastReceive = -1;
+    int receiveErrors = 0;
+    int lastSend = -1;
+
+public slots:
+    void onRcvProgressChanged(int percent) { lastReceive = percent; }
+    void OnRcvErrorOccured(int) { ++receiveErrors; }
+    void onSendProgressChanged(int percent, int) { lastSend = percent; }
+};
