@@ -3,6 +3,7 @@
 #include <CPrmCtrl.h>
 #include <CSynthMemory.h>
 
+#include "MemoryImageMessages.h"
 #include "ProgressReceiver.h"
 #include "ShippedImages.h"
 
@@ -90,11 +91,7 @@ bool allStartWith(const QStringList& keys, const QString& prefix)
 
 namespace {
 
-const QString kCaption = QStringLiteral("PIREL-VORN Tessora");
-const QString kMultiFailed =
-    QStringLiteral("Failed creating memory map!\n - Check your WQEditor folder is installed correctly");
-const QString kVoiceFailed =
-    QStringLiteral("Failed creating voice memory map!\n - Check your WQEditor folder is installed correctly");
+using namespace MemoryImageMessages;
 
 enum class Definition { Multi, Voice };
 

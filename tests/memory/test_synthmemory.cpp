@@ -4,6 +4,7 @@
 #include <CSynthMemory.h>
 
 #include "MapFixture.h"
+#include "MemoryImageMessages.h"
 #include "MemoryStream.h"
 #include "ProgressReceiver.h"
 #include "RecordingUserReporter.h"
@@ -24,11 +25,7 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("PIREL-VORN Tessora");
-const QString kMultiFailed =
-    QStringLiteral("Failed creating memory map!\n - Check your WQEditor folder is installed correctly");
-const QString kVoiceFailed =
-    QStringLiteral("Failed creating voice memory map!\n - Check your WQEditor folder is installed correctly");
+using namespace MemoryImageMessages;
 const QString kVoiceTpm = QStringLiteral("WQEditor/PIREL-VORN/PIREL-VORN(Voice)/PIREL-VORN.tpm");
 
 // A module folder from a fixture tree (optionally with another voice definition and the bank
