@@ -1,0 +1,206 @@
+#include "FuzzSupport.h"
+
+#include <CEditorBlk.h>
+#include <CLibraryFile.h>
+#include <CPrmCtrl.h>
+#include <CQtUserReporter.h>
+#include <CSynthMemory.h>
+#include <CVceMem.h>
+#include <IUserReporter.h>
+#include <NS_Utilities.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+namespace FuzzSupport {
+
+namespace {
+
+// Boxes the core would show are dropped: a fuzz run has nobody to read them.
+class SilentReporter : public IUserReporter {
+public:
+    void critical(const QString&, const QString&) override {}
+};
+
+bool copyTree(const QString& from, const QString& to)
+{
+    const QDir root(from);
+    QDirIterator files(root.path(), QDir::Files, QDirIterator::Subdirectories);
+    bool any = false;
+    while (files.hasNext()) {
+        const QString source = files.next();
+        const QString target = QDir(to).filePath(root.relativeFilePath(source));
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::remove(target);
+        if (!QFile::copy(source, target))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+} // namespace
+
+QString installModuleFolder(const QString& tree)
+{
+    static SilentReporter reporter;
+    UserReporter::install(&reporter);
+    // Folders live as long as the process and are removed when it ends normally.
+    static std::vector<std::unique_ptr<QTemporaryDir>> folders;
+    folders.push_back(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vorn-fuzz-XXXXXX")));
+    const QTemporaryDir& folder = *folders.back();
+    if (!folder.isValid() || !copyTree(tree, folder.path()))
+        return QString();
+    NS_Utilities::setModuleFolderOverride(folder.path());
+    return folder.path();
+}
+
+QString shippedData()
+{
+    return QStringLiteral(VORN_DATA_DIR);
+}
+
+QString fixture(const QString& name)
+{
+    return QDir(QStringLiteral(VORN_FIXTURES_DIR)).filePath(name);
+}
+
+QString scratchPath(const QString& suffix)
+{
+    const QString folder = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    return QStringLiteral("%1/vorn-fuzz-%2%3").arg(folder).arg(qint64(::getpid())).arg(suffix);
+}
+
+ScratchFile::ScratchFile(const QString& suffix, const uint8_t* data, size_t size)
+    : m_path(scratchPath(suffix))
+{
+    FILE* file = std::fopen(QFile::encodeName(m_path).constData(), "wb");
+    if (!file)
+        return;
+    const bool all = size == 0 || std::fwrite(data, 1, size, file) == size;
+    m_written = std::fclose(file) == 0 && all;
+}
+
+ScratchFile::~ScratchFile()
+{
+    std::remove(QFile::encodeName(m_path).constData());
+}
+
+void attachPorts(CPrmCtrl* map)
+{
+    static NullPort ports[2];
+    if (!map)
+        return;
+    map->SetMIDI(&ports[0], 0);
+    map->SetMIDI(&ports[1], 1);
+}
+
+std::unique_ptr<CSynthMemory> buildMemory()
+{
+    auto memory = std::make_unique<CSynthMemory>(nullptr);
+    if (!memory->GetMultiPrmCtrl() || !memory->GetVoicePrmCtrl()) {
+        std::fprintf(stderr, "fuzz: the memory maps could not be built\n");
+        std::abort();
+    }
+    attachPorts(memory->GetMultiPrmCtrl());
+    attachPorts(memory->GetVoicePrmCtrl());
+    return memory;
+}
+
+// ---- Snapshots ----------------------------------------------------------------------------------
+
+MapSnapshot::MapSnapshot(CPrmCtrl* map)
+    : m_map(map)
+{
+    for (int category = 0; category < map->GetLibCateNum(); ++category) {
+        const VCEMEM_INFO info = map->GetLibCateInfoAll(category);
+        for (int voice = 0; voice < info.voices.size(); ++voice) {
+            int size = 0;
+            const uint8_t* bytes = map->GetVoiceMem(int16_t(category), int16_t(voice), &size);
+            if (bytes && size > 0)
+                m_voices.append({int16_t(category), int16_t(voice),
+                                 QByteArray(reinterpret_cast<const char*>(bytes), size)});
+        }
+    }
+    const CEditorBlk* blocks = map->GetEditorBlk();
+    for (int n = 0; n < blocks->GetBlkCount(); ++n) {
+        const BLK* blk = blocks->GetBlkInfo(n);
+        if (!blk || blk->memSize <= 0)
+            continue;
+        Block copy{n, QByteArray(), QByteArray(), QByteArray(), blk->blkDirtyFlag};
+        if (blk->curImage)
+            copy.current = QByteArray(reinterpret_cast<const char*>(blk->curImage), blk->memSize);
+        if (blk->cmpImage)
+            copy.compare = QByteArray(reinterpret_cast<const char*>(blk->cmpImage), blk->memSize);
+        if (blk->paramDirtyFlags && blk->paramCount > 0)
+            copy.paramFlags = QByteArray(reinterpret_cast<const char*>(blk->paramDirtyFlags), blk->paramCount);
+        m_blocks.append(copy);
+    }
+}
+
+void MapSnapshot::restore() const
+{
+    m_map->ResetSoloMuteMode();
+    for (const Voice& v : m_voices) {
+        int size = 0;
+        uint8_t* bytes = m_map->GetVoiceMem(v.category, v.voice, &size);
+        if (bytes && size == v.bytes.size())
+            std::memcpy(bytes, v.bytes.constData(), size_t(size));
+    }
+    const CEditorBlk* blocks = m_map->GetEditorBlk();
+    for (const Block& b : m_blocks) {
+        // The record is a view; the images it points to belong to the map and may be written.
+        BLK* blk = const_cast<BLK*>(blocks->GetBlkInfo(b.index));
+        if (!blk)
+            continue;
+        if (!b.current.isEmpty())
+            std::memcpy(blk->curImage, b.current.constData(), size_t(b.current.size()));
+        if (!b.compare.isEmpty())
+            std::memcpy(blk->cmpImage, b.compare.constData(), size_t(b.compare.size()));
+        if (!b.paramFlags.isEmpty())
+            std::memcpy(blk->paramDirtyFlags, b.paramFlags.constData(), size_t(b.paramFlags.size()));
+        blk->blkDirtyFlag = b.blockFlag;
+    }
+}
+
+// ---- Library files ------------------------------------------------------------------------------
+
+void readLibraryFile(CPrmCtrl* multi, CPrmCtrl* voice, const QString& path)
+{
+    // Voices per import entry that are copied; the listing itself reads every name.
+    constexpr int kVoicesCopied = 2;
+    {
+        CLibraryFile file(voice, path);
+        file.LibraryLoad();
+    }
+    {
+        CLibraryFile document(multi, path);
+        document.LibraryLoad();
+    }
+    CLibraryFile import(voice, path);
+    if (!import.OpenLibraryFile2())
+        return;
+    for (int16_t entry = 0; entry < voice->GetLibCateNum(); ++entry) {
+        const int count = import.GetDirectorySize(entry);
+        for (int16_t v = 0; v < count; ++v) {
+            import.GetDirectryName(entry, v);
+            if (v >= kVoicesCopied)
+                continue;
+            int32_t blockList = -1;
+            if (import.GetVoiceAddress(entry, v, blockList))
+                import.CopyVoiceDataToLibrary(entry, v, entry, v, true);
+        }
+    }
+}
+
+} // namespace FuzzSupport
