@@ -1,5 +1,6 @@
 #pragma once
 
+#include <CSynthMemory.h>
 #include <TMIDIProxyInOut.h>
 
 #include <QByteArray>
@@ -11,7 +12,6 @@
 #include <memory>
 
 class CPrmCtrl;
-class CSynthMemory;
 
 // What every fuzz target shares: a private module folder, a silent reporter, ports that swallow
 // what the maps send, scratch files for readers that take a path, and snapshots that put a memory
@@ -87,6 +87,26 @@ private:
     CPrmCtrl* m_map;
     QList<Voice> m_voices;
     QList<Block> m_blocks;
+};
+
+// A memory image on a module folder made from one of the tests' fixtures, with the snapshot that
+// puts both maps back before each input.
+struct FixtureMemory {
+    explicit FixtureMemory(const QString& fixtureName)
+        : folder(installModuleFolder(fixture(fixtureName)))
+    {
+    }
+
+    void restore() const
+    {
+        multi.restore();
+        voice.restore();
+    }
+
+    QString folder;
+    std::unique_ptr<CSynthMemory> memory = buildMemory();
+    MapSnapshot multi{memory->GetMultiPrmCtrl()};
+    MapSnapshot voice{memory->GetVoicePrmCtrl()};
 };
 
 } // namespace FuzzSupport

@@ -14,28 +14,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-
-namespace {
-
-struct Bench {
-    QString folder = FuzzSupport::installModuleFolder(FuzzSupport::fixture(QStringLiteral("memory/libraryfile")));
-    std::unique_ptr<CSynthMemory> memory = FuzzSupport::buildMemory();
-    FuzzSupport::MapSnapshot multi{memory->GetMultiPrmCtrl()};
-    FuzzSupport::MapSnapshot voice{memory->GetVoicePrmCtrl()};
-
-    void restore()
-    {
-        multi.restore();
-        voice.restore();
-    }
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Bench bench;
+    static FuzzSupport::FixtureMemory bench(QStringLiteral("memory/libraryfile"));
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
 
     bench.restore();

@@ -9,24 +9,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-
-namespace {
-
-struct Bench {
-    QString folder = FuzzSupport::installModuleFolder(FuzzSupport::fixture(QStringLiteral("memory/libraryfile")));
-    std::unique_ptr<CSynthMemory> memory = FuzzSupport::buildMemory();
-    FuzzSupport::MapSnapshot multi{memory->GetMultiPrmCtrl()};
-    FuzzSupport::MapSnapshot voice{memory->GetVoicePrmCtrl()};
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Bench bench;
-    bench.multi.restore();
-    bench.voice.restore();
+    static FuzzSupport::FixtureMemory bench(QStringLiteral("memory/libraryfile"));
+    bench.restore();
     const FuzzSupport::ScratchFile input(QStringLiteral(".c6w"), data, size);
     if (input.written())
         FuzzSupport::readLibraryFile(bench.memory->GetMultiPrmCtrl(), bench.memory->GetVoicePrmCtrl(), input.path());
