@@ -590,14 +590,12 @@ void CBulk::queue(std::unique_ptr<uint8_t[]> bytes, int length)
 // Headers and footers are the dump template of MIDI type 0 with the address and no data.
 void CBulk::queueHeaderFooter(CMidiCtrl& midi, const uint8_t* address, int length)
 {
-    const MIDI_TYPE type = m_pMidiFormat->GetMidiTypeInfo(0);
-    const int templateLength = m_pMidiFormat->GetMidiFrmtInfo(type.format[MIDI_TYPE::BulkDump]).addressLength;
-    const std::unique_ptr<uint8_t[]> padded = addressCopy(address, length, templateLength);
-    if (!padded)
-        return;
-    int size = 0;
-    std::unique_ptr<uint8_t[]> message = midi.PreProcessBulkOut(0, padded.get(), nullptr, 0, size);
-    queue(std::move(message), size);
+    queueBlock(midi, 0, address, length, nullptr, 0);
+}
+
+void CBulk::queueHeaderFooter(CMidiCtrl& midi, const QByteArray& address)
+{
+    queueHeaderFooter(midi, reinterpret_cast<const uint8_t*>(address.constData()), int(address.size()));
 }
 
 void CBulk::queueBlock(CMidiCtrl& midi, int16_t sendType, const uint8_t* address, int length, const uint8_t* data,
@@ -611,6 +609,34 @@ void CBulk::queueBlock(CMidiCtrl& midi, int16_t sendType, const uint8_t* address
     int messageLength = 0;
     std::unique_ptr<uint8_t[]> message = midi.PreProcessBulkOut(sendType, padded.get(), data, size, messageLength);
     queue(std::move(message), messageLength);
+}
+
+void CBulk::queueParamChange(CMidiCtrl& midi, int16_t type, const uint8_t* address, const uint8_t* data, int size,
+                             int rule)
+{
+    midi.PreProcessNextMessage();
+    midi.ParamChange(type, address, data, size, rule);
+    int length = 0;
+    std::unique_ptr<uint8_t[]> message = midi.GetPreProcessedMessage(length);
+    queue(std::move(message), length);
+}
+
+bool CBulk::queueFramedItem(CMidiCtrl& midi, const BULKOUTITEM& item, const BlockSupplier& supply)
+{
+    // An allocation failure here ends the build like a missing block.
+    const std::unique_ptr<uint8_t[]> header = addressCopy(item.header, 0);
+    const std::unique_ptr<uint8_t[]> footer = addressCopy(item.footer, 0);
+    bool complete = header && footer;
+    if (complete && item.controlSend)
+        queueHeaderFooter(midi, header.get(), int(item.header.size()));
+    for (int r = 0; complete && r < item.ranges.size(); ++r) {
+        const BULKADRSINFO& range = item.ranges.at(r);
+        complete = forEachAddress(range.start, range.low, range.high,
+                                  [&](const uint8_t* address, int length) { return supply(range, address, length); });
+    }
+    if (complete && item.controlSend)
+        queueHeaderFooter(midi, footer.get(), int(item.footer.size()));
+    return complete;
 }
 
 int CBulk::SetBulkOutMidiHeaderFooter(const uint8_t* address)
@@ -640,11 +666,7 @@ int CBulk::SendEditBuffSelPrmChng(int16_t list, int, int16_t value)
             program ? addressCopy(&selected, 1, 1) : addressCopy(entry.data, entry.dataLength);
         if (!address || !data)
             continue;
-        midi.PreProcessNextMessage();
-        midi.ParamChange(entry.midiType, address.get(), data.get(), program ? 1 : entry.dataLength, entry.value);
-        int length = 0;
-        std::unique_ptr<uint8_t[]> message = midi.GetPreProcessedMessage(length);
-        queue(std::move(message), length);
+        queueParamChange(midi, entry.midiType, address.get(), data.get(), program ? 1 : entry.dataLength, entry.value);
     }
     return 1;
 }
@@ -687,15 +709,22 @@ int CBulk::BulkOutLibVce(int16_t category, int16_t voice)
     int voiceSize = 0;
     const uint8_t* voiceStart = m_pVceMem->GetVoiceMem(category, voice, &voiceSize);
 
-    // An allocation failure here ends the build like a missing block.
-    const std::unique_ptr<uint8_t[]> header = addressCopy(item.header, 0);
-    const std::unique_ptr<uint8_t[]> footer = addressCopy(item.footer, 0);
-    bool complete = header && footer;
-    if (complete && item.controlSend)
-        queueHeaderFooter(midi, header.get(), int(item.header.size()));
+    bool complete = queueFramedItem(midi, item, [&](const BULKADRSINFO& range, const uint8_t* address, int length) {
+        BLK blk;
+        BLKPRM prm;
+        uint8_t* position = nullptr;
+        int16_t stride = 0;
+        if (!storedVoiceData(category, voice, range.midiType, address, length, blk, prm, position, stride))
+            return false;
+        if (!voiceStart || stride < 0 || position < voiceStart || position + stride > voiceStart + voiceSize)
+            return false;
+        midi.m_InsertValue0 = voice;
+        queueBlock(midi, blk.sendType, address, length, position, stride);
+        return true;
+    });
 
-    for (int r = 0; complete && r < item.ranges.size(); ++r) {
-        const BULKADRSINFO& range = item.ranges.at(r);
+    for (int r = 0; complete && r < item.prmChanges.size(); ++r) {
+        const BULKADRSINFO& range = item.prmChanges.at(r);
         complete = forEachAddress(range.start, range.low, range.high, [&](const uint8_t* address, int length) {
             BLK blk;
             BLKPRM prm;
@@ -703,37 +732,12 @@ int CBulk::BulkOutLibVce(int16_t category, int16_t voice)
             int16_t stride = 0;
             if (!storedVoiceData(category, voice, range.midiType, address, length, blk, prm, position, stride))
                 return false;
-            if (!voiceStart || stride < 0 || position < voiceStart || position + stride > voiceStart + voiceSize)
+            const std::unique_ptr<uint8_t[]> padded = addressCopy(address, length, adrLen(blk.sendType));
+            if (!padded)
                 return false;
-            midi.m_InsertValue0 = voice;
-            queueBlock(midi, blk.sendType, address, length, position, stride);
+            queueParamChange(midi, blk.sendType, padded.get(), position, prm.size, -1);
             return true;
         });
-    }
-
-    if (complete) {
-        if (item.controlSend)
-            queueHeaderFooter(midi, footer.get(), int(item.footer.size()));
-        for (int r = 0; complete && r < item.prmChanges.size(); ++r) {
-            const BULKADRSINFO& range = item.prmChanges.at(r);
-            complete = forEachAddress(range.start, range.low, range.high, [&](const uint8_t* address, int length) {
-                BLK blk;
-                BLKPRM prm;
-                uint8_t* position = nullptr;
-                int16_t stride = 0;
-                if (!storedVoiceData(category, voice, range.midiType, address, length, blk, prm, position, stride))
-                    return false;
-                const std::unique_ptr<uint8_t[]> padded = addressCopy(address, length, adrLen(blk.sendType));
-                if (!padded)
-                    return false;
-                midi.PreProcessNextMessage();
-                midi.ParamChange(blk.sendType, padded.get(), position, prm.size, -1);
-                int messageLength = 0;
-                std::unique_ptr<uint8_t[]> message = midi.GetPreProcessedMessage(messageLength);
-                queue(std::move(message), messageLength);
-                return true;
-            });
-        }
     }
 
     startSend();
@@ -761,36 +765,25 @@ int CBulk::BulkOutEditBufVce(int16_t item, int, int compare, int category)
 
     queueSelect(item, int16_t(category), m_EditBuffVoice);
     CMidiCtrl midi(m_pPrmCtrl, 0);
-    const std::unique_ptr<uint8_t[]> header = addressCopy(current.header, 0);
-    const std::unique_ptr<uint8_t[]> footer = addressCopy(current.footer, 0);
-    bool complete = header && footer;
-    if (complete && current.controlSend)
-        queueHeaderFooter(midi, header.get(), int(current.header.size()));
-
-    for (int r = 0; complete && r < current.ranges.size(); ++r) {
-        const BULKADRSINFO& range = current.ranges.at(r);
-        complete = forEachAddress(range.start, range.low, range.high, [&](const uint8_t* address, int length) {
-            BLK blk;
-            BLKPRM prm;
-            if (!m_pEditorBlk->GetBlkPrm(range.midiType, address, blk, prm))
-                return false;
-            int64_t offset = prm.offset;
-            if (blk.adrsInfo && prm.rangeIndex < blk.adrsInfoSize) {
-                const BLKADRINFO& info = blk.adrsInfo[prm.rangeIndex];
-                const int32_t repeat = CEditorBlk::GetRepeatCount(address, length, info);
-                if (repeat > 0)
-                    offset += int64_t(repeat) * info.stride;
-            }
-            const uint8_t* image = compare ? blk.cmpImage : blk.curImage;
-            // A block whose lines would run past its image cannot be supplied.
-            if (!image || blk.lineCount < 0 || offset < 0 || offset + blk.lineCount > blk.memSize)
-                return false;
-            queueBlock(midi, blk.sendType, address, length, image + offset, blk.lineCount);
-            return true;
-        });
-    }
-    if (complete && current.controlSend)
-        queueHeaderFooter(midi, footer.get(), int(current.footer.size()));
+    queueFramedItem(midi, current, [&](const BULKADRSINFO& range, const uint8_t* address, int length) {
+        BLK blk;
+        BLKPRM prm;
+        if (!m_pEditorBlk->GetBlkPrm(range.midiType, address, blk, prm))
+            return false;
+        int64_t offset = prm.offset;
+        if (blk.adrsInfo && prm.rangeIndex < blk.adrsInfoSize) {
+            const BLKADRINFO& info = blk.adrsInfo[prm.rangeIndex];
+            const int32_t repeat = CEditorBlk::GetRepeatCount(address, length, info);
+            if (repeat > 0)
+                offset += int64_t(repeat) * info.stride;
+        }
+        const uint8_t* image = compare ? blk.cmpImage : blk.curImage;
+        // A block whose lines would run past its image cannot be supplied.
+        if (!image || blk.lineCount < 0 || offset < 0 || offset + blk.lineCount > blk.memSize)
+            return false;
+        queueBlock(midi, blk.sendType, address, length, image + offset, blk.lineCount);
+        return true;
+    });
 
     startSend();
     return 1;
@@ -858,7 +851,7 @@ int CBulk::BulkOutCategory(int category, int)
     CMidiCtrl midi(m_pPrmCtrl, 0);
     if (!m_MultipleBulk && IsBulkStrageHeader(category)) {
         const HEADERCTR& entry = m_StrageHeaders.at(category);
-        queueHeaderFooter(midi, reinterpret_cast<const uint8_t*>(entry.address.constData()), int(entry.address.size()));
+        queueHeaderFooter(midi, entry.address);
     }
 
     bool copied = true;
@@ -923,7 +916,7 @@ int CBulk::BulkOutCategory(int category, int)
     }
     if (IsBulkStrageFooter(category)) {
         const HEADERCTR& entry = m_StrageFooters.at(category);
-        queueHeaderFooter(midi, reinterpret_cast<const uint8_t*>(entry.address.constData()), int(entry.address.size()));
+        queueHeaderFooter(midi, entry.address);
     }
     m_SendIndex = 0;
     m_State = 1;
@@ -940,7 +933,7 @@ int CBulk::BulkOutMultipleBulkHeader()
     if (IsBulkStrageHeader(0) && m_pMidiFormat) {
         CMidiCtrl midi(m_pPrmCtrl, 0);
         const HEADERCTR& entry = m_StrageHeaders.at(0);
-        queueHeaderFooter(midi, reinterpret_cast<const uint8_t*>(entry.address.constData()), int(entry.address.size()));
+        queueHeaderFooter(midi, entry.address);
     }
     return 1;
 }
@@ -951,7 +944,7 @@ int CBulk::BulkOutMultipleBulkFooter()
     if (IsBulkStrageFooter(0) && m_pMidiFormat) {
         CMidiCtrl midi(m_pPrmCtrl, 0);
         const HEADERCTR& entry = m_StrageFooters.at(0);
-        queueHeaderFooter(midi, reinterpret_cast<const uint8_t*>(entry.address.constData()), int(entry.address.size()));
+        queueHeaderFooter(midi, entry.address);
     }
     m_SendIndex = 0;
     m_State = 1;

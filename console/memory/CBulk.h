@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -247,8 +248,16 @@ private:
     // Queue building; every one is called with the queue mutex held.
     void queue(std::unique_ptr<uint8_t[]> bytes, int length);
     void queueHeaderFooter(CMidiCtrl& midi, const uint8_t* address, int length);
+    void queueHeaderFooter(CMidiCtrl& midi, const QByteArray& address);
     void queueBlock(CMidiCtrl& midi, int16_t sendType, const uint8_t* address, int length, const uint8_t* data,
                     int size);
+    void queueParamChange(CMidiCtrl& midi, int16_t type, const uint8_t* address, const uint8_t* data, int size,
+                          int rule);
+    // Queues a dump item: its header, then for every address of its ranges the block `supply`
+    // queues, then its footer. `supply` answers false for a block it cannot give, which ends the
+    // item without its footer; the result is false then.
+    using BlockSupplier = std::function<bool(const BULKADRSINFO& range, const uint8_t* address, int length)>;
+    bool queueFramedItem(CMidiCtrl& midi, const BULKOUTITEM& item, const BlockSupplier& supply);
     // The select messages that mode `m_SelMode` asks for ahead of a dump.
     void queueSelect(int16_t byList, int16_t byCategory, int16_t value);
     void startSend();
