@@ -6,15 +6,6 @@
 
 namespace {
 
-// An address token of exactly the digits `length` bytes need; false when it has fewer.
-bool toAddress(const QByteArray& token, int length, QByteArray& address)
-{
-    if (length < 0 || !CMem::IsHexText(token.constData(), length))
-        return false;
-    address = CMem::HexToBytes(token, length);
-    return true;
-}
-
 // Four addresses and a number. An absent item leaves the record as it is; false only for an
 // address that does not convert.
 bool readAddressRecord(CIniFileJob& ini, const char* key, int length, COPY_BLKADRINFO& record)
@@ -25,7 +16,7 @@ bool readAddressRecord(CIniFileJob& ini, const char* key, int length, COPY_BLKAD
     COPY_BLKADRINFO read;
     QByteArray token = ini.FirstToken(value);
     for (QByteArray& address : read.address) {
-        if (!toAddress(token, length, address))
+        if (!CMem::ToAddress(token, length, address))
             return false;
         token = ini.NextToken();
     }
@@ -103,7 +94,7 @@ int CCopyBlkInfo::readEntry(int n, COPY_BLK_INFO& entry) const
                 COPY_BLK_ADRS block;
                 block.midiType = int16_t(CIniFileJob::DecimalOf(ini.FirstToken(value)));
                 const int length = m_pMidiFormat->GetAdrLen(block.midiType);
-                if (length == 0 || !toAddress(ini.NextToken(), length, block.address))
+                if (length == 0 || !CMem::ToAddress(ini.NextToken(), length, block.address))
                     return 0;
                 lastBlockType = block.midiType;
                 blocks.append(block);
@@ -122,7 +113,7 @@ int CCopyBlkInfo::readEntry(int n, COPY_BLK_INFO& entry) const
             return 0;
         if (ini.GetItem(QByteArrayLiteral("MemoryBlock"), value)) {
             entry.memoryBlockType = int16_t(CIniFileJob::DecimalOf(ini.FirstToken(value)));
-            if (!toAddress(ini.NextToken(), m_pMidiFormat->GetAdrLen(lastBlockType), entry.memoryBlock))
+            if (!CMem::ToAddress(ini.NextToken(), m_pMidiFormat->GetAdrLen(lastBlockType), entry.memoryBlock))
                 return 0;
         }
     }

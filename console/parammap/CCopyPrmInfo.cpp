@@ -11,15 +11,6 @@
 
 namespace {
 
-// An address token of exactly the digits `length` bytes need; false when it has fewer.
-bool toAddress(const QByteArray& token, int length, QByteArray& address)
-{
-    if (length < 0 || !CMem::IsHexText(token.constData(), length))
-        return false;
-    address = CMem::HexToBytes(token, length);
-    return true;
-}
-
 // `bytes` cut or zero-padded at the end to `length` bytes.
 QByteArray fitted(const QByteArray& bytes, int length)
 {
@@ -65,7 +56,7 @@ QList<QByteArray> CCopyPrmInfo::repeatAddresses(CIniFileJob& ini, const QByteArr
     QList<QByteArray> addresses;
     ini.FirstToken(value); // a number that no one reads
     QByteArray first;
-    if (!toAddress(ini.NextToken(), length, first))
+    if (!CMem::ToAddress(ini.NextToken(), length, first))
         return addresses;
     for (int k = 0; k < repeats; ++k)
         addresses.append(AddRepeatStride(first, stride, uint32_t(k)));
@@ -81,7 +72,7 @@ void CCopyPrmInfo::readSection(CIniFileJob& ini)
     m_triggerMidiType = CIniFileJob::DecimalOf(ini.FirstToken(value));
     const int length = m_pMidiFormat->GetAdrLen(int(m_triggerMidiType));
     QByteArray stride;
-    if (!toAddress(ini.NextToken(), length, stride))
+    if (!CMem::ToAddress(ini.NextToken(), length, stride))
         return;
 
     // The three lists belong together part by part; a table with one of them missing would copy
@@ -133,8 +124,8 @@ int CCopyPrmInfo::readCopyList(CIniFileJob& ini, const QString& name, int length
     QByteArray value;
     int size = 0;
     if (!ini.GetSection(QStringLiteral("Info") + name) || !ini.GetItem(QByteArrayLiteral("repeat_address"), value)
-        || !toAddress(ini.FirstToken(value), length, list.sourceStride)
-        || !toAddress(ini.NextToken(), length, list.destinationStride) || !ini.GetItem("copy_param_size", size))
+        || !CMem::ToAddress(ini.FirstToken(value), length, list.sourceStride)
+        || !CMem::ToAddress(ini.NextToken(), length, list.destinationStride) || !ini.GetItem("copy_param_size", size))
         return CIniFileJob::FileJobErr();
 
     for (int i = 0; i < size; ++i) {
@@ -143,10 +134,10 @@ int CCopyPrmInfo::readCopyList(CIniFileJob& ini, const QString& name, int length
         if (!ini.GetItem(QByteArray::number(i), value))
             return CIniFileJob::FileJobErr();
         source.midiType = int16_t(CIniFileJob::DecimalOf(ini.FirstToken(value)));
-        if (!toAddress(ini.NextToken(), length, source.address))
+        if (!CMem::ToAddress(ini.NextToken(), length, source.address))
             return CIniFileJob::FileJobErr();
         destination.midiType = int16_t(CIniFileJob::DecimalOf(ini.NextToken()));
-        if (!toAddress(ini.NextToken(), length, destination.address))
+        if (!CMem::ToAddress(ini.NextToken(), length, destination.address))
             return CIniFileJob::FileJobErr();
         list.sources.append(source);
         list.destinations.append(destination);

@@ -84,6 +84,14 @@ bool CMem::IsHexText(const char* text, int length)
     return true;
 }
 
+bool CMem::ToAddress(const QByteArray& token, int length, QByteArray& address)
+{
+    if (!IsHexText(token.constData(), length))
+        return false;
+    address = HexToBytes(token, length);
+    return true;
+}
+
 void CMem::SetChar(const char* text, char* buffer, int length)
 {
     if (!buffer || length <= 0)

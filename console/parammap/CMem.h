@@ -25,6 +25,9 @@ public:
     static QByteArray HexToBytes(const QByteArray& text, int length) { return HexToBytes(text.constData(), length); }
     // True when the text begins with 2 x length hexadecimal digits, so that every byte is read.
     static bool IsHexText(const char* text, int length);
+    // An address token of exactly the digits `length` bytes need, as bytes; false (and `address`
+    // untouched) when the token has fewer.
+    static bool ToAddress(const QByteArray& token, int length, QByteArray& address);
 
     // Copies at most length - 1 characters and always terminates.
     static void SetChar(const char* text, char* buffer, int length);

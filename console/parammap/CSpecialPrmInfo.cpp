@@ -17,15 +17,6 @@ constexpr uint8_t kArpeggioBit = 0x02;
 // Clears the switch; the top bit goes too, as a MIDI data byte never has it.
 constexpr uint8_t kArpeggioClear = 0x7D;
 
-// An address token of exactly the digits `length` bytes need; false when it has fewer.
-bool toAddress(const QByteArray& token, int length, QByteArray& address)
-{
-    if (length <= 0 || !CMem::IsHexText(token.constData(), length))
-        return false;
-    address = CMem::HexToBytes(token, length);
-    return true;
-}
-
 bool listsAddress(const PRM_ADDRESS& entry, int type, const uint8_t* address, int length)
 {
     return entry.midiType == type && entry.address.size() >= length
@@ -86,7 +77,7 @@ int CSpecialPrmInfo::readRule(CIniFileJob& ini, const QString& section, SPECIAL_
     const int length = int(strideBText.size() / 2);
     QByteArray strideA;
     QByteArray strideB;
-    if (!toAddress(strideAText, length, strideA) || !toAddress(strideBText, length, strideB)
+    if (length <= 0 || !CMem::ToAddress(strideAText, length, strideA) || !CMem::ToAddress(strideBText, length, strideB)
         || !ini.GetItem("param_size", size))
         return 0;
 
@@ -99,10 +90,10 @@ int CSpecialPrmInfo::readRule(CIniFileJob& ini, const QString& section, SPECIAL_
         if (!ini.GetItem(QByteArray::number(i), value))
             return 0;
         a.midiType = int16_t(CIniFileJob::DecimalOf(ini.FirstToken(value)));
-        if (!toAddress(ini.NextToken(), length, a.address))
+        if (!CMem::ToAddress(ini.NextToken(), length, a.address))
             return 0;
         b.midiType = int16_t(CIniFileJob::DecimalOf(ini.NextToken()));
-        if (!toAddress(ini.NextToken(), length, b.address))
+        if (!CMem::ToAddress(ini.NextToken(), length, b.address))
             return 0;
         const QByteArray firstA = a.address;
         const QByteArray firstB = b.address;
