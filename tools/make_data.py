@@ -778,6 +778,28 @@ def write_copy_info(f):
 # here. Only the built-in assign styles exist in the voice map; its table display styles are the
 # multi map's.
 
+
+def common_effect_tables(kind, short, high, controller_sets):
+    """A voice kind's common effect blocks (middle bytes 01 to 04: reverb, chorus, insertion A and
+    B; a type and sixteen two-byte parameters each, the system effects with return and pan) and
+    its controller block (source, destination and depth per set)."""
+    def effect(block, label, middle, extra):
+        words = ["k%s%sType=00" % (short, label)]
+        words += ["k%s%sParam%d=%02X" % (short, label, n, 2 * n) for n in range(1, 17)]
+        words += ["k%s%s%s" % (short, label, name) for name in extra]
+        return ("k%sCommon%s" % (kind, block), high, middle, " ".join(words))
+    controller = []
+    for n in range(controller_sets):
+        controller += ["k%sComCtrlSrc%d=%02X" % (short, n + 1, 5 * n), "k%sComCtrlDest%d" % (short, n + 1),
+                       "k%sComCtrlDepth%d=%02X" % (short, n + 1, 5 * n + 3)]
+    return [
+        effect("Reverb", "Rev", 0x01, ["Return=22", "Pan"]),
+        effect("Chorus", "Cho", 0x02, ["Return=22", "Pan", "ChoToRev"]),
+        effect("InsA", "InsA", 0x03, []),
+        effect("InsB", "InsB", 0x04, []),
+        ("k%sCommonController" % kind, high, 0x05, " ".join(controller)),
+    ]
+
 VOICE_TABLES = [
     ("kNormalCommonExtra", 0x40, 0x70, """
         kNrmComVoiceName1=00 kNrmComVoiceName2 kNrmComVoiceName3 kNrmComVoiceName4
@@ -802,38 +824,7 @@ VOICE_TABLES = [
         kNrmComChorusSend kNrmComMicroTuningRoot=0F kNrmComLegatoSlope
         kNrmComInsertionConnectType=40
     """),
-    ("kNormalCommonReverb", 0x40, 0x01, """
-        kNrmRevType=00 kNrmRevParam1=02 kNrmRevParam2=04 kNrmRevParam3=06 kNrmRevParam4=08
-        kNrmRevParam5=0A kNrmRevParam6=0C kNrmRevParam7=0E kNrmRevParam8=10 kNrmRevParam9=12
-        kNrmRevParam10=14 kNrmRevParam11=16 kNrmRevParam12=18 kNrmRevParam13=1A
-        kNrmRevParam14=1C kNrmRevParam15=1E kNrmRevParam16=20 kNrmRevReturn=22 kNrmRevPan
-    """),
-    ("kNormalCommonChorus", 0x40, 0x02, """
-        kNrmChoType=00 kNrmChoParam1=02 kNrmChoParam2=04 kNrmChoParam3=06 kNrmChoParam4=08
-        kNrmChoParam5=0A kNrmChoParam6=0C kNrmChoParam7=0E kNrmChoParam8=10 kNrmChoParam9=12
-        kNrmChoParam10=14 kNrmChoParam11=16 kNrmChoParam12=18 kNrmChoParam13=1A
-        kNrmChoParam14=1C kNrmChoParam15=1E kNrmChoParam16=20 kNrmChoReturn=22 kNrmChoPan
-        kNrmChoChoToRev
-    """),
-    ("kNormalCommonInsA", 0x40, 0x03, """
-        kNrmInsAType=00 kNrmInsAParam1=02 kNrmInsAParam2=04 kNrmInsAParam3=06 kNrmInsAParam4=08
-        kNrmInsAParam5=0A kNrmInsAParam6=0C kNrmInsAParam7=0E kNrmInsAParam8=10
-        kNrmInsAParam9=12 kNrmInsAParam10=14 kNrmInsAParam11=16 kNrmInsAParam12=18
-        kNrmInsAParam13=1A kNrmInsAParam14=1C kNrmInsAParam15=1E kNrmInsAParam16=20
-    """),
-    ("kNormalCommonInsB", 0x40, 0x04, """
-        kNrmInsBType=00 kNrmInsBParam1=02 kNrmInsBParam2=04 kNrmInsBParam3=06 kNrmInsBParam4=08
-        kNrmInsBParam5=0A kNrmInsBParam6=0C kNrmInsBParam7=0E kNrmInsBParam8=10
-        kNrmInsBParam9=12 kNrmInsBParam10=14 kNrmInsBParam11=16 kNrmInsBParam12=18
-        kNrmInsBParam13=1A kNrmInsBParam14=1C kNrmInsBParam15=1E kNrmInsBParam16=20
-    """),
-    ("kNormalCommonController", 0x40, 0x05, """
-        kNrmComCtrlSrc1=00 kNrmComCtrlDest1 kNrmComCtrlDepth1=03 kNrmComCtrlSrc2=05
-        kNrmComCtrlDest2 kNrmComCtrlDepth2=08 kNrmComCtrlSrc3=0A kNrmComCtrlDest3
-        kNrmComCtrlDepth3=0D kNrmComCtrlSrc4=0F kNrmComCtrlDest4 kNrmComCtrlDepth4=12
-        kNrmComCtrlSrc5=14 kNrmComCtrlDest5 kNrmComCtrlDepth5=17 kNrmComCtrlSrc6=19
-        kNrmComCtrlDest6 kNrmComCtrlDepth6=1C
-    """),
+    *common_effect_tables("Normal", "Nrm", 0x40, controller_sets=6),
     ("kNormalCommonLFO", 0x40, 0x06, """
         kNrmComLFOPhase=00 kNrmComLFOWave kNrmComLFOSpeed kNrmComLFOTempoSpeed
         kNrmComLFOTempoSync kNrmComLFODelayTime kNrmComLFOFadeInTime kNrmComLFOHoldTime
@@ -916,38 +907,7 @@ VOICE_TABLES = [
         kDrmComChorusSend kDrmComInsertionConnectType=40 kDrmComInsEffReverbSendLevel
         kDrmComInsEffChorusSendLevel
     """),
-    ("kDrumCommonReverb", 0x46, 0x01, """
-        kDrmRevType=00 kDrmRevParam1=02 kDrmRevParam2=04 kDrmRevParam3=06 kDrmRevParam4=08
-        kDrmRevParam5=0A kDrmRevParam6=0C kDrmRevParam7=0E kDrmRevParam8=10 kDrmRevParam9=12
-        kDrmRevParam10=14 kDrmRevParam11=16 kDrmRevParam12=18 kDrmRevParam13=1A
-        kDrmRevParam14=1C kDrmRevParam15=1E kDrmRevParam16=20 kDrmRevReturn=22 kDrmRevPan
-    """),
-    ("kDrumCommonChorus", 0x46, 0x02, """
-        kDrmChoType=00 kDrmChoParam1=02 kDrmChoParam2=04 kDrmChoParam3=06 kDrmChoParam4=08
-        kDrmChoParam5=0A kDrmChoParam6=0C kDrmChoParam7=0E kDrmChoParam8=10 kDrmChoParam9=12
-        kDrmChoParam10=14 kDrmChoParam11=16 kDrmChoParam12=18 kDrmChoParam13=1A
-        kDrmChoParam14=1C kDrmChoParam15=1E kDrmChoParam16=20 kDrmChoReturn=22 kDrmChoPan
-        kDrmChoChoToRev
-    """),
-    ("kDrumCommonInsA", 0x46, 0x03, """
-        kDrmInsAType=00 kDrmInsAParam1=02 kDrmInsAParam2=04 kDrmInsAParam3=06 kDrmInsAParam4=08
-        kDrmInsAParam5=0A kDrmInsAParam6=0C kDrmInsAParam7=0E kDrmInsAParam8=10
-        kDrmInsAParam9=12 kDrmInsAParam10=14 kDrmInsAParam11=16 kDrmInsAParam12=18
-        kDrmInsAParam13=1A kDrmInsAParam14=1C kDrmInsAParam15=1E kDrmInsAParam16=20
-    """),
-    ("kDrumCommonInsB", 0x46, 0x04, """
-        kDrmInsBType=00 kDrmInsBParam1=02 kDrmInsBParam2=04 kDrmInsBParam3=06 kDrmInsBParam4=08
-        kDrmInsBParam5=0A kDrmInsBParam6=0C kDrmInsBParam7=0E kDrmInsBParam8=10
-        kDrmInsBParam9=12 kDrmInsBParam10=14 kDrmInsBParam11=16 kDrmInsBParam12=18
-        kDrmInsBParam13=1A kDrmInsBParam14=1C kDrmInsBParam15=1E kDrmInsBParam16=20
-    """),
-    ("kDrumCommonController", 0x46, 0x05, """
-        kDrmComCtrlSrc1=00 kDrmComCtrlDest1 kDrmComCtrlDepth1=03 kDrmComCtrlSrc2=05
-        kDrmComCtrlDest2 kDrmComCtrlDepth2=08 kDrmComCtrlSrc3=0A kDrmComCtrlDest3
-        kDrmComCtrlDepth3=0D kDrmComCtrlSrc4=0F kDrmComCtrlDest4 kDrmComCtrlDepth4=12
-        kDrmComCtrlSrc5=14 kDrmComCtrlDest5 kDrmComCtrlDepth5=17 kDrmComCtrlSrc6=19
-        kDrmComCtrlDest6 kDrmComCtrlDepth6=1C
-    """),
+    *common_effect_tables("Drum", "Drm", 0x46, controller_sets=6),
     ("kDrumKey", 0x47, None, """
         kDrmKeyAssign=00 kDrmKeyWaveType kDrmKeyRcvNoteOff=03 kDrmKeyAssignMode
         kDrmKeyAlternateGroup kDrmKeyWaveNumber kDrmKeyVoiceNumber=08 kDrmKeyPan=0B
@@ -988,35 +948,7 @@ VOICE_TABLES = [
         kPlgComQEDPortamentoSw=08 kPlgComQEDPortamentoTime kPlgComInsertionConnectType
         kPlgComReverbSend kPlgComChorusSend
     """),
-    ("kPluginCommonReverb", 0x4C, 0x01, """
-        kPlgRevType=00 kPlgRevParam1=02 kPlgRevParam2=04 kPlgRevParam3=06 kPlgRevParam4=08
-        kPlgRevParam5=0A kPlgRevParam6=0C kPlgRevParam7=0E kPlgRevParam8=10 kPlgRevParam9=12
-        kPlgRevParam10=14 kPlgRevParam11=16 kPlgRevParam12=18 kPlgRevParam13=1A
-        kPlgRevParam14=1C kPlgRevParam15=1E kPlgRevParam16=20 kPlgRevReturn=22 kPlgRevPan
-    """),
-    ("kPluginCommonChorus", 0x4C, 0x02, """
-        kPlgChoType=00 kPlgChoParam1=02 kPlgChoParam2=04 kPlgChoParam3=06 kPlgChoParam4=08
-        kPlgChoParam5=0A kPlgChoParam6=0C kPlgChoParam7=0E kPlgChoParam8=10 kPlgChoParam9=12
-        kPlgChoParam10=14 kPlgChoParam11=16 kPlgChoParam12=18 kPlgChoParam13=1A
-        kPlgChoParam14=1C kPlgChoParam15=1E kPlgChoParam16=20 kPlgChoReturn=22 kPlgChoPan
-        kPlgChoChoToRev
-    """),
-    ("kPluginCommonInsA", 0x4C, 0x03, """
-        kPlgInsAType=00 kPlgInsAParam1=02 kPlgInsAParam2=04 kPlgInsAParam3=06 kPlgInsAParam4=08
-        kPlgInsAParam5=0A kPlgInsAParam6=0C kPlgInsAParam7=0E kPlgInsAParam8=10
-        kPlgInsAParam9=12 kPlgInsAParam10=14 kPlgInsAParam11=16 kPlgInsAParam12=18
-        kPlgInsAParam13=1A kPlgInsAParam14=1C kPlgInsAParam15=1E kPlgInsAParam16=20
-    """),
-    ("kPluginCommonInsB", 0x4C, 0x04, """
-        kPlgInsBType=00 kPlgInsBParam1=02 kPlgInsBParam2=04 kPlgInsBParam3=06 kPlgInsBParam4=08
-        kPlgInsBParam5=0A kPlgInsBParam6=0C kPlgInsBParam7=0E kPlgInsBParam8=10
-        kPlgInsBParam9=12 kPlgInsBParam10=14 kPlgInsBParam11=16 kPlgInsBParam12=18
-        kPlgInsBParam13=1A kPlgInsBParam14=1C kPlgInsBParam15=1E kPlgInsBParam16=20
-    """),
-    ("kPluginCommonController", 0x4C, 0x05, """
-        kPlgComCtrlSrc1=00 kPlgComCtrlDest1 kPlgComCtrlDepth1=03 kPlgComCtrlSrc2=05
-        kPlgComCtrlDest2 kPlgComCtrlDepth2=08
-    """),
+    *common_effect_tables("Plugin", "Plg", 0x4C, controller_sets=2),
     ("kPluginElement", 0x4C, 0x10, """
         kPlgElmBankMSB=00 kPlgElmBankLSB kPlgElmVoiceNumber kPlgElmNoteShift
         kPlgElmVeloSensDepth kPlgElmVeloSensOffset kPlgElmLFOSpeed kPlgElmLFOPitchDepth
