@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -13,8 +12,7 @@
 #include <cstdint>
 
 // Shared helpers of the benchmarks: a module folder holding a fresh copy of the shipped data,
-// port proxies that cost next to nothing, and receivers for the boxes and progress the core
-// reports, so that nothing in a timed loop waits on a user or a host.
+// port proxies that cost next to nothing, and a receiver for the boxes the core shows, so that nothing in a timed loop waits on a user or a host.
 
 // The folder holding WQEditor/ whose data the benchmarks read: VORN_MODULE_DIR when it is set,
 // else the repository's data/ folder.
@@ -76,17 +74,3 @@ public:
     bool receiveChannelMessages() override;
 };
 
-// The receiver of bulk progress, with the slots the memory image connects by name.
-class BulkProgress : public QObject {
-    Q_OBJECT
-
-public:
-    int lastReceive = -1;
-    int receiveErrors = 0;
-    int lastSend = -1;
-
-public slots:
-    void onRcvProgressChanged(int percent) { lastReceive = percent; }
-    void OnRcvErrorOccured(int) { ++receiveErrors; }
-    void onSendProgressChanged(int percent, int) { lastSend = percent; }
-};

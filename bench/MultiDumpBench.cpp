@@ -4,6 +4,7 @@
 // 3125 bytes per second (31250 baud, ten bits a byte): how many times faster than the wire the
 // dump is checked and stored.
 #include "BenchSupport.h"
+#include "ProgressReceiver.h"
 
 #include <CBulk.h>
 #include <CPrmCtrl.h>
@@ -60,7 +61,7 @@ struct DumpSetup {
         // it are not part of it.
         const int messages = sender->GetMultiPrmCtrl()->GetBulk()->GetBulkOutTotalNum(0);
         senderPort.keepAll = true;
-        BulkProgress progress;
+        ProgressReceiver progress;
         sender->sendMultiBulk(&progress);
         while (sender->continueBulkSend()) {
         }
@@ -85,13 +86,13 @@ void MultiDump_CheckAndStore(benchmark::State& state)
         state.SkipWithError(qPrintable(error));
         return;
     }
-    BulkProgress progress;
+    ProgressReceiver progress;
     for (auto _ : state) {
-        progress.lastReceive = -1;
+        progress.rcvProgress.clear();
         setup.target->requestMultiBulk(&progress);
         for (const QByteArray& message : setup.dump)
             setup.target->parseBulkResponse(message.constData(), int(message.size()), false);
-        if (progress.lastReceive != 100 || progress.receiveErrors != 0) {
+        if (progress.rcvProgress.isEmpty() || progress.rcvProgress.last() != 100 || !progress.rcvErrors.isEmpty()) {
             state.SkipWithError("the multi dump was not received whole");
             break;
         }
