@@ -1,11 +1,9 @@
 #include "BenchSupport.h"
+#include "TreeCopy.h"
 
 #include <CQtUserReporter.h>
 #include <NS_Utilities.h>
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -21,16 +19,7 @@ QString shippedModuleFolder()
 
 ModuleCopy::ModuleCopy(const QString& source)
 {
-    const QDir root(source);
-    QDirIterator files(root.path(), QDir::Files, QDirIterator::Subdirectories);
-    bool any = false;
-    bool failed = !m_dir.isValid();
-    while (!failed && files.hasNext()) {
-        const QString target = QDir(m_dir.path()).filePath(root.relativeFilePath(files.next()));
-        failed = !QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(files.filePath(), target);
-        any = true;
-    }
-    m_ok = any && !failed;
+    m_ok = m_dir.isValid() && copyTree(source, m_dir.path());
     NS_Utilities::setModuleFolderOverride(m_dir.path());
 }
 

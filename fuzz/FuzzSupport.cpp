@@ -1,4 +1,5 @@
 #include "FuzzSupport.h"
+#include "TreeCopy.h"
 
 #include <CEditorBlk.h>
 #include <CLibraryFile.h>
@@ -11,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -31,23 +31,6 @@ class SilentReporter : public IUserReporter {
 public:
     void critical(const QString&, const QString&) override {}
 };
-
-bool copyTree(const QString& from, const QString& to)
-{
-    const QDir root(from);
-    QDirIterator files(root.path(), QDir::Files, QDirIterator::Subdirectories);
-    bool any = false;
-    while (files.hasNext()) {
-        const QString source = files.next();
-        const QString target = QDir(to).filePath(root.relativeFilePath(source));
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::remove(target);
-        if (!QFile::copy(source, target))
-            return false;
-        any = true;
-    }
-    return any;
-}
 
 } // namespace
 
