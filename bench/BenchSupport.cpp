@@ -1,7 +1,6 @@
 #include "BenchSupport.h"
 #include "TreeCopy.h"
 
-#include <CQtUserReporter.h>
 #include <NS_Utilities.h>
 
 #include <QFileInfo>
@@ -26,21 +25,6 @@ ModuleCopy::ModuleCopy(const QString& source)
 ModuleCopy::~ModuleCopy()
 {
     NS_Utilities::setModuleFolderOverride(QString());
-}
-
-QuietReporter::QuietReporter()
-    : m_previous(UserReporter::install(this))
-{
-}
-
-QuietReporter::~QuietReporter()
-{
-    UserReporter::install(m_previous);
-}
-
-void QuietReporter::critical(const QString&, const QString& text)
-{
-    lastText = text;
 }
 
 int CapturePort::read(int, const void*, bool, bool)

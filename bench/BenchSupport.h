@@ -1,6 +1,5 @@
 #pragma once
 
-#include <IUserReporter.h>
 #include <TMIDIProxyInOut.h>
 
 #include <QByteArray>
@@ -37,23 +36,6 @@ public:
 private:
     QTemporaryDir m_dir;
     bool m_ok = false;
-};
-
-// Keeps the last critical box instead of showing it; installed for its lifetime.
-class QuietReporter : public IUserReporter {
-public:
-    QuietReporter();
-    ~QuietReporter() override;
-
-    QuietReporter(const QuietReporter&) = delete;
-    QuietReporter& operator=(const QuietReporter&) = delete;
-
-    void critical(const QString& caption, const QString& text) override;
-
-    QString lastText;
-
-private:
-    IUserReporter* m_previous = nullptr;
 };
 
 // A port proxy that takes every message at the cost of one copy into a fixed buffer; with

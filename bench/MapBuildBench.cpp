@@ -2,6 +2,8 @@
 // the shipped data, as the editor does when it starts.
 #include "BenchSupport.h"
 
+#include <QuietUserReporter.h>
+
 #include <CPrmCtrl.h>
 #include <CSynthMemory.h>
 
@@ -38,7 +40,7 @@ bool timeOneBuild(benchmark::State& state)
 // the copy is not timed.
 void MapBuild_FreshProcessState(benchmark::State& state)
 {
-    QuietReporter reporter;
+    QuietUserReporter reporter;
     for (auto _ : state) {
         ModuleCopy folder;
         if (!folder.ok()) {
@@ -46,7 +48,7 @@ void MapBuild_FreshProcessState(benchmark::State& state)
             break;
         }
         if (!timeOneBuild(state)) {
-            state.SkipWithError(qPrintable(QStringLiteral("the maps were not built: ") + reporter.lastText));
+            state.SkipWithError(qPrintable(QStringLiteral("the maps were not built: ") + reporter.lastText()));
             break;
         }
     }
@@ -56,10 +58,10 @@ void MapBuild_FreshProcessState(benchmark::State& state)
 // from the definition cache.
 void MapBuild_CachedDefinitions(benchmark::State& state)
 {
-    QuietReporter reporter;
+    QuietUserReporter reporter;
     ModuleCopy folder;
     if (!folder.ok() || !bothMapsBuilt(CSynthMemory(nullptr))) {
-        state.SkipWithError(qPrintable(QStringLiteral("the maps were not built: ") + reporter.lastText));
+        state.SkipWithError(qPrintable(QStringLiteral("the maps were not built: ") + reporter.lastText()));
         return;
     }
     for (auto _ : state) {

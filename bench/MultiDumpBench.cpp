@@ -4,6 +4,8 @@
 // 3125 bytes per second (31250 baud, ten bits a byte): how many times faster than the wire the
 // dump is checked and stored.
 #include "BenchSupport.h"
+
+#include <QuietUserReporter.h>
 #include "ProgressReceiver.h"
 
 #include <CBulk.h>
@@ -27,7 +29,7 @@ QByteArray multiImage(CSynthMemory& memory)
 }
 
 struct DumpSetup {
-    QuietReporter reporter;
+    QuietUserReporter reporter;
     ModuleCopy folder;
     CapturePort senderPort;
     CapturePort targetPort;
@@ -46,7 +48,7 @@ struct DumpSetup {
         target = std::make_unique<CSynthMemory>(nullptr);
         for (CSynthMemory* memory : {sender.get(), target.get()}) {
             if (!memory->GetMultiPrmCtrl() || !memory->GetVoicePrmCtrl())
-                return QStringLiteral("the maps were not built: ") + reporter.lastText;
+                return QStringLiteral("the maps were not built: ") + reporter.lastText();
             memory->GetVoicePrmCtrl()->SetMIDI(&voicePort, 0);
         }
         sender->GetMultiPrmCtrl()->SetMIDI(&senderPort, 0);

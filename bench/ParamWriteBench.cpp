@@ -3,6 +3,8 @@
 // map's own cost.
 #include "BenchSupport.h"
 
+#include <QuietUserReporter.h>
+
 #include <CEditorBlk.h>
 #include <CPrmCtrl.h>
 #include <CSynthMemory.h>
@@ -21,7 +23,7 @@ constexpr unsigned kParameter = 0x0E;
 constexpr int32_t kValues[2] = {0x20, 0x21};
 
 struct WriteSetup {
-    QuietReporter reporter;
+    QuietUserReporter reporter;
     ModuleCopy folder;
     CapturePort multiPort;
     CapturePort voicePort;
@@ -37,7 +39,7 @@ struct WriteSetup {
             return QStringLiteral("cannot copy the data folder");
         memory = std::make_unique<CSynthMemory>(nullptr);
         if (!memory->GetMultiPrmCtrl() || !memory->GetVoicePrmCtrl())
-            return QStringLiteral("the maps were not built: ") + reporter.lastText;
+            return QStringLiteral("the maps were not built: ") + reporter.lastText();
         memory->GetMultiPrmCtrl()->SetMIDI(&multiPort, 0);
         memory->GetVoicePrmCtrl()->SetMIDI(&voicePort, 0);
         const uint8_t address[3] = {kElement, kChannel, kParameter};

@@ -4,10 +4,9 @@
 #include <CEditorBlk.h>
 #include <CLibraryFile.h>
 #include <CPrmCtrl.h>
-#include <CQtUserReporter.h>
 #include <CSynthMemory.h>
 #include <CVceMem.h>
-#include <IUserReporter.h>
+#include <QuietUserReporter.h>
 #include <NS_Utilities.h>
 
 #include <QCoreApplication>
@@ -24,20 +23,10 @@
 
 namespace FuzzSupport {
 
-namespace {
-
-// Boxes the core would show are dropped: a fuzz run has nobody to read them.
-class SilentReporter : public IUserReporter {
-public:
-    void critical(const QString&, const QString&) override {}
-};
-
-} // namespace
-
 QString installModuleFolder(const QString& tree)
 {
-    static SilentReporter reporter;
-    UserReporter::install(&reporter);
+    // Boxes the core would show are dropped: a fuzz run has nobody to read them.
+    static QuietUserReporter reporter;
     // Folders live as long as the process and are removed when it ends normally.
     static std::vector<std::unique_ptr<QTemporaryDir>> folders;
     folders.push_back(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vorn-fuzz-XXXXXX")));

@@ -2,7 +2,7 @@
 
 #include "CLibraryFile.h"
 #include "CPrmCtrl.h"
-#include "CQtUserReporter.h"
+#include <UserReporter.h>
 
 #include <IStream.h>
 #include <ResultCodes.h>

@@ -9,6 +9,11 @@ MemAPITask::MemAPITask(IMemAPI* api)
 
 MemAPITask::~MemAPITask()
 {
+    stopThread();
+}
+
+void MemAPITask::stopThread()
+{
     if (isRunning()) {
         requestTermination();
         wait();

@@ -12,10 +12,13 @@ class IMemAPI;
 // Base of the memory-API object's worker thread. Anyone may wake it with alert() from any thread;
 // the thread sleeps while nothing is pending and ends when asked to. A derived task drains its
 // work in run() between waits.
+//
+// A derived task must call stopThread() in its own destructor: by the time this base destructor
+// runs, the derived run() and the members it uses are gone while the thread may still be in them.
 class MemAPITask : public QThread {
 public:
     explicit MemAPITask(IMemAPI* api);
-    // Asks a running thread to end and waits for it.
+    // Stops the thread (see stopThread); enough only for a task that keeps the base run().
     ~MemAPITask() override;
 
     MemAPITask(const MemAPITask&) = delete;
@@ -23,6 +26,8 @@ public:
 
     // Sets the termination flag and wakes the thread.
     virtual void requestTermination();
+    // Asks a running thread to end and waits until it has.
+    void stopThread();
     // Raises the pending counter and wakes the thread. The counter and the wake-up go under the
     // task's own mutex, so a thread about to sleep cannot miss an alert.
     void alert();

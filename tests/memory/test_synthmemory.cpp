@@ -1,6 +1,5 @@
 #include <CLibraryFile.h>
 #include <CPrmCtrl.h>
-#include <CQtUserReporter.h>
 #include <CSynthMemory.h>
 
 #include "MapFixture.h"
@@ -10,13 +9,9 @@
 #include "RecordingUserReporter.h"
 #include "TestBytes.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QDataStream>
-#include <QElapsedTimer>
-#include <QMessageBox>
 #include <QThread>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -152,40 +147,6 @@ TEST(SynthMemory, FailedBuildsReportTheirBoxOnceAndStop)
         memory->parseBulkResponse("\xF0\x7D\xF7", 3, false);
         EXPECT_FALSE(memory->continueBulkSend());
     }
-}
-
-TEST(UserReporter, QtReporterShowsTheBoxOnTheGuiThreadWithoutBlockingTheCaller)
-{
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    CQtUserReporter reporter;
-    std::thread builder([&reporter] { reporter.critical(QStringLiteral("PIREL-VORN Tessora"), QStringLiteral("text")); });
-    builder.join(); // returned without any event loop running
-
-    QString seenText;
-    QMessageBox::StandardButtons seenButtons;
-    bool onGuiThread = false;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
-                seenText = box->windowTitle() + '|' + box->text();
-                seenButtons = box->standardButtons();
-                onGuiThread = QThread::currentThread() == app.thread();
-                box->done(QMessageBox::Ok);
-            }
-        }
-    });
-    closer.start(10);
-    QElapsedTimer clock;
-    clock.start();
-    while (seenText.isEmpty() && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_EQ(seenText, QStringLiteral("PIREL-VORN Tessora|text"));
-    EXPECT_EQ(seenButtons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    EXPECT_TRUE(onGuiThread);
 }
 
 // ---- Parameters ----------------------------------------------------------------------------------

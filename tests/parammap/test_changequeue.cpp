@@ -183,6 +183,7 @@ public:
         , m_map(map)
     {
     }
+    ~DrainingTask() override { stopThread(); }
 
     std::map<Change, int> seen;
     std::atomic<int> total{0};

@@ -15,8 +15,10 @@ public:
         : MemAPITask(nullptr)
     {
     }
+    ~CountingTask() override { stopThread(); }
 
     std::atomic<int> taken{0};
+    std::atomic<bool>* ended = nullptr;
 
 protected:
     void run() override
@@ -25,6 +27,8 @@ protected:
             waitForAlert();
             taken += takeAlerts();
         }
+        if (ended)
+            *ended = true;
     }
 };
 
@@ -59,10 +63,13 @@ TEST(MemAPITask, RunningThreadTakesEveryAlertAndEndsWhenAsked)
     EXPECT_TRUE(task.wait(10000));
 }
 
-TEST(MemAPITask, BaseThreadEndsWhenDestroyed)
+TEST(MemAPITask, ThreadHasEndedWhenTheTaskIsDestroyed)
 {
-    auto* task = new MemAPITask(nullptr);
+    std::atomic<bool> ended{false};
+    auto* task = new CountingTask;
+    task->ended = &ended;
     task->start();
     task->alert();
-    delete task; // asks the thread to end and waits for it
+    delete task; // the thread is asked to end and waited for, before any member goes
+    EXPECT_TRUE(ended);
 }
