@@ -169,6 +169,24 @@ def listed(*texts):
 REVERB_TYPES = ["No Effect", "Hall 1", "Hall 2", "Room 1", "Room 2", "Stage", "Plate"]
 CHORUS_TYPES = ["No Effect", "Chorus 1", "Chorus 2", "Celeste", "Flanger", "Symphonic", "Phaser"]
 
+# The voice categories: the code the voice list and the channel strips show, the full name the
+# category parameters show. A category's number is its position in both, and the voice list's
+# category mode matches the codes in this order.
+CATEGORIES = [
+    ("--", "--"), ("Ap", "Piano"), ("Kb", "Keyboard"), ("Or", "Organ"), ("Gt", "Guitar"), ("Ba", "Bass"),
+    ("St", "Strings"), ("Br", "Brass"), ("Rp", "Reed/Pipe"), ("Ld", "Synth Lead"), ("Pd", "Synth Pad"),
+    ("Sc", "Synth Comp"), ("Cp", "Chromatic Perc"), ("Dr", "Drums"), ("Se", "Sound FX"), ("Me", "Musical FX"),
+    ("Co", "Combination"),
+]
+
+
+def category_number(code):
+    codes = [c for c, _ in CATEGORIES]
+    if code not in codes:
+        raise ValueError("unknown category code: %r" % code)
+    return codes.index(code)
+
+
 # Text tables: display style 100 + position. Keys are the data form of the value.
 DISPLAY_TABLES = [
     ("DispOnOff", 1, listed("Off", "On")),
@@ -186,9 +204,8 @@ DISPLAY_TABLES = [
     ("DispArpVeloMode", 1, listed("Original", "Thru")),
     ("DispArpUnit", 1, listed("50%", "66%", "75%", "100%", "133%", "150%", "200%")),
     ("DispEQShape", 1, listed("Shelving", "Peaking")),
-    ("DispCategory", 1, listed("--", "Piano", "Keyboard", "Organ", "Guitar", "Bass", "Strings",
-                              "Brass", "Reed", "Pipe", "Synth Lead", "Synth Pad", "Synth Comp",
-                              "Chromatic Perc", "Drums", "Sound FX", "Combination")),
+    ("DispCategory", 1, listed(*[name for _, name in CATEGORIES])),
+    ("DispCategoryCode", 1, listed(*[code for code, _ in CATEGORIES])),
 ]
 TABLE = {name: 100 + i for i, (name, _, _) in enumerate(DISPLAY_TABLES)}
 
@@ -319,7 +336,7 @@ def common_rows():
     initial_name = "Init Multi"
     rows = [p(i, "Name %d" % (i + 1), 0x20, 0x7E, ord(initial_name[i]), NUM) for i in range(10)]
     rows += [
-        p(12, "Category", 0x00, 0x10, 0x00, TABLE["DispCategory"]),
+        p(12, "Category", 0x00, len(CATEGORIES) - 1, 0x00, TABLE["DispCategory"]),
         onoff(17, "ARP MIDI Out Switch"),
         p(18, "ARP MIDI Out Channel", 0x00, 0x0F, 0x00, PLUS1),
         p(19, "ARP Type Bank", 0x00, 0x03, 0x00, NUM),
@@ -587,6 +604,12 @@ def address_count(blocks):
     return sum(b.parts for b in blocks)
 
 
+def write_req_list(f, list_section, sections, comment=None):
+    f.section(list_section, comment)
+    f.items([("time_out", 3000), ("ReqWaitTime", 20)])
+    f.numbered(sections)
+
+
 def write_bulk(f, headers, requests, out_list, out_items, current_items, select_lists=()):
     """headers: (MIDI type, exact, low, high, number position, header number) of the bulk headers,
     whose footers are the same with 0F in place of 0E; requests: (section, name, entries);
@@ -596,9 +619,7 @@ def write_bulk(f, headers, requests, out_list, out_items, current_items, select_
     f.numbered([fields(*h) for h in headers])
     f.section("hooter")
     f.numbered([fields(h[0], "0F" + h[1][2:], "0F" + h[2][2:], "0F" + h[3][2:], h[4], h[5]) for h in headers])
-    f.section("bulk_req_list", "Request categories: MIDI type, start, low, high, framed")
-    f.items([("time_out", 3000), ("ReqWaitTime", 20)])
-    f.numbered([r[0] for r in requests])
+    write_req_list(f, "bulk_req_list", [r[0] for r in requests], "Request categories: MIDI type, start, low, high, framed")
     for section, name, entries in requests:
         f.section(section)
         f.item("name", text_field(name))
@@ -1084,7 +1105,7 @@ def voice_row(high, low, member):
     if number:
         return p(low, name, 0x20, 0x7E, ord(INITIAL_NAMES[high][int(number.group(1)) - 1]), NUM)
     if member.endswith("MainCategory"):
-        return p(low, name, 0x00, 0x10, 0x00, TABLE["DispCategory"])
+        return p(low, name, 0x00, len(CATEGORIES) - 1, 0x00, TABLE["DispCategory"])
     if member.endswith("RevType"):
         return p(low, name, 0x00, len(REVERB_TYPES) - 1, DEFAULT_REVERB_TYPE, TABLE["DispRevType"])
     if member.endswith("ChoType"):
@@ -1128,19 +1149,37 @@ USER_BANKS = 2
 USER_VOICES = 128
 PRESET_CATEGORY = 1 + USER_BANKS  # after the edit buffer and the user banks
 
-# The preset voices: name, main category, voice volume, element cutoff (elements 1 to 4).
+# The voice memory's categories are named by the kind of voice they hold first: the editor tells a
+# normal edit voice from a drum or plug-in voice by "Norm" or "Drum" in its bank's name, offers a
+# voice only the banks that share its kind, and never the bank named "Current".
+EDIT_BUFFER_NAME = "Normal Current"
+PRESET_NAME = "Normal Preset 1"
+
+
+def user_bank_name(bank_no):
+    return "Normal User %d" % (bank_no + 1)
+
+
+# Transfers of the user banks, by the names a total recall looks for: each bank alone, then both
+# at once under the name of the recall's whole voice memory (there is no drum bank to add).
+ALL_USER_BANKS = "Normal User 1 + 2 + Drum User"
+BANK_TRANSFERS = [(user_bank_name(b), [b]) for b in range(USER_BANKS)] + [(ALL_USER_BANKS, list(range(USER_BANKS)))]
+# The receive dialog asks for the presets through its last entry.
+PRESET_TRANSFER = "Preset 1"
+
+# The preset voices: name, category code, voice volume, element cutoff (elements 1 to 4).
 PRESET_VOICES = [
-    ("Grand Pno", 1, 0x64, 0x5A), ("Bright Pno", 1, 0x66, 0x70), ("Dark Pno", 1, 0x60, 0x38),
-    ("Tine EP", 2, 0x64, 0x48), ("Wurly EP", 2, 0x62, 0x50), ("Clavi", 2, 0x5E, 0x66),
-    ("Jazz Organ", 3, 0x5C, 0x40), ("Rock Organ", 3, 0x60, 0x58), ("Church Org", 3, 0x64, 0x44),
-    ("Nylon Gtr", 4, 0x64, 0x50), ("Steel Gtr", 4, 0x64, 0x5C), ("Muted Gtr", 4, 0x5A, 0x34),
-    ("Finger Bs", 5, 0x6E, 0x40), ("Pick Bass", 5, 0x6E, 0x50), ("Synth Bass", 5, 0x70, 0x30),
-    ("Strings", 6, 0x64, 0x48), ("Slow Strs", 6, 0x60, 0x40), ("Pizzicato", 6, 0x64, 0x58),
-    ("Brass Sect", 7, 0x64, 0x60), ("Solo Trp", 7, 0x62, 0x68), ("Horns", 7, 0x60, 0x48),
-    ("Alto Sax", 8, 0x64, 0x58), ("Tenor Sax", 8, 0x64, 0x50), ("Clarinet", 8, 0x5E, 0x44),
-    ("Flute", 9, 0x60, 0x50), ("Pan Flute", 9, 0x5E, 0x44), ("Saw Lead", 10, 0x5A, 0x70),
-    ("Square Ld", 10, 0x5A, 0x60), ("Warm Pad", 11, 0x5C, 0x38), ("Glass Pad", 11, 0x5C, 0x54),
-    ("Vibes", 13, 0x64, 0x60), ("Marimba", 13, 0x64, 0x50),
+    ("Grand Pno", "Ap", 0x64, 0x5A), ("Bright Pno", "Ap", 0x66, 0x70), ("Dark Pno", "Ap", 0x60, 0x38),
+    ("Tine EP", "Kb", 0x64, 0x48), ("Wurly EP", "Kb", 0x62, 0x50), ("Clavi", "Kb", 0x5E, 0x66),
+    ("Jazz Organ", "Or", 0x5C, 0x40), ("Rock Organ", "Or", 0x60, 0x58), ("Church Org", "Or", 0x64, 0x44),
+    ("Nylon Gtr", "Gt", 0x64, 0x50), ("Steel Gtr", "Gt", 0x64, 0x5C), ("Muted Gtr", "Gt", 0x5A, 0x34),
+    ("Finger Bs", "Ba", 0x6E, 0x40), ("Pick Bass", "Ba", 0x6E, 0x50), ("Synth Bass", "Ba", 0x70, 0x30),
+    ("Strings", "St", 0x64, 0x48), ("Slow Strs", "St", 0x60, 0x40), ("Pizzicato", "St", 0x64, 0x58),
+    ("Brass Sect", "Br", 0x64, 0x60), ("Solo Trp", "Br", 0x62, 0x68), ("Horns", "Br", 0x60, 0x48),
+    ("Alto Sax", "Rp", 0x64, 0x58), ("Tenor Sax", "Rp", 0x64, 0x50), ("Clarinet", "Rp", 0x5E, 0x44),
+    ("Flute", "Rp", 0x60, 0x50), ("Pan Flute", "Rp", 0x5E, 0x44), ("Saw Lead", "Ld", 0x5A, 0x70),
+    ("Square Ld", "Ld", 0x5A, 0x60), ("Warm Pad", "Pd", 0x5C, 0x38), ("Glass Pad", "Pd", 0x5C, 0x54),
+    ("Vibes", "Cp", 0x64, 0x60), ("Marimba", "Cp", 0x64, 0x50),
 ]
 
 
@@ -1155,11 +1194,11 @@ def voice_file():
     f.numbered([
         fields(1, 3, 0, "407000", "407000", 10, 0, "Name"),
         fields(0, 0, 0, "00", "00", 1, PLUS1, "No."),
-        fields(0, 3, 0, "40700C", "000000", 1, TABLE["DispCategory"], "Category"),
+        fields(0, 3, 0, "40700C", "000000", 1, TABLE["DispCategoryCode"], "Category"),
     ])
     write_templates(f)
-    f.section("common_info")
-    f.item("edit_mode", 0)
+    f.section("common_info", "The preset voices can be requested from the instrument")
+    f.items([("edit_mode", 0), ("preset_mode", 1)])
     f.section("voice_name_info", "Names are padded with blanks")
     f.item("terminator", "20")
     write_blocks(f, VOICE_BLOCKS)
@@ -1175,18 +1214,18 @@ def voice_file():
     blocks = [b.address() for b in NORMAL_VOICE_BLOCKS]
     categories = [
         ("CateEdit", [
-            ("current", 1), ("name", "Edit Buffer"), ("voice_name_adrs", "0,407000,10,0"),
+            ("current", 1), ("name", text_field(EDIT_BUFFER_NAME)), ("voice_name_adrs", "0,407000,10,0"),
             ("voice_cate_adrs", "0,7F0000,0,0"), ("voice_num", 1), ("template", 0), ("edit", 0), ("bulk_out_list", 0),
         ], blocks),
     ]
     for bank_no in range(USER_BANKS):
         categories.append(("CateUser%d" % (bank_no + 1), [
-            ("current", 0), ("name", "User %d" % (bank_no + 1)), ("voice_name_adrs", "0,407000,10,0"),
+            ("current", 0), ("name", text_field(user_bank_name(bank_no))), ("voice_name_adrs", "0,407000,10,0"),
             ("voice_cate_adrs", "0,%s,0,0" % hexbytes(0x20 + bank_no, 0, 0)), ("voice_num", USER_VOICES),
             ("template", 0), ("edit", 1), ("bulk_out_list", 0),
         ], blocks))
     categories.append(("CatePreset", [
-        ("current", 0), ("name", "Preset 1"), ("voice_name_adrs", "0,407000,10,0"),
+        ("current", 0), ("name", text_field(PRESET_NAME)), ("voice_name_adrs", "0,407000,10,0"),
         ("voice_cate_adrs", "0,300000,0,0"), ("voice_num", len(PRESET_VOICES)), ("template", 0), ("edit", 0),
         ("preset_voice", 1), ("bulk_out_list", 0),
     ], blocks))
@@ -1214,45 +1253,66 @@ EDIT_KINDS = [
 ]
 
 
-def user_bank_header(bank_no, first=0x00, last=USER_VOICES - 1):
-    """Header (low, high) of a user bank's dump: the last byte is the voice."""
-    return hexbytes(0x0E, 0x20 + bank_no, first), hexbytes(0x0E, 0x20 + bank_no, last)
+def bank_header(middle, count):
+    """Header (low, high) of the dump of a bank of `count` voices: the last byte is the voice."""
+    return hexbytes(0x0E, middle, 0x00), hexbytes(0x0E, middle, count - 1)
+
+
+USER_BANK_HEADERS = [bank_header(0x20 + b, USER_VOICES) for b in range(USER_BANKS)]
+# The presets travel as the user banks do, under a header of their own; the header number is the
+# preset category, so a received preset dump lands in the preset bank.
+PRESET_HEADER = bank_header(0x30, len(PRESET_VOICES))
+
+
+def request_entry(header):
+    low, high = header
+    return (0, low, low, high, 1)
 
 
 def write_voice_bulk(f):
     if EDIT_KINDS[0][2] != NORMAL_VOICE_BLOCKS:
         raise ValueError("a stored voice is a normal voice")
     headers = [(0, address, address, address, 2, 0) for _, address, _ in EDIT_KINDS]
-    requests, out_list, out_items = [], [], []
-    for bank_no in range(USER_BANKS):
-        low, high = user_bank_header(bank_no)
+    out_items = []
+    for bank_no, (low, high) in enumerate(USER_BANK_HEADERS):
         headers.append((0, low, low, high, 2, 1 + bank_no))
-        name = "User %d" % (bank_no + 1)
-        requests.append(("ReqUser%d" % (bank_no + 1), name, [(0, low, low, high, 1)]))
-        out_list.append((name, [bank_no]))
         footer = ("0F" + low[2:], "0F" + low[2:], "0F" + high[2:])
         out_items.append(("ItemUser%d" % (bank_no + 1), (low, low, high), footer,
                           [("LibCateNo", 1 + bank_no)], NORMAL_VOICE_BLOCKS))
+    low, high = PRESET_HEADER
+    headers.append((0, low, low, high, 2, PRESET_CATEGORY))
+    # A download runs request category i for bulk-out category i: each asks for what the other
+    # dumps, under the same name. The receive dialog's last entry stands for the preset request.
+    requests = [("ReqBulkOut%d" % i, name, [request_entry(USER_BANK_HEADERS[b]) for b in banks])
+                for i, (name, banks) in enumerate(BANK_TRANSFERS)]
+    preset_request = ("ReqPreset", PRESET_TRANSFER, [request_entry(PRESET_HEADER)])
+    requests.append(preset_request)
     current = []
     for section, address, blocks in EDIT_KINDS:
         footer = "0F" + address[2:]
         current.append((section, (address,) * 3, (footer,) * 3, [], blocks))
-    write_bulk(f, headers, requests, out_list, out_items, current)
+    write_bulk(f, headers, requests, BANK_TRANSFERS, out_items, current)
+    f.section("preset_info", "The preset voices' file in the module folder")
+    f.item("preset_file", PRESETS_FILE)
+    write_req_list(f, "preset_bulk_req_list", [preset_request[0]], "The preset voices, one request per voice")
 
 
 # ---- Voice banks as the parts select them ----------------------------------------------------
 #
 # "parts.ini": kind (1: a user bank of the voice memory, 0: a preset bank), second name, name,
 # table (kind 1: the voice map's voice-memory category; else a string table), bank MSB, bank LSB.
+# The voice names and counts are looked up by the table number whatever the kind, so a string
+# table's number must be one that no voice-memory category uses: they count on from the last one.
 
+FIRST_STRING_TABLE = PRESET_CATEGORY + 1
 VOICE_BANKS = [
     (1, "PRE1", "Preset 1", PRESET_CATEGORY, 0x3F, 0x00),
-    (0, "PRE2", "Preset 2", 1, 0x3F, 0x01),
-    (0, "PRE3", "Preset 3", 2, 0x3F, 0x02),
-    (0, "PRE4", "Preset 4", 3, 0x3F, 0x03),
+    (0, "PRE2", "Preset 2", FIRST_STRING_TABLE, 0x3F, 0x01),
+    (0, "PRE3", "Preset 3", FIRST_STRING_TABLE + 1, 0x3F, 0x02),
+    (0, "PRE4", "Preset 4", FIRST_STRING_TABLE + 2, 0x3F, 0x03),
 ] + [(1, "USR%d" % (b + 1), "User %d" % (b + 1), 1 + b, 0x3F, 0x08 + b) for b in range(USER_BANKS)] + [
-    (0, "GM", "GM", 4, 0x00, 0x00),
-    (0, "DRUM", "Preset Drum", 5, 0x7F, 0x00),
+    (0, "GM", "GM", FIRST_STRING_TABLE + 3, 0x00, 0x00),
+    (0, "DRUM", "Preset Drum", FIRST_STRING_TABLE + 4, 0x7F, 0x00),
 ]
 
 
@@ -1261,6 +1321,9 @@ def parts_file():
         "PIREL-VORN voice banks as the parts select them.",
         "Written by tools/make_data.py: edit the tables there and run it again.",
     ])
+    for kind, _, name, table, _, _ in VOICE_BANKS:
+        if kind != 1 and table <= PRESET_CATEGORY:
+            raise ValueError("the string table of %s is a voice-memory category: %d" % (name, table))
     f.section("VoiceSelectType0", "kind, second name, name, table, bank MSB, bank LSB")
     f.item("CategoryNum", len(VOICE_BANKS))
     for i, (kind, second, name, table, msb, lsb) in enumerate(VOICE_BANKS):
@@ -1284,7 +1347,7 @@ def block_image(block, values):
     return image
 
 
-def preset_voice(name, category, volume, cutoff):
+def preset_voice(name, code, volume, cutoff):
     padded = name.ljust(10)
     if len(padded) != 10:
         raise ValueError("preset name longer than 10 characters: " + name)
@@ -1293,13 +1356,16 @@ def preset_voice(name, category, volume, cutoff):
         values = {}
         if (b.high, b.mid) == (0x40, 0x70):
             values = {(0, i): ord(c) for i, c in enumerate(text_field(padded))}
-            values[(0, 0x0C)] = category
+            values[(0, 0x0C)] = category_number(code)
         elif (b.high, b.mid) == (0x40, 0x00):
             values = {(0, 0x01): volume}
         elif b.high == 0x43:
             values = {(part, 0x01): cutoff for part in range(b.parts)}
         voice += block_image(b, values)
     return bytes(voice)
+
+
+PRESETS_FILE = "PIREL-VORNPRESETS"
 
 
 def presets_file():
@@ -1383,7 +1449,7 @@ def main(argv):
         (os.path.join(folder, "PlugIn", SAMPLE_BOARD[5]), board_file()),
         (os.path.join(folder, "PlugIn", SAMPLE_BOARD[6]), board_voice_file()),
     ]
-    outputs.append((os.path.join(folder, "PIREL-VORNPRESETS"), presets_file()))
+    outputs.append((os.path.join(folder, PRESETS_FILE), presets_file()))
     for path, definition in outputs:
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as out:

@@ -521,7 +521,7 @@ TEST(ShippedVoiceMap, PresetVoicesLoadWithTheirNames)
     } cases[] = {
         {0, "Grand Pno", 1, 0x5A},
         {14, "Synth Bass", 5, 0x30},
-        {31, "Marimba", 13, 0x50},
+        {31, "Marimba", 12, 0x50}, // chromatic percussion
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
