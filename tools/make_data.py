@@ -169,9 +169,10 @@ def listed(*texts):
 REVERB_TYPES = ["No Effect", "Hall 1", "Hall 2", "Room 1", "Room 2", "Stage", "Plate"]
 CHORUS_TYPES = ["No Effect", "Chorus 1", "Chorus 2", "Celeste", "Flanger", "Symphonic", "Phaser"]
 
-# The voice categories: the code the voice list and the channel strips show, the full name the
-# category parameters show. A category's number is its position in both, and the voice list's
-# category mode matches the codes in this order.
+# The voice categories: the code a voice's category parameter shows (and with it the voice list's
+# "Category" column and the channel strips), the full name the multi's category shows. A
+# category's number is its position in both, and the voice list's category mode matches the codes
+# in this order.
 CATEGORIES = [
     ("--", "--"), ("Ap", "Piano"), ("Kb", "Keyboard"), ("Or", "Organ"), ("Gt", "Guitar"), ("Ba", "Bass"),
     ("St", "Strings"), ("Br", "Brass"), ("Rp", "Reed/Pipe"), ("Ld", "Synth Lead"), ("Pd", "Synth Pad"),
@@ -1105,7 +1106,8 @@ def voice_row(high, low, member):
     if number:
         return p(low, name, 0x20, 0x7E, ord(INITIAL_NAMES[high][int(number.group(1)) - 1]), NUM)
     if member.endswith("MainCategory"):
-        return p(low, name, 0x00, len(CATEGORIES) - 1, 0x00, TABLE["DispCategory"])
+        # The voice list's category column shows this parameter's text, and it must show the code.
+        return p(low, name, 0x00, len(CATEGORIES) - 1, 0x00, TABLE["DispCategoryCode"])
     if member.endswith("RevType"):
         return p(low, name, 0x00, len(REVERB_TYPES) - 1, DEFAULT_REVERB_TYPE, TABLE["DispRevType"])
     if member.endswith("ChoType"):

@@ -9,7 +9,13 @@
 #include "ProgressReceiver.h"
 #include "ShippedImages.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <vector>
 
 // ==== Bulk transfers and library files over the shipped data =================================
 
@@ -69,52 +75,208 @@ TEST(ShippedBulk, MultiDumpSentAndReceivedLeavesTheImagesIdentical)
     EXPECT_EQ(receiver.rcvProgress.count(100), 1);
 }
 
-// Both user banks: bulk-out list and request category b carry voice-map category b + 1.
-class ShippedUserBank : public ::testing::TestWithParam<int16_t> {};
+// The voice map's bank transfers: bulk-out category i dumps what request category i asks for.
+struct BankTransfer {
+    const char* name;
+    int transfer;
+    std::vector<int16_t> categories; // voice-map categories it carries
+    int16_t untouched;               // a user bank it leaves alone, -1 for none
+};
 
-TEST_P(ShippedUserBank, SentAndReceivedLeavesTheVoicesIdentical)
+void PrintTo(const BankTransfer& t, std::ostream* out)
 {
-    const int16_t bank = GetParam();
-    const int16_t category = int16_t(bank + 1);
+    *out << t.name;
+}
+
+// The address of every message that is a dump header (0E ...), in order.
+QList<QByteArray> headerAddresses(const QList<QByteArray>& messages)
+{
+    QList<QByteArray> addresses;
+    for (const QByteArray& message : messages) {
+        if (message.size() > 9 && uint8_t(message.at(6)) == 0x0E)
+            addresses.append(message.mid(6, 3));
+    }
+    return addresses;
+}
+
+class ShippedBankTransfer : public ::testing::TestWithParam<BankTransfer> {};
+
+TEST_P(ShippedBankTransfer, SentAndRequestedInOneRunLeavesTheVoicesIdentical)
+{
+    const BankTransfer& t = GetParam();
     ShippedImages images;
     ASSERT_TRUE(images.installed);
     auto sender = images.make();
     ASSERT_NE(sender->GetVoicePrmCtrl(), nullptr);
     CPrmCtrl* senderVoices = sender->GetVoicePrmCtrl();
-    const int voices = senderVoices->GetLibCateInfo(category).voiceNum;
-    ASSERT_EQ(voices, 128);
-    markVoices(*sender, category, 1);
+    int voices = 0;
+    for (const int16_t category : t.categories) {
+        ASSERT_EQ(senderVoices->GetLibCateInfo(category).voiceNum, 128);
+        voices += 128;
+        markVoices(*sender, category, category);
+    }
     ProgressReceiver sendProgress;
-    sender->sendUserVoiceBulk(bank, &sendProgress);
+    sender->sendUserVoiceBulk(t.transfer, &sendProgress);
     while (sender->continueBulkSend()) {
     }
     const QList<QByteArray> dump = images.voicePort.written;
-    const int perVoice = senderVoices->GetBulk()->GetBulkOutNum(bank, 0);
+    const int perVoice = senderVoices->GetBulk()->GetBulkOutNum(int16_t(t.transfer), 0);
     EXPECT_EQ(dump.size(), voices * perVoice);
+    EXPECT_EQ(dump.size(), senderVoices->GetBulk()->GetBulkOutTotalNum(int16_t(t.transfer)));
     ASSERT_FALSE(sendProgress.sendProgress.isEmpty());
     EXPECT_EQ(sendProgress.sendProgress.last().first, 100);
 
     RecordingPortProxy requests;
     auto target = images.make();
     target->GetVoicePrmCtrl()->SetMIDI(&requests, 0);
+    EXPECT_EQ(target->GetVoicePrmCtrl()->GetBulk()->GetBulkReqTotalNum(int16_t(t.transfer)), voices);
     ProgressReceiver receiver;
-    target->requestUserVoiceBulk(bank, &receiver);
+    target->requestUserVoiceBulk(t.transfer, &receiver);
     for (const QByteArray& message : dump)
         target->parseBulkResponse(message.constData(), int(message.size()), false);
 
-    for (int16_t v = 0; v < voices; ++v)
-        ASSERT_EQ(voiceOf(target->GetVoicePrmCtrl(), category, v), voiceOf(senderVoices, category, v)) << v;
-    // The other user bank is not touched.
-    const int16_t other = int16_t(3 - category);
-    EXPECT_EQ(voiceOf(target->GetVoicePrmCtrl(), other, 0), voiceOf(images.make()->GetVoicePrmCtrl(), other, 0));
-    EXPECT_EQ(requests.written.size(), voices);
+    // One request per voice, for exactly the voices the dump carries, in its order.
+    QList<QByteArray> asked;
+    for (const QByteArray& request : requests.written)
+        asked.append(request.mid(6, 3));
+    EXPECT_EQ(asked, headerAddresses(dump));
+    for (const int16_t category : t.categories) {
+        for (int16_t v = 0; v < 128; ++v)
+            ASSERT_EQ(voiceOf(target->GetVoicePrmCtrl(), category, v), voiceOf(senderVoices, category, v))
+                << category << ' ' << v;
+    }
+    if (t.untouched >= 0) {
+        EXPECT_EQ(voiceOf(target->GetVoicePrmCtrl(), t.untouched, 0),
+                  voiceOf(images.make()->GetVoicePrmCtrl(), t.untouched, 0));
+    }
     EXPECT_TRUE(receiver.rcvErrors.isEmpty());
     ASSERT_FALSE(receiver.rcvProgress.isEmpty());
     EXPECT_EQ(receiver.rcvProgress.last(), 100);
     EXPECT_EQ(receiver.rcvProgress.count(100), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothBanks, ShippedUserBank, ::testing::Values(int16_t(0), int16_t(1)));
+INSTANTIATE_TEST_SUITE_P(UserBanks, ShippedBankTransfer,
+                         ::testing::Values(BankTransfer{"user 1", 0, {1}, 2}, BankTransfer{"user 2", 1, {2}, 1},
+                                           BankTransfer{"both user banks", 2, {1, 2}, -1}));
+
+// ==== The preset voices ==========================================================================
+
+const int kPresetCategory = 3;
+const int kPresetVoices = 32;
+
+QString presetFile(const ShippedImages& images)
+{
+    return images.dir.filePath(QStringLiteral("WQEditor/PIREL-VORN/PIREL-VORNPRESETS"));
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What the instrument answers to the preset request: voices 0 to 31 of a user bank 1 dump, framed
+// as preset dumps (header 0E 30 vv, footer 0F 30 vv).
+QList<QByteArray> presetDump(const QList<QByteArray>& userBankDump, int perVoice)
+{
+    QList<QByteArray> dump;
+    for (QByteArray message : userBankDump.mid(0, kPresetVoices * perVoice)) {
+        const uint8_t kind = uint8_t(message.at(6));
+        if ((kind == 0x0E || kind == 0x0F) && uint8_t(message.at(7)) == 0x20) {
+            message[7] = char(0x30);
+            int sum = 0;
+            for (int i = 4; i < message.size() - 2; ++i)
+                sum += uint8_t(message.at(i));
+            message[message.size() - 2] = char((-sum) & 0x7F);
+        }
+        dump.append(message);
+    }
+    return dump;
+}
+
+struct ShippedPresets : ::testing::Test {
+    ShippedImages images;
+    QList<QByteArray> dump;
+    std::unique_ptr<CSynthMemory> sender;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(images.installed);
+        sender = images.make();
+        ASSERT_NE(sender->GetVoicePrmCtrl(), nullptr);
+        markVoices(*sender, 1, 5);
+        sender->sendUserVoiceBulk(0, nullptr);
+        while (sender->continueBulkSend()) {
+        }
+        dump = presetDump(images.voicePort.written, sender->GetVoicePrmCtrl()->GetBulk()->GetBulkOutNum(0, 0));
+        images.voicePort.written.clear();
+    }
+};
+
+TEST_F(ShippedPresets, RequestAsksForTheFirstPresetVoiceAndWaitsForItsReply)
+{
+    RecordingPortProxy requests;
+    auto target = images.make();
+    target->GetVoicePrmCtrl()->SetMIDI(&requests, 0);
+    CBulk* bulk = target->GetVoicePrmCtrl()->GetBulk();
+    EXPECT_EQ(bulk->GetPresetVoiceBulkReqTotalNum(0), kPresetVoices);
+    ASSERT_EQ(bulk->PresetBulkReq(0), 1);
+    ASSERT_EQ(requests.written.size(), 1);
+    // F0 7D 20|device 5C, count, address 0E 30 00
+    EXPECT_EQ(requests.written.first().mid(0, 9), bytesOf({0xF0, 0x7D, 0x20, 0x5C, 0x00, 0x00, 0x0E, 0x30, 0x00}));
+    EXPECT_EQ(bulk->PresetBulkReq(1), 0);
+}
+
+TEST_F(ShippedPresets, ReceivedDumpFillsThePresetBankAndWritesThePresetFile)
+{
+    const QByteArray before = fileBytes(presetFile(images));
+    ASSERT_FALSE(before.isEmpty());
+    RecordingPortProxy requests;
+    auto target = images.make();
+    target->GetVoicePrmCtrl()->SetMIDI(&requests, 0);
+    ProgressReceiver receiver;
+    target->requestPresetVoiceBulk(&receiver);
+    for (const QByteArray& message : dump)
+        target->parseBulkResponse(message.constData(), int(message.size()), false);
+
+    EXPECT_EQ(requests.written.size(), kPresetVoices);
+    EXPECT_TRUE(receiver.rcvErrors.isEmpty());
+    ASSERT_FALSE(receiver.rcvProgress.isEmpty());
+    EXPECT_EQ(receiver.rcvProgress.last(), 100);
+    EXPECT_EQ(receiver.rcvProgress.count(100), 1);
+    CPrmCtrl* source = sender->GetVoicePrmCtrl();
+    for (int16_t v = 0; v < kPresetVoices; ++v)
+        ASSERT_EQ(voiceOf(target->GetVoicePrmCtrl(), kPresetCategory, v), voiceOf(source, 1, v)) << v;
+    // The user banks are not touched.
+    EXPECT_EQ(voiceOf(target->GetVoicePrmCtrl(), 1, 0), voiceOf(images.make()->GetVoicePrmCtrl(), 1, 0));
+
+    // The module folder's preset file holds the received voices: the next image starts with them.
+    EXPECT_NE(fileBytes(presetFile(images)), before);
+    auto reopened = images.make();
+    EXPECT_EQ(reopened->GetVoicePrmCtrl()->GetPresetVoiceFlag(), 1);
+    for (int16_t v = 0; v < kPresetVoices; ++v)
+        ASSERT_EQ(voiceOf(reopened->GetVoicePrmCtrl(), kPresetCategory, v), voiceOf(source, 1, v)) << v;
+}
+
+// Nothing asked for them: an idle engine, or one that waits for a user bank.
+TEST_F(ShippedPresets, DumpThatNobodyAskedForIsIgnored)
+{
+    const QByteArray before = fileBytes(presetFile(images));
+    for (const bool userBankRunning : {false, true}) {
+        SCOPED_TRACE(userBankRunning ? "user bank request running" : "idle");
+        auto target = images.make();
+        const QByteArray first = voiceOf(target->GetVoicePrmCtrl(), kPresetCategory, 0);
+        RecordingPortProxy requests;
+        target->GetVoicePrmCtrl()->SetMIDI(&requests, 0);
+        if (userBankRunning)
+            target->requestUserVoiceBulk(0, nullptr);
+        for (const QByteArray& message : dump)
+            target->parseBulkResponse(message.constData(), int(message.size()), false);
+        EXPECT_EQ(voiceOf(target->GetVoicePrmCtrl(), kPresetCategory, 0), first);
+        EXPECT_EQ(requests.written.size(), userBankRunning ? 1 : 0);
+    }
+    EXPECT_EQ(fileBytes(presetFile(images)), before);
+}
 
 TEST(ShippedBulk, EditBufferProbeAsksForTheThreeKindsThatHaveDumps)
 {

@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""The shipped data is what tools/make_data.py writes, and the generator refuses what the reader
+would misread.
+
+    python3 tests/data/test_generator.py <tools/make_data.py> <data folder>
+"""
+
+import filecmp
+import importlib.util
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+GENERATOR = None
+DATA = None
+
+
+def load_generator():
+    spec = importlib.util.spec_from_file_location("make_data", GENERATOR)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def tree(root):
+    """Every file below root, by its path relative to root."""
+    found = set()
+    for folder, _, files in os.walk(root):
+        for name in files:
+            found.add(os.path.relpath(os.path.join(folder, name), root))
+    return found
+
+
+class Generator_WritesTheShippedTree(unittest.TestCase):
+    def test_GeneratedTreeEqualsDataByteForByte(self):
+        with tempfile.TemporaryDirectory() as out:
+            run = subprocess.run([sys.executable, GENERATOR, out], capture_output=True, text=True)
+            self.assertEqual(0, run.returncode, run.stderr)
+            written = tree(out)
+            shipped = tree(DATA)
+            self.assertEqual(sorted(shipped), sorted(written))
+            for relative in sorted(written):
+                with self.subTest(file=relative):
+                    self.assertTrue(filecmp.cmp(os.path.join(out, relative), os.path.join(DATA, relative),
+                                                shallow=False), relative + " differs from what the generator writes")
+
+
+class Generator_RefusesWhatTheReaderMisreads(unittest.TestCase):
+    """Each bad table value stops the generator before a file is written, naming the value."""
+
+    def refused(self, change):
+        module = load_generator()
+        change(module)
+        with tempfile.TemporaryDirectory() as out:
+            with self.assertRaises(ValueError) as refusal:
+                module.main(["make_data.py", out])
+            self.assertEqual(set(), tree(out))
+        return str(refusal.exception)
+
+    def test_CategoryNameWithASeparator(self):
+        def change(m):
+            m.EDIT_BUFFER_NAME = "Normal;Current"
+        self.assertIn("Normal;Current", self.refused(change))
+
+    def test_TransferNameWithAComma(self):
+        def change(m):
+            m.BANK_TRANSFERS = [("Normal User 1, 2", [0, 1])]
+        self.assertIn("Normal User 1, 2", self.refused(change))
+
+    def test_PresetVoiceWithAnUnknownCategoryCode(self):
+        def change(m):
+            m.PRESET_VOICES = m.PRESET_VOICES[:-1] + [("Marimba", "Mb", 0x64, 0x50)]
+        self.assertIn("Mb", self.refused(change))
+
+    def test_StringTableThatIsAVoiceMemoryCategory(self):
+        def change(m):
+            m.VOICE_BANKS = m.VOICE_BANKS + [(0, "PRE5", "Preset 5", 2, 0x3F, 0x04)]
+        self.assertIn("Preset 5", self.refused(change))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    GENERATOR, DATA = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
