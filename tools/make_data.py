@@ -7,15 +7,16 @@ The files go below <data folder>/WQEditor/PIREL-VORN (default: data/ of the repo
 the multi map "MEPIREL-VORN.tpm", in "PIREL-VORN(Voice)" the voice map "PIREL-VORN.tpm", and the
 voice banks "parts.ini", the preset voices "PIREL-VORNPRESETS" and, in "PlugIn", the sample plug-in
 board with its voice names. Both maps carry their bulk-dump definitions (requests, framed dumps, the
-edit buffer's three kinds) and the layouts of their library files; the multi map also says what a
-program change on a part copies from the selected voice.
+edit buffer's three kinds; the voice map also the preset request) and the layouts of their library
+files; the multi map also says what a program change on a part copies from the selected voice.
 Everything they hold comes from the readable tables of this script; edit the tables and run
 the script again instead of editing the files by hand.
 
 The files are written byte for byte as the definition reader expects them: Latin-1, CR LF line
 ends, fields split at ',' only. The writer refuses what the reader would misread: a ';', '[' or
 ']' inside a value, a ',' inside a display text or a name, a blank before '=', a line of 511
-bytes or more, a value of 255 characters or more.
+bytes or more, a value of 255 characters or more; and what the editor would misread: a preset
+voice of an unknown category, a string-table bank numbered like a voice-memory category.
 """
 
 import os
@@ -1283,8 +1284,9 @@ def write_voice_bulk(f):
                           [("LibCateNo", 1 + bank_no)], NORMAL_VOICE_BLOCKS))
     low, high = PRESET_HEADER
     headers.append((0, low, low, high, 2, PRESET_CATEGORY))
-    # A download runs request category i for bulk-out category i: each asks for what the other
-    # dumps, under the same name. The receive dialog's last entry stands for the preset request.
+    # A download runs request category i for bulk-out category i, so request category i asks for
+    # what bulk-out category i dumps, under the same name. The receive dialog's last entry stands
+    # for the preset request; its own addresses are the presets' all the same.
     requests = [("ReqBulkOut%d" % i, name, [request_entry(USER_BANK_HEADERS[b]) for b in banks])
                 for i, (name, banks) in enumerate(BANK_TRANSFERS)]
     preset_request = ("ReqPreset", PRESET_TRANSFER, [request_entry(PRESET_HEADER)])
