@@ -202,6 +202,8 @@ private:
     bool TestBasicForm(const uint8_t* message, int length) const;
     bool TestCheckSum(const uint8_t* message, int length) const;
     bool TestByteCount(const uint8_t* message, int length) const;
+    // Whether a footer of `header` has a number of data sets to meet.
+    bool hasDataSetNum(int16_t header) const;
     bool TestDataSetNum(int16_t header) const;
     void RxBulk(const uint8_t* message, int length, bool& changed);
     bool HeaderCtrl(const uint8_t* address, int length, int16_t& header, int16_t& voice) const;

@@ -371,12 +371,19 @@ bool CBulk::TestByteCount(const uint8_t* message, int length) const
     return n - 1 == message[format.byteCountPos] * 256 + message[format.byteCountPos + 1];
 }
 
+// The multi always has its number; elsewhere the number is that of the header's category.
+bool CBulk::hasDataSetNum(int16_t header) const
+{
+    if (m_State == 3)
+        return true;
+    return m_pVceMem && m_pPrmCtrl && header >= 0 && header < m_pVceMem->GetVoiceMemCategorySize();
+}
+
 bool CBulk::TestDataSetNum(int16_t header) const
 {
     if (m_State == 3)
         return m_DataSetCount == kMultiDataSets;
-    // A header number that names no category has no number to meet.
-    if (!m_pVceMem || !m_pPrmCtrl || header < 0 || header >= m_pVceMem->GetVoiceMemCategorySize())
+    if (!hasDataSetNum(header))
         return false;
     const int tpl = m_pVceMem->GetVoiceMemCategoryInfo(header).templateNo;
     return m_DataSetCount == m_pPrmCtrl->GetBlkAdrs()->GetBlkAdrsSize(tpl);
@@ -534,6 +541,10 @@ void CBulk::RxBulk(const uint8_t* message, int length, bool& changed)
     }
 
     if (FooterCtrl(address, addressLength, header, voice)) {
+        // A footer without a number of data sets to meet cannot end the awaited dump, and it is
+        // no data set of it either: it is passed over like a message of another kind.
+        if (!hasDataSetNum(header))
+            return;
         if (!TestDataSetNum(header)) {
             setError(m_ErrDataSet);
             return;
