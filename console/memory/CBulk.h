@@ -187,7 +187,19 @@ private:
     bool queueFramedItem(CMidiCtrl& midi, const BULKOUTITEM& item, const BlockSupplier& supply);
     // The select messages that mode `m_SelMode` asks for ahead of a dump.
     void queueSelect(int16_t byList, int16_t byCategory, int16_t value);
-    void startSend();
+    // The dumps' queue building; each answers false, having queued nothing, for a number outside
+    // the tables.
+    bool queueLibVce(int16_t category, int16_t voice);
+    bool queueEditBufVce(int16_t item, int compare, int category);
+    bool queueLibFileVce(CLibraryFile* file, int16_t category, int16_t voice);
+    bool queueCategory(int category);
+    // Sets the send going from the first queued message; called with the queue mutex held.
+    void armSend();
+    // Builds a dump with the queue mutex held and sends its first message once the mutex is
+    // released: 1, or 0 when `build` queued nothing.
+    int startDump(const std::function<bool()>& build);
+    // The report after `sent` of `queued` messages; false when this step reports nothing.
+    bool sendProgress(int64_t sent, int32_t queued, int& percent, int& segment) const;
 
     // ---- Request and receive steps ----
     // Takes `category` as the running one and resets the request counters.
@@ -274,7 +286,9 @@ private:
     int32_t m_EditBuffTemplate = -1;
     int16_t m_EditBuffCategory = -1;
     int16_t m_EditBuffVoice = -1;
-    // Re-entrant: a bulk-out operation that fills the queue starts the send while it holds it.
+    // Guards the queue and the send state. Re-entrant: a dump queues its select messages through
+    // the public operation. Nothing that can reach the memory-API object's lock (the map's part
+    // status, the signals) is called while it is held: that lock is always taken first.
     QRecursiveMutex m_QueueMutex;
     QElapsedTimer m_ProgressClock;
 };

@@ -156,11 +156,22 @@ void CBulk::queueSelect(int16_t byList, int16_t byCategory, int16_t value)
         SendEditBuffSelPrmChng(byCategory, 0, value);
 }
 
-void CBulk::startSend()
+void CBulk::armSend()
 {
     m_State = 1;
     m_SendIndex = 0;
+}
+
+int CBulk::startDump(const std::function<bool()>& build)
+{
+    {
+        QMutexLocker lock(&m_QueueMutex);
+        if (!build())
+            return 0;
+        armSend();
+    }
     ContinueSend();
+    return 1;
 }
 
 bool CBulk::storedVoiceData(int16_t category, int16_t voice, int16_t type, const uint8_t* address, int length,
@@ -171,14 +182,13 @@ bool CBulk::storedVoiceData(int16_t category, int16_t voice, int16_t type, const
         && m_pVceMem->GetData(category, voice, address, position, size, stride, true, length);
 }
 
-int CBulk::BulkOutLibVce(int16_t category, int16_t voice)
+bool CBulk::queueLibVce(int16_t category, int16_t voice)
 {
-    QMutexLocker lock(&m_QueueMutex);
     if (!m_pVceMem || !m_pEditorBlk || !m_pMidiFormat)
-        return 0;
+        return false;
     const int16_t list = m_pVceMem->GetBulkOutListNo(category);
     if (list < 0 || list >= m_CurrentItems.size())
-        return 0;
+        return false;
     const BULKOUTITEM item = m_CurrentItems.at(list);
 
     queueSelect(list, category, voice);
@@ -216,26 +226,37 @@ int CBulk::BulkOutLibVce(int16_t category, int16_t voice)
             return true;
         });
     }
+    return true;
+}
 
-    startSend();
-    return 1;
+int CBulk::BulkOutLibVce(int16_t category, int16_t voice)
+{
+    return startDump([&] { return queueLibVce(category, voice); });
 }
 
 int CBulk::BulkOutMulti()
 {
-    QMutexLocker lock(&m_QueueMutex);
-    const int result = BulkOutLibVce(0, 0);
-    // The end of a multi send re-sends the parts' mute and solo state.
-    if (m_State == 1)
-        m_State = 0;
-    return result;
+    bool queued = false;
+    {
+        QMutexLocker lock(&m_QueueMutex);
+        queued = queueLibVce(0, 0);
+        if (queued)
+            armSend();
+        // The end of a multi send re-sends the parts' mute and solo state. A dump without a
+        // single message ends at its first step, as a plain send.
+        if (m_State == 1 && !(queued && m_SendQueue.empty()))
+            m_State = 0;
+    }
+    if (!queued)
+        return 0;
+    ContinueSend();
+    return 1;
 }
 
-int CBulk::BulkOutEditBufVce(int16_t item, int, int compare, int category)
+bool CBulk::queueEditBufVce(int16_t item, int compare, int category)
 {
-    QMutexLocker lock(&m_QueueMutex);
     if (item < 0 || item >= m_CurrentItems.size() || !m_pEditorBlk || !m_pMidiFormat)
-        return 0;
+        return false;
     const BULKOUTITEM current = m_CurrentItems.at(item);
     m_SegmentBounds.clear();
     m_EditBuffTemplate = item;
@@ -261,21 +282,23 @@ int CBulk::BulkOutEditBufVce(int16_t item, int, int compare, int category)
         queueBlock(midi, blk.sendType, address, length, image + offset, blk.lineCount);
         return true;
     });
-
-    startSend();
-    return 1;
+    return true;
 }
 
-int CBulk::BulkOutLibFileVce(CLibraryFile* file, int16_t category, int16_t voice)
+int CBulk::BulkOutEditBufVce(int16_t item, int, int compare, int category)
 {
-    QMutexLocker lock(&m_QueueMutex);
+    return startDump([&] { return queueEditBufVce(item, compare, category); });
+}
+
+bool CBulk::queueLibFileVce(CLibraryFile* file, int16_t category, int16_t voice)
+{
     if (!file || !m_pVceMem || !m_pEditorBlk || !m_pMidiFormat || !m_pPrmCtrl)
-        return 0;
+        return false;
     int32_t bank = -1;
     const uint8_t* position = file->GetVoiceAddress(category, voice, bank);
     const int16_t list = m_pVceMem->GetBulkOutListNo(category);
     if (!position || list < 0 || list >= m_CurrentItems.size())
-        return 0;
+        return false;
     const BULKOUTITEM item = m_CurrentItems.at(list);
     m_SegmentBounds.clear();
     const int blocks = m_pPrmCtrl->GetBlkAdrs()->GetBlkAdrsSize(bank);
@@ -309,20 +332,38 @@ int CBulk::BulkOutLibFileVce(CLibraryFile* file, int16_t category, int16_t voice
         if (complete && item.controlSend)
             queueHeaderFooter(midi, footer.get(), length);
     }
+    return true;
+}
 
-    startSend();
-    return 1;
+int CBulk::BulkOutLibFileVce(CLibraryFile* file, int16_t category, int16_t voice)
+{
+    return startDump([&] { return queueLibFileVce(file, category, voice); });
 }
 
 int CBulk::BulkOutCategory(int category, int)
 {
-    QMutexLocker lock(&m_QueueMutex);
+    bool send = false;
+    {
+        QMutexLocker lock(&m_QueueMutex);
+        if (!queueCategory(category))
+            return 0;
+        send = !m_MultipleBulk;
+        if (send)
+            armSend();
+    }
+    if (send)
+        ContinueSend();
+    return 1;
+}
+
+bool CBulk::queueCategory(int category)
+{
     if (category < 0 || category >= m_BulkOut.size() || !m_pVceMem || !m_pEditorBlk || !m_pMidiFormat)
-        return 0;
+        return false;
     const BULKOUT list = m_BulkOut.at(category);
     for (const uint8_t n : list.items) {
         if (n >= m_BulkOutItems.size())
-            return 0;
+            return false;
     }
 
     CMidiCtrl midi(m_pPrmCtrl, 0);
@@ -389,17 +430,14 @@ int CBulk::BulkOutCategory(int category, int)
     if (m_MultipleBulk) {
         // The send starts from the multiple-bulk footer; each category closes a segment.
         m_SegmentBounds.append(int32_t(m_SendQueue.size()));
-        return 1;
+        return true;
     }
     if (IsBulkStrageFooter(category)) {
         const HEADERCTR& entry = m_StrageFooters.at(category);
         queueHeaderFooter(midi, entry.address);
     }
-    m_SendIndex = 0;
-    m_State = 1;
     m_SegmentBounds.clear();
-    ContinueSend();
-    return 1;
+    return true;
 }
 
 int CBulk::BulkOutMultipleBulkHeader()
@@ -417,67 +455,87 @@ int CBulk::BulkOutMultipleBulkHeader()
 
 int CBulk::BulkOutMultipleBulkFooter()
 {
-    QMutexLocker lock(&m_QueueMutex);
-    if (IsBulkStrageFooter(0) && m_pMidiFormat) {
-        CMidiCtrl midi(m_pPrmCtrl, 0);
-        const HEADERCTR& entry = m_StrageFooters.at(0);
-        queueHeaderFooter(midi, entry.address);
+    {
+        QMutexLocker lock(&m_QueueMutex);
+        if (IsBulkStrageFooter(0) && m_pMidiFormat) {
+            CMidiCtrl midi(m_pPrmCtrl, 0);
+            const HEADERCTR& entry = m_StrageFooters.at(0);
+            queueHeaderFooter(midi, entry.address);
+        }
+        armSend();
+        m_MultipleBulk = 0;
     }
-    m_SendIndex = 0;
-    m_State = 1;
-    m_MultipleBulk = 0;
     ContinueSend();
     return 1;
 }
 
 // ---- Sending ----------------------------------------------------------------------------------
 
+bool CBulk::sendProgress(int64_t sent, int32_t queued, int& percent, int& segment) const
+{
+    int64_t value = 0;
+    segment = 0;
+    if (m_MultipleBulk && !m_SegmentBounds.isEmpty()) {
+        if (sent >= queued)
+            return false;
+        const int bounds = int(m_SegmentBounds.size());
+        segment = int(std::count_if(m_SegmentBounds.cbegin(), m_SegmentBounds.cend(),
+                                    [sent](int32_t bound) { return bound <= sent; }));
+        if (segment < bounds) {
+            const int64_t start = segment > 0 ? m_SegmentBounds.at(segment - 1) : 0;
+            const int64_t end = m_SegmentBounds.at(segment);
+            value = (sent - start) * 100 / (end - start);
+        }
+    } else {
+        value = sent * 100 / queued;
+    }
+    percent = int(value);
+    return value < 100;
+}
+
 unsigned CBulk::ContinueSend()
 {
-    QMutexLocker lock(&m_QueueMutex);
-    const int32_t queued = int32_t(m_SendQueue.size());
-    if ((m_State == 0 || m_State == 1) && m_SendIndex >= 0 && m_SendIndex < queued) {
-        const MidiMessage& message = m_SendQueue[size_t(m_SendIndex)];
-        CMidiCtrl midi(m_pPrmCtrl, 0);
-        midi.SendExclMsg(message.bytes.get(), message.length);
-        const int64_t sent = ++m_SendIndex;
-
-        int64_t percent = 0;
-        int segment = 0;
-        if (m_MultipleBulk && !m_SegmentBounds.isEmpty()) {
-            if (sent >= queued)
-                return 1;
-            const int bounds = int(m_SegmentBounds.size());
-            segment = int(std::count_if(m_SegmentBounds.cbegin(), m_SegmentBounds.cend(),
-                                        [sent](int32_t bound) { return bound <= sent; }));
-            if (segment < bounds) {
-                const int64_t start = segment > 0 ? m_SegmentBounds.at(segment - 1) : 0;
-                const int64_t end = m_SegmentBounds.at(segment);
-                percent = (sent - start) * 100 / (end - start);
-            }
+    // Everything is decided with the queue mutex held, but the part status and the report go out
+    // after it is released: both can reach the memory-API object, whose lock the callers that hold
+    // both take first.
+    unsigned result = 0;
+    bool report = true;
+    int percent = 0;
+    int segment = 0;
+    bool partStatus = false;
+    {
+        QMutexLocker lock(&m_QueueMutex);
+        const int32_t queued = int32_t(m_SendQueue.size());
+        if ((m_State == 0 || m_State == 1) && m_SendIndex >= 0 && m_SendIndex < queued) {
+            // The message itself leaves under the mutex, so that no message of a queue that another
+            // thread has just emptied or replaced goes out after it. The port takes no lock.
+            const MidiMessage& message = m_SendQueue[size_t(m_SendIndex)];
+            CMidiCtrl midi(m_pPrmCtrl, 0);
+            midi.SendExclMsg(message.bytes.get(), message.length);
+            report = sendProgress(++m_SendIndex, queued, percent, segment);
+            result = 1;
         } else {
-            percent = sent * 100 / queued;
+            const int32_t state = m_State;
+            FlushSendRequestList();
+            partStatus = state == 0 && m_pPrmCtrl;
+            if (state == 0 || state == 1) {
+                m_State = 6;
+                percent = 100;
+                segment = int(m_SegmentBounds.size());
+            }
         }
-        if (percent < 100)
-            emit bulkSendProgressChanged(int(percent), segment);
-        return 1;
     }
 
-    const int32_t state = m_State;
-    FlushSendRequestList();
-    if (state == 0 && m_pPrmCtrl) {
+    if (partStatus) {
+        // The end of a multi send: the parts' mute and solo state again.
         for (int part = 0; part < kParts; ++part) {
             m_pPrmCtrl->SetMuteStatus(part, m_pPrmCtrl->IsMuteStatus(part) != 0, true);
             m_pPrmCtrl->SetSoloStatus(part, m_pPrmCtrl->IsSoloStatus(part) != 0, true);
         }
     }
-    if (state == 0 || state == 1) {
-        m_State = 6;
-        emit bulkSendProgressChanged(100, int(m_SegmentBounds.size()));
-    } else {
-        emit bulkSendProgressChanged(0, 0);
-    }
-    return 0;
+    if (report)
+        emit bulkSendProgressChanged(percent, segment);
+    return result;
 }
 
 void CBulk::FlushSendRequestList()
