@@ -13,15 +13,7 @@ CBulk::CBulk()
 CBulk::~CBulk()
 {
     FlushSendRequestList();
-    DeleteHeaderList();
-    DeleteHooterList();
-    DeleteBulkReqList();
-    DeleteBulkOutList();
-    DeleteBulkOutItemList();
-    DeleteBulkOutCurrentVoiceItemList();
-    DeleteEditBuffSelPrmChngList();
-    DeleteBulkStrageList();
-    DeletePresetBulkReqList();
+    DeleteLists();
 }
 
 void CBulk::InitSet(CPrmCtrl* map, CEditorBlk* blocks, CVceMem* voices, CMidiFormat* templates)

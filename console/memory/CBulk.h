@@ -160,6 +160,7 @@ private:
     void DeleteBulkStrageList();
     int MakePresetBulkReqList(CIniFileJob& ini);
     void DeletePresetBulkReqList();
+    void DeleteLists();
 
     int adrLen(int16_t type) const;
     int readHeaderCtrList(CIniFileJob& ini, const char* section, QList<HEADERCTR>& list) const;

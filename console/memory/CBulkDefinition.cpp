@@ -44,9 +44,8 @@ int requestTotal(const QList<BULKREQ>& categories, int row)
 
 // ---- Definition sections ----------------------------------------------------------------------
 
-int CBulk::MakeList(const QString& path)
+void CBulk::DeleteLists()
 {
-    m_Path = path;
     DeleteHeaderList();
     DeleteHooterList();
     DeleteBulkReqList();
@@ -56,7 +55,12 @@ int CBulk::MakeList(const QString& path)
     DeleteEditBuffSelPrmChngList();
     DeleteBulkStrageList();
     DeletePresetBulkReqList();
+}
 
+int CBulk::MakeList(const QString& path)
+{
+    m_Path = path;
+    DeleteLists();
     CIniFileJob ini(path);
     if (!ini.Opened() || !m_pMidiFormat)
         return CIniFileJob::FileJobErr();

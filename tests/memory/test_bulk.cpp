@@ -1,6 +1,7 @@
 #include "BulkModel.h"
 
 #include "FakeMemAPI.h"
+#include "FinishOrAbort.h"
 
 #include <CLibraryFile.h>
 
@@ -10,9 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <future>
 #include <utility>
@@ -507,15 +505,6 @@ struct GatedMemAPI : FakeMemAPI {
         return FakeMemAPI::MAPI_memApiTaskObject(status);
     }
 };
-
-// Ends the test program when a threaded run does not finish: a deadlock would otherwise hang it.
-void finishOrAbort(std::future<void>& done, const char* what)
-{
-    if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
-        std::fprintf(stderr, "%s did not finish: deadlock\n", what);
-        std::abort();
-    }
-}
 
 } // namespace
 
