@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BulkRecords.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
@@ -22,81 +24,6 @@ class CMidiFormat;
 class CPrmCtrl;
 class CVceMem;
 struct MIDI_FRMT;
-
-// One recognised bulk header or footer form.
-struct HEADERCTR {
-    uint8_t numberPos = 0; // address byte that carries the voice number
-    uint8_t headerNo = 0;  // the dump this form announces
-    QByteArray address;    // exact bytes where low and high are equal
-    QByteArray low;
-    QByteArray high;
-    int32_t midiType = 0;
-};
-
-// One entry of a request category.
-struct BULKREQADRS {
-    QByteArray start;
-    QByteArray low;
-    QByteArray high;
-    int16_t midiType = 0;
-    int32_t framed = 0; // the reply is a dump framed by a header and a footer
-};
-
-// One request category.
-struct BULKREQ {
-    QString name;
-    int16_t count = 0;
-    QList<BULKREQADRS> entries;
-};
-
-// One address range of a dump.
-struct BULKADRSINFO {
-    QByteArray start;
-    QByteArray low;
-    QByteArray high;
-    int16_t midiType = 0;
-};
-
-// One bulk-out category: indexes into the bulk-out items.
-struct BULKOUT {
-    QString name;
-    int16_t itemCount = 0;
-    QList<uint8_t> items;
-};
-
-// What one voice's dump is made of.
-struct BULKOUTITEM {
-    int16_t category = 0;  // the voice-memory category whose voices the item dumps
-    int16_t blkSize = 0;   // block messages per voice
-    int16_t rangeCount = 0;
-    int32_t controlSend = 1; // header and footer are sent only when set
-    QByteArray header;     // low and high give the voice-number range of a category dump
-    QByteArray headerLow;
-    QByteArray headerHigh;
-    int16_t headerType = 0;
-    QByteArray footer;
-    QByteArray footerLow;
-    QByteArray footerHigh;
-    int16_t footerType = 0;
-    QList<BULKADRSINFO> ranges;
-    int16_t prmChangeCount = 0; // sent after the footer; current-voice items only
-    QList<BULKADRSINFO> prmChanges;
-};
-
-// One parameter change that selects a voice.
-struct EDITBUFFSEL_DATA {
-    int16_t value = -1;
-    int16_t midiType = 0;
-    QByteArray address;
-    uint8_t dataLength = 0;
-    QByteArray data;
-};
-
-// One select list.
-struct EDITBUFFSEL {
-    int32_t waitTime = 0;
-    QList<EDITBUFFSEL_DATA> entries;
-};
 
 // The bulk engine of one memory map. It reads the map's bulk sections, builds whole dumps (stored
 // voices, the edit buffer, library-file voices, voice categories, multiple bulks) as queues of
@@ -233,6 +160,7 @@ private:
     void DeleteBulkStrageList();
     int MakePresetBulkReqList(CIniFileJob& ini);
     void DeletePresetBulkReqList();
+    void DeleteLists();
 
     int adrLen(int16_t type) const;
     int readHeaderCtrList(CIniFileJob& ini, const char* section, QList<HEADERCTR>& list) const;
@@ -260,7 +188,19 @@ private:
     bool queueFramedItem(CMidiCtrl& midi, const BULKOUTITEM& item, const BlockSupplier& supply);
     // The select messages that mode `m_SelMode` asks for ahead of a dump.
     void queueSelect(int16_t byList, int16_t byCategory, int16_t value);
-    void startSend();
+    // The dumps' queue building; each answers false, having queued nothing, for a number outside
+    // the tables.
+    bool queueLibVce(int16_t category, int16_t voice);
+    bool queueEditBufVce(int16_t item, int compare, int category);
+    bool queueLibFileVce(CLibraryFile* file, int16_t category, int16_t voice);
+    bool queueCategory(int category);
+    // Sets the send going from the first queued message; called with the queue mutex held.
+    void armSend();
+    // Builds a dump with the queue mutex held and sends its first message once the mutex is
+    // released: 1, or 0 when `build` queued nothing.
+    int startDump(const std::function<bool()>& build);
+    // The report after `sent` of `queued` messages; false when this step reports nothing.
+    bool sendProgress(int64_t sent, int32_t queued, int& percent, int& segment) const;
 
     // ---- Request and receive steps ----
     // Takes `category` as the running one and resets the request counters.
@@ -275,6 +215,8 @@ private:
     bool TestBasicForm(const uint8_t* message, int length) const;
     bool TestCheckSum(const uint8_t* message, int length) const;
     bool TestByteCount(const uint8_t* message, int length) const;
+    // Whether a footer of `header` has a number of data sets to meet.
+    bool hasDataSetNum(int16_t header) const;
     bool TestDataSetNum(int16_t header) const;
     void RxBulk(const uint8_t* message, int length, bool& changed);
     bool HeaderCtrl(const uint8_t* address, int length, int16_t& header, int16_t& voice) const;
@@ -345,7 +287,9 @@ private:
     int32_t m_EditBuffTemplate = -1;
     int16_t m_EditBuffCategory = -1;
     int16_t m_EditBuffVoice = -1;
-    // Re-entrant: a bulk-out operation that fills the queue starts the send while it holds it.
+    // Guards the queue and the send state. Re-entrant: a dump queues its select messages through
+    // the public operation. Nothing that can reach the memory-API object's lock (the map's part
+    // status, the signals) is called while it is held: that lock is always taken first.
     QRecursiveMutex m_QueueMutex;
     QElapsedTimer m_ProgressClock;
 };

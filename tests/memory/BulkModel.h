@@ -10,6 +10,8 @@
 // file in a module folder of its own, in the order the map's build reads them. Port 0 records
 // what the engine sends.
 struct BulkModel : VceMemModel {
+    using VceMemModel::VceMemModel;
+
     // The result of the bulk engine's MakeList, or that of the step before it when it failed.
     int Load(const QByteArray& bytes)
     {

@@ -10,6 +10,8 @@
 // A voice map whose templates, editor blocks and voice memory are read from one definition file
 // in a module folder of its own, in the order the map's build reads them.
 struct VceMemModel : PrmCtrlModel {
+    using PrmCtrlModel::PrmCtrlModel;
+
     // The result of the voice memory's MakeList, or that of the step before it when it failed.
     int Load(const QByteArray& bytes)
     {

@@ -1,15 +1,18 @@
 #include "BulkModel.h"
 
+#include "FakeMemAPI.h"
+#include "FinishOrAbort.h"
+
 #include <CLibraryFile.h>
 
 #include <QMetaMethod>
+#include <QMutexLocker>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
-#include <thread>
+#include <future>
 #include <utility>
 
 namespace {
@@ -40,6 +43,26 @@ const QByteArray kCurrentFooter = bytesOf({0xF0, 0x7D, 0x00, 0x02, 0x00, 0x00, 0
 // Program change on channel 0 (program 02), control change 07 = 64.
 const QByteArray kProgram2 = bytesOf({0xC0, 0x02});
 const QByteArray kVolume = bytesOf({0xB0, 0x07, 0x64});
+
+// Stored voice 2 of category 1: select, header, blocks, footer, parameter changes.
+QList<QByteArray> storedVoice12()
+{
+    return {
+        kProgram2,
+        kVolume,
+        kCurrentHeader,
+        // F0 7D 00 03 | voice 02 | count 00 04 | address 10 00 00 | data 30..33 | checksum | F7
+        bytesOf({0xF0, 0x7D, 0x00, 0x03, 0x02, 0x00, 0x04, 0x10, 0x00, 0x00, 0x30, 0x31, 0x32, 0x33, 0x26, 0xF7}),
+        // element 0: address 11 00 00, data 34..37
+        bytesOf({0xF0, 0x7D, 0x00, 0x03, 0x02, 0x00, 0x04, 0x11, 0x00, 0x00, 0x34, 0x35, 0x36, 0x37, 0x15, 0xF7}),
+        // element 1: address 11 01 00, data 38..3B
+        bytesOf({0xF0, 0x7D, 0x00, 0x03, 0x02, 0x00, 0x04, 0x11, 0x01, 0x00, 0x38, 0x39, 0x3A, 0x3B, 0x04, 0xF7}),
+        kCurrentFooter,
+        // F0 7D 10 04 | address 10 00 02 | value 32 | F7
+        bytesOf({0xF0, 0x7D, 0x10, 0x04, 0x10, 0x00, 0x02, 0x32, 0xF7}),
+        bytesOf({0xF0, 0x7D, 0x10, 0x04, 0x10, 0x00, 0x03, 0x33, 0xF7}),
+    };
+}
 
 } // namespace
 
@@ -159,21 +182,7 @@ TEST(BulkSend, StoredVoiceQueuesSelectHeaderBlocksFooterParameterChanges)
     ASSERT_EQ(model.port0.written.size(), 1);
     const QList<QByteArray> sent = model.sendAll();
 
-    const QList<QByteArray> expected = {
-        kProgram2,
-        kVolume,
-        kCurrentHeader,
-        // F0 7D 00 03 | voice 02 | count 00 04 | address 10 00 00 | data 30..33 | checksum | F7
-        bytesOf({0xF0, 0x7D, 0x00, 0x03, 0x02, 0x00, 0x04, 0x10, 0x00, 0x00, 0x30, 0x31, 0x32, 0x33, 0x26, 0xF7}),
-        // element 0: address 11 00 00, data 34..37
-        bytesOf({0xF0, 0x7D, 0x00, 0x03, 0x02, 0x00, 0x04, 0x11, 0x00, 0x00, 0x34, 0x35, 0x36, 0x37, 0x15, 0xF7}),
-        // element 1: address 11 01 00, data 38..3B
-        bytesOf({0xF0, 0x7D, 0x00, 0x03, 0x02, 0x00, 0x04, 0x11, 0x01, 0x00, 0x38, 0x39, 0x3A, 0x3B, 0x04, 0xF7}),
-        kCurrentFooter,
-        // F0 7D 10 04 | address 10 00 02 | value 32 | F7
-        bytesOf({0xF0, 0x7D, 0x10, 0x04, 0x10, 0x00, 0x02, 0x32, 0xF7}),
-        bytesOf({0xF0, 0x7D, 0x10, 0x04, 0x10, 0x00, 0x03, 0x33, 0xF7}),
-    };
+    const QList<QByteArray> expected = storedVoice12();
     EXPECT_EQ(sent, expected);
     // f x 100 / 9 after each message but the last, then the end of the send.
     EXPECT_EQ(progress.values,
@@ -479,48 +488,90 @@ TEST(BulkSend, NumbersOutsideTheTablesQueueNothingAndAnswerZero)
     EXPECT_EQ(model.map.GetBulkOutEditBuffItemInfo(3).rangeCount, 0);
 }
 
-// ---- The queue mutex --------------------------------------------------------------------------
+// ---- The queue mutex and the memory-API object's lock ------------------------------------------
 
-TEST(BulkQueue, SendHoldsTheQueueAgainstOtherThreadsButNotItsOwn)
+namespace {
+
+// A memory-API object that tells, once armed, when a thread comes for its lock, before that
+// thread waits for it.
+struct GatedMemAPI : FakeMemAPI {
+    std::atomic<bool> armed{false};
+    std::promise<void> arrived;
+
+    MemAPITask* MAPI_memApiTaskObject(int32_t* status) override
+    {
+        if (armed.exchange(false))
+            arrived.set_value();
+        return FakeMemAPI::MAPI_memApiTaskObject(status);
+    }
+};
+
+} // namespace
+
+TEST(BulkQueue, StepOnOneThreadWhileAnOuterLockHolderStopsAndQueuesLosesAndRepeatsNothing)
 {
-    BulkModel model;
-    ASSERT_EQ(model.Load(bulkFixture()), 1);
-    CBulk& bulk = model.bulk();
+    // Each case: what runs before (on this thread, nothing held), and the step that runs on a
+    // thread of its own until it comes for the memory-API object's lock. Meanwhile another
+    // thread holds that lock, stops the transfer and queues a dump of stored voice (1, 2), as
+    // the memory-API object does; the messages at the port are those sent before the stop,
+    // then the whole new dump, each once.
+    struct Case {
+        const char* what;
+        std::function<void(BulkModel&, GatedMemAPI&)> before;
+        std::function<int(CBulk&)> step;
+        int sentByStep; // messages of the old transfer that go out in the step
+    };
+    const auto takesTheLockOnProgress = [](BulkModel& model, GatedMemAPI& api) {
+        // A receiver that stops the transfer under the memory-API object's lock.
+        QObject::connect(
+            &model.bulk(), &CBulk::bulkSendProgressChanged, &model.bulk(),
+            [&api](int, int) { api.MAPI_memApiTaskObject(nullptr); }, Qt::DirectConnection);
+    };
+    const Case cases[] = {
+        {"the end of a multi send re-sends the part status",
+         [](BulkModel& model, GatedMemAPI&) {
+             ASSERT_EQ(model.bulk().BulkOutMulti(), 1);
+             for (int i = 1; i < 9; ++i)
+                 ASSERT_EQ(model.bulk().ContinueSend(), 1u);
+         },
+         [](CBulk& bulk) { return int(bulk.ContinueSend()); }, 0},
+        {"a send step reports its progress",
+         [&](BulkModel& model, GatedMemAPI& api) {
+             takesTheLockOnProgress(model, api);
+             ASSERT_EQ(model.bulk().BulkOutLibVce(1, 2), 1);
+         },
+         [](CBulk& bulk) { return int(bulk.ContinueSend()); }, 1},
+        {"a dump sends its first message and reports it", takesTheLockOnProgress,
+         [](CBulk& bulk) { return bulk.BulkOutLibVce(1, 2); }, 1},
+    };
+    for (const Case& c : cases) {
+        GatedMemAPI api;
+        BulkModel model(&api);
+        ASSERT_EQ(model.Load(bulkFixture()), 1) << c.what;
+        model.markVoices();
+        CBulk& bulk = model.bulk();
+        c.before(model, api);
+        const QList<QByteArray> before = model.port0.written;
 
-    std::atomic<bool> flushed{false};
-    bool flushedWhileSending = true;
-    int reentered = 0;
-    bool armed = false;
-    bool started = false;
-    std::thread other;
-    QObject::connect(
-        &bulk, &CBulk::bulkSendProgressChanged, &bulk,
-        [&](int, int) {
-            if (!armed || started)
-                return;
-            started = true;
-            // Inside ContinueSend, on its thread: the queue may be used again without blocking.
-            const uint8_t address[] = {0x0E, 0x55, 0x00};
-            reentered = bulk.SetBulkOutMidiHeaderFooter(address);
-            other = std::thread([&] {
-                bulk.FlushSendRequestList();
-                flushed = true;
-            });
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            flushedWhileSending = flushed;
-        },
-        Qt::DirectConnection);
+        std::future<void> arrived = api.arrived.get_future();
+        std::future<int> step;
+        std::future<void> done = std::async(std::launch::async, [&] {
+            QMutexLocker outer(&api.objectMutex);
+            api.armed = true;
+            step = std::async(std::launch::async, [&] { return c.step(bulk); });
+            arrived.wait();
+            bulk.StopRequests();
+            bulk.BulkOutLibVce(1, 2);
+            outer.unlock();
+            step.wait();
+        });
+        finishOrAbort(done, c.what);
 
-    ASSERT_EQ(bulk.BulkOutLibVce(1, 0), 1);
-    // The step under test is a plain timer tick, holding nothing but what ContinueSend takes.
-    armed = true;
-    ASSERT_EQ(bulk.ContinueSend(), 1u);
-    ASSERT_TRUE(started);
-    other.join();
-    EXPECT_EQ(reentered, 1);
-    EXPECT_FALSE(flushedWhileSending);
-    EXPECT_TRUE(flushed);
-    // The other thread's flush took effect once the send step let go.
-    EXPECT_EQ(bulk.ContinueSend(), 0u);
-    EXPECT_EQ(model.port0.written.size(), 2);
+        const QList<QByteArray> voice = storedVoice12();
+        const QList<QByteArray> sent = model.sendAll();
+        EXPECT_EQ(sent.mid(0, before.size()), before) << c.what;
+        EXPECT_EQ(sent.mid(before.size(), c.sentByStep), voice.mid(before.size(), c.sentByStep)) << c.what;
+        EXPECT_EQ(sent.mid(before.size() + c.sentByStep), voice) << c.what;
+        EXPECT_EQ(bulk.ContinueSend(), 0u) << c.what;
+    }
 }

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -26,12 +27,19 @@ struct RxModel {
     RecordingPortProxy port1;
     CPrmCtrl map;
 
-    int Build()
+    // `from` in the definition text is replaced by `to` first, when given.
+    int Build(const QByteArray& from = QByteArray(), const QByteArray& to = QByteArray())
     {
         QFile file(fixturePath(QStringLiteral("memory/bulk_receive.tpm")));
         if (!file.open(QIODevice::ReadOnly))
             return -1;
-        dir.write(QStringLiteral("WQEditor/PIREL-VORN/PIREL-VORN(Voice)/PIREL-VORN.tpm"), file.readAll());
+        QByteArray text = file.readAll();
+        if (!from.isEmpty()) {
+            if (!text.contains(from))
+                return -1;
+            text.replace(from, to);
+        }
+        dir.write(QStringLiteral("WQEditor/PIREL-VORN/PIREL-VORN(Voice)/PIREL-VORN.tpm"), text);
         const int result = map.CreatePrmCtrl(1);
         map.SetMIDI(&port0, 0);
         map.SetMIDI(&port1, 1);
@@ -406,6 +414,51 @@ TEST(BulkReceive, ShortPlainReplyIsAByteCountError)
     EXPECT_EQ(values(errors), QList<int>{2});
     EXPECT_EQ(model.image({0x10, 0x00, 0x00}), run(0x20, 4));
     EXPECT_EQ(model.image({0x11, 0x00, 0x00}), bytesOf({0x50, 0x51, 0x52, 0x53, 0x50, 0x51, 0x52, 0x53}));
+}
+
+TEST(BulkReceive, FooterOfNoCategoryIsIgnoredOutsideTheMulti)
+{
+    // A footer form whose header number, 40, names no voice-memory category: there is no number
+    // of data sets for it to meet. It arrives in the middle of the awaited dump.
+    const QByteArray strayForm = "[hooter]\r\nsize=7\r\n6=0,0F5000,0F5000,0F5000,2,40\r\n";
+    const QByteArray stray = dump({0x0F, 0x50, 0x00});
+    struct Case {
+        const char* what;
+        std::function<void(CBulk&)> start;
+        uint8_t kind;     // the dump's header and footer byte
+        int16_t category; // where the voice goes
+        QByteArray lastRequest;
+    };
+    const Case cases[] = {
+        {"user voices", [](CBulk& bulk) { bulk.BulkReq(1); }, 0x20, 1, request({0x0E, 0x20, 0x01})},
+        {"preset voices", [](CBulk& bulk) { bulk.PresetBulkReq(0); }, 0x40, 2, request({0x0E, 0x40, 0x01})},
+        {"edit-buffer probe", [](CBulk& bulk) { bulk.PirelEditBuffBulkReq(); }, 0x1F, 11, request({0x0E, 0x2F, 0x00})},
+    };
+    for (const Case& c : cases) {
+        RxModel model;
+        ASSERT_EQ(model.Build("[hooter]\r\nsize=6\r\n", strayForm), 1) << c.what;
+        QSignalSpy errors(&model.bulk(), &CBulk::bulkRcvErrorOccurred);
+        c.start(model.bulk());
+        QList<QByteArray> messages = voiceDump(c.kind, 0, 0x10);
+        messages.insert(2, stray);
+        model.receiveAll(messages);
+
+        EXPECT_TRUE(errors.isEmpty()) << c.what;
+        EXPECT_EQ(model.bulk().IsBulkReceiveError(), 0) << c.what;
+        // Neither the end of the dump nor one of its data sets: the real footer completes it.
+        EXPECT_EQ(model.voice(c.category, 0), run(0x10, 12)) << c.what;
+        EXPECT_EQ(model.port0.written.last(), c.lastRequest) << c.what;
+    }
+
+    // Inside the multi every footer has 22 data sets to meet.
+    RxModel model;
+    ASSERT_EQ(model.Build("[hooter]\r\nsize=6\r\n", strayForm), 1);
+    QSignalSpy errors(&model.bulk(), &CBulk::bulkRcvErrorOccurred);
+    model.bulk().MultiReq();
+    QList<QByteArray> messages = multiDump(22);
+    messages.insert(2, stray);
+    model.receiveAll(messages);
+    EXPECT_EQ(values(errors), QList<int>{3});
 }
 
 // ---- The multi --------------------------------------------------------------------------------------

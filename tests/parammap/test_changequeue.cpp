@@ -2,14 +2,13 @@
 #include <MemAPITask.h>
 
 #include "FakeMemAPI.h"
+#include "FinishOrAbort.h"
 
 #include <gtest/gtest.h>
 
 #include <QMutexLocker>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <future>
 #include <map>
 #include <mutex>
@@ -40,15 +39,6 @@ std::vector<Change> drain(CPrmCtrl& map)
     while (map.GetEditorAddressChange(type, part, parameter))
         out.emplace_back(type, part, parameter);
     return out;
-}
-
-// Ends the test program when a threaded run does not finish: a deadlock would otherwise hang it.
-void finishOrAbort(std::future<void>& done, const char* what)
-{
-    if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
-        std::fprintf(stderr, "%s did not finish: deadlock\n", what);
-        std::abort();
-    }
 }
 
 } // namespace

@@ -19,6 +19,13 @@ struct PrmCtrlModel {
     CPrmCtrl map;
     QString path;
 
+    PrmCtrlModel() = default;
+    // A map that fetches its worker task from `api`, as a map of the memory image does.
+    explicit PrmCtrlModel(IMemAPI* api)
+        : map(api)
+    {
+    }
+
     // Writes `bytes` as the definition file and reads it into a map of `kind`; the result of the
     // editor blocks' MakeList, or -1 when the templates themselves could not be read.
     int Load(const QByteArray& bytes, int32_t kind = 0)
