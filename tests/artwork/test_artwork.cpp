@@ -323,7 +323,7 @@ TEST_P(TabStrip, RowsAreCurrentOtherAndPressed)
     const QImage pressed = cellOf(strip, info, 2);
 
     // The current tab has a lit bar under its caption; another page's tab has none.
-    const QPoint bar(28, 14);
+    const QPoint bar(28, 15);
     EXPECT_EQ(current.pixel(bar) & 0xffffff, 0x00ffffu);
     EXPECT_LE(brightest(other.pixel(bar)), 60);
 

@@ -17,7 +17,7 @@ enum class TabState
     Pressed
 };
 
-constexpr int kCaptionY = 5; // capitals on rows 5-11, descenders down to 13
+constexpr int kCaptionY = 5; // capitals on rows 5-11, descenders down to 13, clear of the bar on 15
 constexpr int kBarInset = 3; // the lit bar under the current tab's caption
 
 void drawTabCell(QPainter& p, const QRect& cell, TabState state, const QString& caption)
@@ -49,16 +49,9 @@ void drawTabCell(QPainter& p, const QRect& cell, TabState state, const QString& 
     }
     p.fillRect(cell.adjusted(1, 1, -1, -1), face);
     bevel(p, cell, topLeft, bottomRight);
-    // Rounded top corners: two more ground pixels beside each top corner.
-    p.fillRect(cell.left() + 1, cell.top(), 1, 1, kGround);
-    p.fillRect(cell.left(), cell.top() + 1, 1, 1, kGround);
-    p.fillRect(cell.right() - 1, cell.top(), 1, 1, kGround);
-    p.fillRect(cell.right(), cell.top() + 1, 1, 1, kGround);
-    p.fillRect(cell.left() + 1, cell.top() + 1, 1, 1, topLeft);
-    p.fillRect(cell.right() - 1, cell.top() + 1, 1, 1, topLeft);
 
     if (bar.isValid())
-        p.fillRect(cell.left() + kBarInset, cell.bottom() - 2 + shift, cell.width() - 2 * kBarInset, 1, bar);
+        p.fillRect(cell.left() + kBarInset, cell.bottom() - 1, cell.width() - 2 * kBarInset, 1, bar);
 
     const PixelFont& font = PixelFont::regular();
     const int x = cell.left() + (cell.width() - font.textWidth(caption)) / 2 + shift;
