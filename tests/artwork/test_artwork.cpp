@@ -7,6 +7,14 @@
 
 #include <cmath>
 
+#include <ostream>
+
+// Parameters print as their image names, so that CTest's case names stay readable.
+namespace NS_Artwork {
+void PrintTo(const ArtworkInfo& info, std::ostream* os) { *os << info.name.toStdString(); }
+} // namespace NS_Artwork
+void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+
 using NS_Artwork::ArtworkInfo;
 using NS_Artwork::artworkTable;
 using NS_Artwork::contactSheet;
@@ -258,6 +266,8 @@ struct ButtonCase
     int litRow;   // the row that shows the LED lit
     int unlitRow; // the row that shows it dark
 };
+
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
 
 class ButtonStrip : public ::testing::TestWithParam<ButtonCase>
 {
