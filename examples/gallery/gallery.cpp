@@ -20,17 +20,10 @@ int main(int argc, char* argv[])
     }
     const QDir folder(args.size() == 2 ? args.at(1) : QStringLiteral(VORN_GALLERY_DIR));
     const QString sheets = folder.filePath(QStringLiteral("sheets"));
-    if (!QDir().mkpath(sheets)) {
-        std::fprintf(stderr, "gallery: cannot create the folder %s\n", qPrintable(sheets));
+    QString error;
+    if (!NS_Artwork::saveEach(sheets, NS_Artwork::contactSheet, &error)) {
+        std::fprintf(stderr, "gallery: %s\n", qPrintable(error));
         return 1;
-    }
-    for (const NS_Artwork::ArtworkInfo& info : NS_Artwork::artworkTable()) {
-        const QString path = QDir(sheets).filePath(info.name);
-        QString error;
-        if (!NS_Artwork::savePng(NS_Artwork::contactSheet(info.name), path, &error)) {
-            std::fprintf(stderr, "gallery: cannot write %s: %s\n", qPrintable(path), qPrintable(error));
-            return 1;
-        }
     }
     std::printf("gallery: %d contact sheets in %s\n", int(NS_Artwork::artworkTable().size()), qPrintable(sheets));
     return 0;

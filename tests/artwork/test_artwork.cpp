@@ -202,16 +202,19 @@ TEST_P(KnobStrip, HeuristicMaskRemovesTheCornersAndKeepsTheKnob)
             EXPECT_EQ(cell.pixel(corner) & 0xffffff, 0u);
             EXPECT_EQ(mask.pixelIndex(corner), 0);
         }
-        int kept = 0;
+        // The knob, rim and outline included, is everything within three pixels of the cell's
+        // edge; none of it may be cut.
+        const double centre = cell.width() / 2.0;
+        const double knob = centre - 3.0;
         for (int y = 0; y < cell.height(); ++y) {
             for (int x = 0; x < cell.width(); ++x) {
                 const bool ground = (cell.pixel(x, y) & 0xffffff) == 0;
                 ASSERT_EQ(mask.pixelIndex(x, y), ground ? 0 : 1) << "at " << x << "," << y;
-                kept += ground ? 0 : 1;
+                if (std::hypot(x + 0.5 - centre, y + 0.5 - centre) <= knob) {
+                    ASSERT_FALSE(ground) << "knob pixel cut at " << x << "," << y;
+                }
             }
         }
-        // The knob fills most of its cell: at least the disc of two thirds of the cell's width.
-        EXPECT_GT(kept, M_PI * cell.width() * cell.width() / 9);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "ArtworkPainters.h"
 #include "ArtworkStyle.h"
 
+#include <QDir>
 #include <QImageWriter>
 #include <QSaveFile>
 
@@ -135,6 +136,23 @@ bool savePng(const QImage& image, const QString& path, QString* error)
     if (error)
         *error = reason;
     return false;
+}
+
+bool saveEach(const QString& folder, QImage (*render)(const QString&), QString* error)
+{
+    if (!QDir().mkpath(folder)) {
+        *error = QStringLiteral("cannot create the folder %1").arg(folder);
+        return false;
+    }
+    for (const ArtworkInfo& info : artworkTable()) {
+        const QString path = QDir(folder).filePath(info.name);
+        QString reason;
+        if (!savePng(render(info.name), path, &reason)) {
+            *error = QStringLiteral("cannot write %1: %2").arg(path, reason);
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace NS_Artwork

@@ -37,4 +37,8 @@ QImage contactSheet(const QString& name);
 // returns false and, when error is given, says why.
 bool savePng(const QImage& image, const QString& path, QString* error = nullptr);
 
+// Writes render(name) as a PNG to folder/name for every name of the table, making the folder as
+// needed. Stops at the first failure and returns false with what went wrong in error.
+bool saveEach(const QString& folder, QImage (*render)(const QString&), QString* error);
+
 } // namespace NS_Artwork

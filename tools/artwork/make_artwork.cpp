@@ -3,7 +3,6 @@
 
 #include "Artwork.h"
 
-#include <QDir>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -16,18 +15,10 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: make_artwork <output folder>\n");
         return 2;
     }
-    const QString folder = args.at(1);
-    if (!QDir().mkpath(folder)) {
-        std::fprintf(stderr, "make_artwork: cannot create the folder %s\n", qPrintable(folder));
+    QString error;
+    if (!NS_Artwork::saveEach(args.at(1), NS_Artwork::renderArtwork, &error)) {
+        std::fprintf(stderr, "make_artwork: %s\n", qPrintable(error));
         return 1;
-    }
-    for (const NS_Artwork::ArtworkInfo& info : NS_Artwork::artworkTable()) {
-        const QString path = QDir(folder).filePath(info.name);
-        QString error;
-        if (!NS_Artwork::savePng(NS_Artwork::renderArtwork(info.name), path, &error)) {
-            std::fprintf(stderr, "make_artwork: cannot write %s: %s\n", qPrintable(path), qPrintable(error));
-            return 1;
-        }
     }
     return 0;
 }
