@@ -10,7 +10,9 @@ using namespace Style;
 namespace {
 
 const QColor kHeaderPanel(24, 26, 30);
-const QColor kSlotFrame(58, 63, 70);
+// Slots are recessed: shadowed on the top and left, lit on the bottom and right.
+const QColor kSlotShadow(8, 9, 11);
+const QColor kSlotLight(72, 77, 85);
 
 // Recessed black slots that the window's labels sit in (label rectangles plus one pixel).
 const QRect kPartNumberSlot(6, 3, 33, 13);
@@ -25,12 +27,12 @@ constexpr int kIncomingNameEnd = 28; // the right frame of a neighbour's name co
 void slot(QPainter& p, const QRect& r, bool openLeft, bool openRight)
 {
     p.fillRect(r, kGround);
-    p.fillRect(r.left(), r.top() - 1, r.width(), 1, kSlotFrame);
-    p.fillRect(r.left(), r.bottom() + 1, r.width(), 1, kSlotFrame);
+    p.fillRect(r.left(), r.top() - 1, r.width(), 1, kSlotShadow);
+    p.fillRect(r.left(), r.bottom() + 1, r.width(), 1, kSlotLight);
     if (!openLeft)
-        p.fillRect(r.left() - 1, r.top() - 1, 1, r.height() + 2, kSlotFrame);
+        p.fillRect(r.left() - 1, r.top() - 1, 1, r.height() + 1, kSlotShadow);
     if (!openRight)
-        p.fillRect(r.right() + 1, r.top() - 1, 1, r.height() + 2, kSlotFrame);
+        p.fillRect(r.right() + 1, r.top(), 1, r.height() + 1, kSlotLight);
 }
 
 // The header's own name line, from its left edge out past its right edge.
