@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QPainter>
 
+#include <cctype>
 #include <cmath>
 
 #include <ostream>
