@@ -1,0 +1,30 @@
+// Renders the gallery offscreen: sheets/<image name> holds the contact sheet of every image of the
+// artwork table. Without an argument it writes into docs/gallery/ of the source tree.
+
+#include "Artwork.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() > 2) {
+        std::fprintf(stderr, "usage: gallery [output folder]\n");
+        return 2;
+    }
+    const QDir folder(args.size() == 2 ? args.at(1) : QStringLiteral(VORN_GALLERY_DIR));
+    const QString sheets = folder.filePath(QStringLiteral("sheets"));
+    QString error;
+    if (!NS_Artwork::saveEach(sheets, NS_Artwork::contactSheet, &error)) {
+        std::fprintf(stderr, "gallery: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("gallery: %d contact sheets in %s\n", int(NS_Artwork::artworkTable().size()), qPrintable(sheets));
+    return 0;
+}

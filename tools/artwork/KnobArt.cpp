@@ -1,0 +1,165 @@
+#include "ArtworkPainters.h"
+#include "ArtworkStyle.h"
+
+#include <QPainter>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace NS_Artwork::Painters {
+
+using namespace Style;
+
+namespace {
+
+// Round shapes are drawn without antialiasing at this many samples per pixel in each direction
+// and averaged down by integer arithmetic: smooth edges that do not depend on how a machine's
+// drawing code blends partial coverage.
+constexpr int kSamples = 8;
+
+constexpr double kSweepStart = -135.0;
+constexpr double kSweepEnd = 135.0;
+
+const QColor kTrack(0, 58, 64);
+const QColor kPanCentreTick(0, 150, 150);
+const QColor kRimOutline(30, 32, 37);
+const QColor kRim(66, 70, 78);
+const QColor kCapEdge(58, 62, 69);
+const QColor kCapHighlight(150, 155, 162);
+const QColor kPointer(240, 246, 246);
+
+struct KnobGeometry
+{
+    double centre;
+    double trackOuter, trackInner;
+    double rimOuter, capRadius;
+    double pointerFrom, pointerTo, pointerWidth;
+
+    explicit KnobGeometry(int size)
+    {
+        centre = size / 2.0;
+        trackOuter = centre - 0.5;
+        trackInner = trackOuter - (size >= 36 ? 3.0 : 2.5);
+        rimOuter = trackInner;
+        capRadius = rimOuter - (size >= 36 ? 2.0 : 1.5);
+        pointerFrom = capRadius * 0.3;
+        pointerTo = capRadius * 0.95;
+        pointerWidth = size >= 36 ? 2.0 : 1.6;
+    }
+};
+
+// Angles in degrees, 0 pointing up and growing clockwise on screen.
+QPointF polar(double centre, double radius, double degrees)
+{
+    const double a = degrees * M_PI / 180.0;
+    return QPointF(centre + radius * std::sin(a), centre - radius * std::cos(a));
+}
+
+QPolygonF ringSector(double centre, double outer, double inner, double from, double to)
+{
+    QPolygonF polygon;
+    const int steps = std::max(2, int(std::ceil((to - from) / 1.0)));
+    for (int i = 0; i <= steps; ++i)
+        polygon << polar(centre, outer, from + (to - from) * i / steps);
+    for (int i = steps; i >= 0; --i)
+        polygon << polar(centre, inner, from + (to - from) * i / steps);
+    return polygon;
+}
+
+void disc(QPainter& p, const QPointF& centre, double radius, const QColor& colour)
+{
+    p.setBrush(colour);
+    p.drawEllipse(centre, radius, radius);
+}
+
+QColor mix(const QColor& a, const QColor& b, double t)
+{
+    return QColor(int(a.red() + (b.red() - a.red()) * t + 0.5), int(a.green() + (b.green() - a.green()) * t + 0.5),
+                  int(a.blue() + (b.blue() - a.blue()) * t + 0.5));
+}
+
+// Box-filters the supersampled picture down to one pixel per kSamples x kSamples block.
+QImage downsample(const QImage& big, int size)
+{
+    QImage out(size, size, QImage::Format_RGB32);
+    constexpr int n = kSamples * kSamples;
+    for (int y = 0; y < size; ++y) {
+        QRgb* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < size; ++x) {
+            int r = 0, g = 0, b = 0;
+            for (int sy = 0; sy < kSamples; ++sy) {
+                const QRgb* src = reinterpret_cast<const QRgb*>(big.constScanLine(y * kSamples + sy)) + x * kSamples;
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    r += qRed(src[sx]);
+                    g += qGreen(src[sx]);
+                    b += qBlue(src[sx]);
+                }
+            }
+            dst[x] = qRgb((r + n / 2) / n, (g + n / 2) / n, (b + n / 2) / n);
+        }
+    }
+    return out;
+}
+
+QImage knobCell(int size, double angle, KnobKind kind)
+{
+    const KnobGeometry k(size);
+    QImage big(size * kSamples, size * kSamples, QImage::Format_RGB32);
+    big.fill(kGround);
+    QPainter p(&big);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.scale(kSamples, kSamples);
+    p.setPen(Qt::NoPen);
+
+    // Track and value arc. The ground shows only outside the knob and in the gap of the sweep
+    // below it, all of it joined to the cell's edges, so a heuristic mask cuts exactly that away.
+    p.setBrush(kTrack);
+    p.drawPolygon(ringSector(k.centre, k.trackOuter, k.trackInner, kSweepStart, kSweepEnd));
+    if (kind == KnobKind::Pan) {
+        p.setBrush(kPanCentreTick);
+        p.drawPolygon(ringSector(k.centre, k.trackOuter, k.trackInner, -2.0, 2.0));
+    }
+    const double from = kind == KnobKind::Pan ? std::min(0.0, angle) : kSweepStart;
+    const double to = kind == KnobKind::Pan ? std::max(0.0, angle) : angle;
+    if (to > from) {
+        p.setBrush(kText);
+        p.drawPolygon(ringSector(k.centre, k.trackOuter, k.trackInner, from, to));
+    }
+
+    // Rim, then a cap shaded by discs that shrink towards a highlight at the upper left.
+    const QPointF c(k.centre, k.centre);
+    disc(p, c, k.rimOuter, kRimOutline);
+    disc(p, c, k.rimOuter - 0.75, kRim);
+    constexpr int shades = 14;
+    for (int i = 0; i <= shades; ++i) {
+        const double t = double(i) / shades;
+        const double radius = k.capRadius * (1.0 - 0.8 * t);
+        const QPointF offset(-0.35 * k.capRadius * t, -0.35 * k.capRadius * t);
+        disc(p, c + offset, radius, mix(kCapEdge, kCapHighlight, t));
+    }
+
+    // Pointer: a bar from near the centre out to the cap's edge.
+    const QPointF inner = polar(k.centre, k.pointerFrom, angle);
+    const QPointF outer = polar(k.centre, k.pointerTo, angle);
+    const double a = angle * M_PI / 180.0;
+    const QPointF half(std::cos(a) * k.pointerWidth / 2, std::sin(a) * k.pointerWidth / 2);
+    p.setBrush(kPointer);
+    p.drawPolygon(QPolygonF({inner - half, outer - half, outer + half, inner + half}));
+    p.end();
+    return downsample(big, size);
+}
+
+} // namespace
+
+void drawKnobStrip(QImage& strip, int rows, KnobKind kind)
+{
+    const int size = strip.width();
+    QPainter p(&strip);
+    for (int row = 0; row < rows; ++row) {
+        const double angle = kSweepStart + (kSweepEnd - kSweepStart) * row / (rows - 1);
+        p.drawImage(cellRect(strip, rows, row).topLeft(), knobCell(size, angle, kind));
+    }
+}
+
+} // namespace NS_Artwork::Painters
