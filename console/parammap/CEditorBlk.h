@@ -151,6 +151,7 @@ public:
     void InitSet(CPrmCtrl* map, CMidiFormat* templates);
     // The plug-in board table consulted for board blocks; null when the map reads no boards.
     void SetPlugInBoardBlk(CPlugInBoardBlk* boards) { m_pPlugInBoardBlk = boards; }
+    const CPlugInBoardBlk* GetPlugInBoardBlk() const { return m_pPlugInBoardBlk; }
 
     int MakeList(const QString& path);
     void DeleteList();
