@@ -595,6 +595,8 @@ int CEditorBlk::ReadBlkParams(CIniFileJob& ini, BLKSTORE& store, BLK& blk, uint8
 
         line += lines;
         ++blk.blkPrmSize;
+        // The count the memory-API walk takes its parameter numbers from.
+        blk.paramCount = blk.blkPrmSize;
     }
     return 1;
 }

@@ -57,9 +57,9 @@ struct BLK {
     uint8_t* cmpImage = nullptr;
     BLKPRM* prm = nullptr;
     uint8_t blkPrmSize = 0; // parameter records in prm
-    uint8_t* paramDirtyFlags = nullptr;
-    int32_t paramCount = 0;
-    uint8_t blkDirtyFlag = 0;
+    uint8_t* paramDirtyFlags = nullptr; // one per image byte; never set, so always clear
+    int32_t paramCount = 0;             // parameters read, as GetParamAddress numbers them
+    uint8_t blkDirtyFlag = 0;           // never set
 };
 
 // Owner of every array that block records point to: images, address ranges with their address

@@ -214,6 +214,7 @@ TEST(PlugInBoardBlk, ShortenedParameterListKeepsTheRecordsRead)
     ASSERT_EQ(board.load(withItem(fixtureBytes("boards/PlugIn/Organ.tpm"), "kKxbVoice", "size", "1")), 1);
     const BLK& blk = board.boards.GetPlugInBoardBlk(0)->at(0);
     EXPECT_EQ(blk.blkPrmSize, 1);
+    EXPECT_EQ(blk.paramCount, 1);
     EXPECT_EQ(blk.lineCount, 1);
 }
 
@@ -232,7 +233,7 @@ TEST_F(BoardFolder, BlockImagesAndLimits)
     EXPECT_EQ(image(voice.curImage, 4), bytesOf({0x11, 0x01, 0x02, 0x00}));
     EXPECT_EQ(image(voice.cmpImage, 2), bytesOf({0x11, 0x01}));
     EXPECT_EQ(voice.paramDirtyFlags, nullptr);
-    EXPECT_EQ(voice.paramCount, 0);
+    EXPECT_EQ(voice.paramCount, 2);
     EXPECT_EQ(image(voice.prm[1].minimum, 2), bytesOf({0x00, 0x00}));
     EXPECT_EQ(image(voice.prm[1].maximum, 2), bytesOf({0x03, 0x7F}));
 
