@@ -4,15 +4,6 @@
 
 #include <cstdint>
 
-// A one-byte member row, the only width the built-in tables hold.
-constexpr valentry valrow(const char* name, uint16_t highMid, uint8_t low)
-{
-    return valentry{name, highMid, 0, low, 1, {0, 0, 0}};
-}
-
-// The row that ends a table.
-constexpr valentry kValEnd{nullptr, 0xFFFF, 0xFF, 0xFF, 0xFF, {0xFF, 0xFF, 0xFF}};
-
 // Turns a symbolic (element, member) pair of the multi map into the parameter's address bytes and
 // size, through the element tables compiled into the library. Users (one per memory-API object)
 // take a use with AddRef before they look names up and give it back with Release.

@@ -12,3 +12,12 @@ struct valentry {
     uint8_t size;
     uint8_t pad[3];
 };
+
+// A one-byte member row, the only width the built-in tables hold.
+constexpr valentry valrow(const char* name, uint16_t highMid, uint8_t low)
+{
+    return valentry{name, highMid, 0, low, 1, {0, 0, 0}};
+}
+
+// The row that ends a table.
+constexpr valentry kValEnd{nullptr, 0xFFFF, 0xFF, 0xFF, 0xFF, {0xFF, 0xFF, 0xFF}};
