@@ -1,28 +1,15 @@
 #pragma once
 
+#include "AS_DATA.h"
+#include "AS_INFO.h"
+
 #include <QList>
 #include <QString>
 
 #include <cstdint>
-#include <vector>
 
 class CIniFileJob;
 class CPlugInBoardBlk;
-
-// One table assign style (style number 100 + its index): the limits of the data form and the
-// data table that maps data values to MIDI bytes. Plug-in boards keep lists of the same records.
-struct AS_INFO {
-    int16_t minimum = 0;
-    int16_t maximum = 0;
-    int16_t dataIndex = 0; // index into the data tables
-};
-
-// One assign data table: entry i is the MIDI form of data value i.
-struct AS_DATA {
-    int16_t count = 0;            // number of entries
-    uint8_t entrySize = 0;        // bytes per entry
-    std::vector<uint8_t> entries; // count x entrySize bytes
-};
 
 // Conversion of parameter values between their MIDI form (as the instrument stores and sends
 // them) and their data form (the big-endian number widgets and dialogs work with).

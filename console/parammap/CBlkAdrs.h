@@ -1,18 +1,13 @@
 #pragma once
 
-#include <QByteArray>
+#include "LIBVCEDATA_ADRS.h"
+
 #include <QList>
 #include <QString>
 
 #include <cstdint>
 
 class CMidiFormat;
-
-// One block of a bank's voice.
-struct LIBVCEDATA_ADRS {
-    QByteArray address; // the MIDI type's address length
-    int16_t midiType = 0;
-};
 
 // Per voice bank, the block addresses that make up one voice, in the order in which a voice's
 // data stands in bulk dumps and library files.

@@ -1,6 +1,10 @@
 #pragma once
 
-#include <QByteArray>
+#include "COPY_BLKADRINFO.h"
+#include "COPY_BLK_ADRS.h"
+#include "COPY_BLK_INFO.h"
+#include "COPY_BLK_TRIGGER.h"
+
 #include <QList>
 #include <QString>
 
@@ -8,42 +12,6 @@
 
 class CMidiFormat;
 class CPrmCtrl;
-
-// Four addresses (the address length of MIDI type 0) and a number. A record whose item was
-// absent keeps empty addresses.
-struct COPY_BLKADRINFO {
-    QByteArray address[4];
-    int32_t number = 0;
-};
-
-// One block of a voice.
-struct COPY_BLK_ADRS {
-    QByteArray address; // the MIDI type's address length
-    int16_t midiType = 0;
-};
-
-// One trigger value with the blocks it copies.
-struct COPY_BLK_TRIGGER {
-    int32_t trigger = 0;
-    QList<COPY_BLK_ADRS> blocks;
-};
-
-// One block copy entry: where a voice of one voice-memory template lies and how its memory is
-// numbered.
-struct COPY_BLK_INFO {
-    enum { VoiceMSB = 0, VoiceLSB = 1, VoicePC = 2, Trigger = 3 };
-
-    uint8_t emptyVoice[3] = {0, 0, 0};
-    COPY_BLKADRINFO bankAddress[4]; // indexed by VoiceMSB ... Trigger
-    QList<COPY_BLK_TRIGGER> triggers;
-    int32_t memoryMaxSize = 0;
-    int32_t memoryOffsetSize = 0;
-    COPY_BLKADRINFO memoryCheckAddress;
-    COPY_BLKADRINFO memoryAddress;
-    QByteArray memoryBlock; // empty when absent
-    int16_t memoryBlockType = 0;
-    int32_t paramUpdate = 0;
-};
 
 // The block copy entries of a memory map, one per voice-memory template in the numbered
 // "PrmCopyInfo" sections. The map uses an entry's memory offset to number the voices of the

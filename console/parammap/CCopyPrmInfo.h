@@ -1,5 +1,9 @@
 #pragma once
 
+#include "BANK_INFO.h"
+#include "COPY_PRM_DATA.h"
+#include "PRM_ADDRESS.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -9,34 +13,6 @@
 class CIniFileJob;
 class CMidiFormat;
 class CPrmCtrl;
-
-// One parameter named by MIDI type and address, as the copy lists and the special-parameter
-// rules hold it.
-struct PRM_ADDRESS {
-    int16_t value = 0; // the tables leave it 0
-    int16_t midiType = 0;
-    QByteArray address;
-};
-
-// One bank of the instrument: its bank select bytes, the voice-memory category it stands for and
-// the name under which its copy list is found.
-struct BANK_INFO {
-    uint8_t msb = 0;
-    uint8_t lsb = 0;
-    int32_t categoryNo = 0;
-    QString name;
-};
-
-// The parameters a part takes over from a voice of one kind of bank: pairs of a voice address
-// (source) and a part address (destination) for part 0, and the strides that move them to the
-// other parts.
-struct COPY_PRM_DATA {
-    QString name;
-    QByteArray sourceStride;
-    QByteArray destinationStride;
-    QList<PRM_ADDRESS> sources;
-    QList<PRM_ADDRESS> destinations;
-};
 
 // The table behind the trigger copies: where each part's program (trigger), bank MSB and bank
 // LSB parameters lie, which banks are voice-memory categories, and per kind of bank the list of

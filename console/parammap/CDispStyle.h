@@ -1,21 +1,14 @@
 #pragma once
 
+#include "DSOBJ.h"
+
 #include <QList>
-#include <QMap>
 #include <QString>
 
 #include <cstdint>
 
 class CIniFileJob;
 class CPlugInBoardBlk;
-
-// One display text table (style number 100 + its index, or 500 + its index on a plug-in board):
-// value keys as upper-case hexadecimal text mapped to the texts shown for them.
-struct DSOBJ {
-    QString name;
-    uint8_t keyWidth = 0; // value bytes that form the key, counted from the last; 0 = all
-    QMap<QString, QString> entries;
-};
 
 // The display texts of parameter values: built-in arithmetic rules for styles below 100, text
 // tables of the multi map's definition file from 100, and the selected plug-in board's tables

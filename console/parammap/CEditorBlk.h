@@ -1,136 +1,26 @@
 #pragma once
 
+#include "ASSIGN_RULE_DATA.h"
+#include "ASSIGN_RULE_INFO.h"
+#include "BLK.h"
+#include "BLKADRINFO.h"
+#include "BLKPRM.h"
+#include "BLKSTORE.h"
 #include "CStrArray.h"
 #include "CinitLink.h"
+#include "PARTASSIGN_DATA.h"
+#include "PRMINFO.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 class CIniFileJob;
 class CMidiFormat;
 class CPlugInBoardBlk;
 class CPrmCtrl;
-
-// One address range of a block. Every address array has the address length of the block's type;
-// a range whose info line was absent keeps null arrays and holds no address.
-struct BLKADRINFO {
-    uint8_t* first = nullptr;      // per byte the lowest value; also the origin of repeat numbers
-    uint8_t* last = nullptr;       // per byte the highest value
-    uint8_t* repeatLow = nullptr;  // per byte the first value of the repeat dimension
-    uint8_t* repeatHigh = nullptr; // per byte the last one; low != high marks a repeating byte
-    uint8_t stride = 0;            // image distance between two consecutive repeats
-};
-
-// One parameter of a block. Minimum and maximum hold size bytes per repeat of the parameter's
-// range; names and styles one entry per repeat, because an initialisation link can change them
-// for a single repeat.
-struct BLKPRM {
-    uint8_t* address = nullptr; // base address: the address of the first repeat
-    uint8_t rangeIndex = 0;     // the BLKADRINFO the parameter repeats over
-    int16_t offset = 0;         // image position of the first repeat's value
-    uint8_t size = 0;           // value size in bytes
-    int16_t link = -1;          // initialisation-link entry, -1 none
-    uint8_t* minimum = nullptr;
-    uint8_t* maximum = nullptr;
-    CStrArray names;
-    QList<int16_t> assignStyles;
-    QList<int16_t> dispStyles;
-};
-
-// One block of a memory map. The record is copied by value; the arrays it points to belong to
-// the block list that built it (the editor block model, or a plug-in board).
-struct BLK {
-    int32_t memSize = 0;    // bytes in each of the three images
-    int16_t midiType = 0;   // address type: fixes the address length, the type the block is found under
-    int16_t sendType = 0;   // type whose templates send the block's parameter changes
-    int16_t lineCount = 0;  // numbered parameter lines of the block section
-    BLKADRINFO* adrsInfo = nullptr;
-    uint8_t adrsInfoSize = 0;
-    QString name;
-    uint8_t* defImage = nullptr;
-    uint8_t* curImage = nullptr;
-    uint8_t* cmpImage = nullptr;
-    BLKPRM* prm = nullptr;
-    uint8_t blkPrmSize = 0; // parameter records in prm
-    uint8_t* paramDirtyFlags = nullptr;
-    int32_t paramCount = 0;
-    uint8_t blkDirtyFlag = 0;
-};
-
-// Owner of every array that block records point to: images, address ranges with their address
-// bytes, parameter records with their address and limit bytes. The records themselves stay plain
-// views, copied freely; the arrays live until Clear or the store's end. A store is copied only
-// together with the records that point into it (CopyTo), so that no array has two owners.
-class BLKSTORE {
-public:
-    BLKSTORE() = default;
-    BLKSTORE(BLKSTORE&&) = default;
-    BLKSTORE& operator=(BLKSTORE&&) = default;
-    BLKSTORE(const BLKSTORE&) = delete;
-    BLKSTORE& operator=(const BLKSTORE&) = delete;
-
-    // Zeroed arrays; null when the count is unusable or memory runs out.
-    uint8_t* NewBytes(int64_t count);
-    BLKADRINFO* NewRanges(int count);
-    BLKPRM* NewPrms(int count);
-    void Clear();
-
-    // Gives `to` a copy of every array and points the `count` records of `blocks`, which point
-    // into this store, at the copies. False when memory runs out; `to` is then empty and the
-    // records are left pointing into this store.
-    bool CopyTo(BLKSTORE& to, BLK* blocks, size_t count) const;
-
-private:
-    template <typename T>
-    struct Array {
-        std::unique_ptr<T[]> data;
-        int64_t count = 0;
-    };
-    template <typename T>
-    class Copies;
-    template <typename T>
-    static T* add(std::vector<Array<T>>& arrays, int64_t count);
-
-    std::vector<Array<uint8_t>> m_bytes;
-    std::vector<Array<BLKADRINFO>> m_ranges;
-    std::vector<Array<BLKPRM>> m_prms;
-};
-
-// What the model hands out about one repeat of one parameter.
-struct PRMINFO {
-    uint8_t size = 0;
-    int16_t link = -1;
-    int16_t assignStyle = 0;
-    int16_t dispStyle = 0; // 0xFFFF: the parameter is not shown
-    QString name;
-    const uint8_t* minimum = nullptr; // the repeat's size bytes
-    const uint8_t* maximum = nullptr;
-};
-
-// One (position, kind) pair of an assign rule.
-struct ASSIGN_RULE_INFO {
-    int32_t position = 0;
-    int32_t kind = 0;
-};
-
-struct ASSIGN_RULE_DATA {
-    QString name;
-    QList<ASSIGN_RULE_INFO> info;
-};
-
-// One message that part mode sends to assign the parts.
-struct PARTASSIGN_DATA {
-    int16_t rule = -1; // assign-rule number, -1 none
-    int16_t midiType = 0;
-    QByteArray address;
-    uint8_t count = 0;
-    QByteArray data;
-};
 
 // Two-valued arguments of SetData: apply the parameter's initialisation link / send the change.
 enum LINKFLAG { LINK_OFF = 0, LINK_ON = 1 };
@@ -151,6 +41,7 @@ public:
     void InitSet(CPrmCtrl* map, CMidiFormat* templates);
     // The plug-in board table consulted for board blocks; null when the map reads no boards.
     void SetPlugInBoardBlk(CPlugInBoardBlk* boards) { m_pPlugInBoardBlk = boards; }
+    const CPlugInBoardBlk* GetPlugInBoardBlk() const { return m_pPlugInBoardBlk; }
 
     int MakeList(const QString& path);
     void DeleteList();

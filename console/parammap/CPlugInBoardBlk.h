@@ -3,57 +3,19 @@
 #include "CAsgnStyle.h"
 #include "CDispStyle.h"
 #include "CEditorBlk.h"
+#include "PLUGIN_BOARD_DATA.h"
+#include "PLUGIN_BOARD_INFO.h"
+#include "PLUG_VOICE_LSB.h"
+#include "PLUG_VOICE_MSB.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
 class CIniFileJob;
-
-// Identity of one plug-in board, as the style readers add it to their tables.
-struct PLUGIN_BOARD_INFO {
-    QString name;
-    uint8_t msb = 0;
-    uint8_t lsb = 0;
-    uint8_t productNo = 0;
-    QString definitionPath;
-    QString voiceFile;
-};
-
-// The voices of one bank LSB of a board: one name per program.
-struct PLUG_VOICE_LSB {
-    int32_t lsb = 0;
-    std::array<QString, 128> names;
-};
-
-// The banks of one bank MSB of a board.
-struct PLUG_VOICE_MSB {
-    int32_t msb = 0;
-    std::vector<PLUG_VOICE_LSB> lsbs;
-};
-
-// One board as its definition file describes it: its identity, then what it brings. A value: a
-// copy owns copies of the blocks' images, ranges and parameter records, so that copies never
-// share (or free) each other's.
-struct PLUGIN_BOARD_DATA : PLUGIN_BOARD_INFO {
-    std::vector<BLK> blocks; // views into `store`; no dirty flags
-    QList<DSOBJ> dispList;
-    QList<AS_INFO> asgnList;
-    QList<AS_DATA> asgnDataList;
-    std::vector<PLUG_VOICE_MSB> voices;
-    BLKSTORE store;
-
-    PLUGIN_BOARD_DATA() = default;
-    // When memory runs out the copy keeps no blocks.
-    PLUGIN_BOARD_DATA(const PLUGIN_BOARD_DATA& other);
-    PLUGIN_BOARD_DATA& operator=(const PLUGIN_BOARD_DATA& other);
-    PLUGIN_BOARD_DATA(PLUGIN_BOARD_DATA&&) = default;
-    PLUGIN_BOARD_DATA& operator=(PLUGIN_BOARD_DATA&&) = default;
-};
 
 // The plug-in boards that the definition folder describes (one ".tpm" file per board in its
 // "PlugIn" folder), with their blocks, styles and voices. With a board selected, the editor block

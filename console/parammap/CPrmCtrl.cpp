@@ -269,13 +269,15 @@ int CPrmCtrl::GetValToStr(int16_t type, const uint8_t* address, const uint8_t* v
     if (!m_EditorBlk.GetBlkPrm(type, address, prm) || !m_EditorBlk.GetPrmInfo(type, address, info))
         return 0;
 
+    // Board styles come only through this map's own blocks' board hook.
+    const CPlugInBoardBlk* boards = m_EditorBlk.GetPlugInBoardBlk();
     QString shown;
-    int result = m_DispStyle.GetDispStyle(info.dispStyle, value, info.size, shown, &m_PlugInBoardBlk);
-    // The voice map reads no style tables; the multi map's tables show its values too.
+    int result = m_DispStyle.GetDispStyle(info.dispStyle, value, info.size, shown, boards);
+    // The voice map reads no style tables; the multi map's tables show its values too, but the
+    // voice map has no board hook, so the multi map's board does not.
     if (!result && m_pMultiPrmCtrl && m_pMultiPrmCtrl != this) {
         shown.clear();
-        result = m_pMultiPrmCtrl->m_DispStyle.GetDispStyle(info.dispStyle, value, info.size, shown,
-                                                           &m_pMultiPrmCtrl->m_PlugInBoardBlk);
+        result = m_pMultiPrmCtrl->m_DispStyle.GetDispStyle(info.dispStyle, value, info.size, shown, boards);
     }
     if (!result || !text || textSize <= 0)
         return 0;
@@ -295,7 +297,8 @@ QString CPrmCtrl::GetStrTblKeyData(int table, int32_t key) const
     const int width = strings->keyWidth;
     CAsgnStyle::IntToByte(uint32_t(key), bytes, width);
     QString text;
-    if (!m_DispStyle.GetDispStyle(CDispStyle::kFirstTableStyle + table, bytes, width, text, &m_PlugInBoardBlk))
+    const int style = CDispStyle::kFirstTableStyle + table;
+    if (!m_DispStyle.GetDispStyle(style, bytes, width, text, m_EditorBlk.GetPlugInBoardBlk()))
         return QString();
     return text;
 }
@@ -382,7 +385,8 @@ QString CPrmCtrl::GetLibItemName(int tpl, int16_t category, int column, int16_t 
     uint8_t number[kValueBufferSize] = {};
     CAsgnStyle::IntToByte(uint32_t(int32_t(voice)), number, header.count);
     QString text;
-    if (!m_DispStyle.GetDispStyle(header.displayStyle, number, header.count, text, &m_PlugInBoardBlk))
+    const CPlugInBoardBlk* boards = m_EditorBlk.GetPlugInBoardBlk();
+    if (!m_DispStyle.GetDispStyle(header.displayStyle, number, header.count, text, boards))
         return QString();
     return text;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CCopyPrmInfo.h"
+#include "SPECIAL_PRM_DATA.h"
 
 #include <QList>
 #include <QString>
@@ -10,13 +11,6 @@
 class CIniFileJob;
 class CMidiFormat;
 class CPrmCtrl;
-
-// One rule: a pair of parameters per part. Entry k of both lists belongs to part k.
-struct SPECIAL_PRM_DATA {
-    int32_t funcType = 0;
-    QList<PRM_ADDRESS> listA;
-    QList<PRM_ADDRESS> listB;
-};
 
 // Rules between parameters that single parameter definitions cannot express, read from the
 // "param_special_func" section, and the check that runs them after every write of the map. The

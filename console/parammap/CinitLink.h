@@ -1,6 +1,10 @@
 #pragma once
 
-#include <QByteArray>
+#include "INITADRS_DATA.h"
+#include "INITDATA.h"
+#include "INITDATAITEM.h"
+#include "INITLINK.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -11,36 +15,7 @@ class CEditorBlk;
 class CIniFileJob;
 class CMidiFormat;
 
-// One entry of the link list: which init-address table and which data map a link uses.
-struct INITLINK {
-    int16_t initAdrs = 0;
-    int16_t dataMap = 0;
-};
-
-// One target of an init-address table: target byte j = OR[j] | (changed address[j] & AND[j]).
-struct INITADRS_DATA {
-    int16_t midiType = 0;
-    QByteArray orBytes;  // address length of the type
-    QByteArray andBytes;
-};
-
 using INITADRS = QList<INITADRS_DATA>;
-
-// The new description of one dependent parameter.
-struct INITDATAITEM {
-    uint8_t count = 0; // bytes of minimum, maximum and data
-    int16_t assignStyle = 0;
-    int16_t dispStyle = 0;
-    QString name;
-    QByteArray minimum;
-    QByteArray maximum;
-    QByteArray data; // a first byte 0xFF keeps the current value
-};
-
-struct INITDATA {
-    int32_t send = 0; // non-zero: send the new values
-    QList<INITDATAITEM> items;
-};
 
 // The initialisation-link tables of one memory map: for a parameter that decides what others
 // mean (an effect type), the link leads through the parameter's new value to a data set that

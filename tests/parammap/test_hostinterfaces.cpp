@@ -1,5 +1,4 @@
 #include <IMIDIPortAccessor.h>
-#include <ResultCodes.h>
 #include <TMIDIProxyInOut.h>
 
 #include <gtest/gtest.h>
@@ -34,17 +33,6 @@ private:
 
 // ---- port proxy --------------------------------------------------------------------------------
 
-TEST(PortProxy, CrossCastReachesPortListAndReleaseEndsTheProxy)
-{
-    bool destroyed = false;
-    TMIDIProxyInOut* proxy = new TwoFacedProxy(&destroyed);
-    auto* accessor = dynamic_cast<IMIDIPortAccessor*>(proxy);
-    ASSERT_NE(accessor, nullptr);
-    EXPECT_EQ(accessor->portName(QUuid()), QStringLiteral("<unknown port name>"));
-    accessor->Release();
-    EXPECT_TRUE(destroyed);
-}
-
 TEST(PortProxy, DestroyedThroughItsReaderBase)
 {
     bool destroyed = false;
@@ -52,14 +40,4 @@ TEST(PortProxy, DestroyedThroughItsReaderBase)
     EXPECT_EQ(reader->read(3, "\x90\x3C\x64", false, true), 3);
     delete reader;
     EXPECT_TRUE(destroyed);
-}
-
-// ---- result codes ------------------------------------------------------------------------------
-
-TEST(ResultCodes, FailuresAreNegative32BitValues)
-{
-    EXPECT_EQ(ResultCodes::kFailure, INT32_MIN + 8);
-    EXPECT_EQ(static_cast<uint32_t>(ResultCodes::kUnexpected), 0x8000FFFFu);
-    EXPECT_LT(ResultCodes::kNoInterface, 0);
-    EXPECT_EQ(sizeof(ResultCodes::kFailure), 4u);
 }

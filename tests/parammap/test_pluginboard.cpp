@@ -19,8 +19,6 @@ namespace {
 // read in the order of the map's build, with the board folder copied next to the definition file.
 struct BoardModel {
     PrmCtrlModel model;
-    CDispStyle dispStyles;
-    CAsgnStyle asgnStyles;
 
     // Copies tests/fixtures/parammap/<fixture>/PlugIn into the folder `boardFolder`.
     void copyBoards(const QString& fixture, const QString& boardFolder = QStringLiteral("PlugIn"))
@@ -39,10 +37,12 @@ struct BoardModel {
         if (boards().MakeList(model.dir.path() + QLatin1Char('/'), model.map.GetEditorBlk()) != 1)
             return false;
         model.map.GetEditorBlk()->SetPlugInBoardBlk(&boards());
-        return dispStyles.MakeList(model.path, &boards()) == 1 && asgnStyles.MakeList(model.path, &boards()) == 1;
+        return dispStyles().MakeList(model.path, &boards()) == 1 && asgnStyles().MakeList(model.path, &boards()) == 1;
     }
 
     CPlugInBoardBlk& boards() { return *model.map.GetPlugInBoardBlk(); }
+    CDispStyle& dispStyles() { return *model.map.GetDispStyle(); }
+    CAsgnStyle& asgnStyles() { return *model.map.GetAsgnStyle(); }
     CEditorBlk& blocks() { return model.blocks(); }
 
     // Block `b` of board `n`.
@@ -61,7 +61,7 @@ struct BoardModel {
     {
         QString text;
         const auto* bytes = reinterpret_cast<const uint8_t*>(value.constData());
-        if (dispStyles.GetDispStyle(style, bytes, int(value.size()), text, &boards()) != 1)
+        if (dispStyles().GetDispStyle(style, bytes, int(value.size()), text, &boards()) != 1)
             return "<none>";
         return text.toStdString();
     }
@@ -214,6 +214,7 @@ TEST(PlugInBoardBlk, ShortenedParameterListKeepsTheRecordsRead)
     ASSERT_EQ(board.load(withItem(fixtureBytes("boards/PlugIn/Organ.tpm"), "kKxbVoice", "size", "1")), 1);
     const BLK& blk = board.boards.GetPlugInBoardBlk(0)->at(0);
     EXPECT_EQ(blk.blkPrmSize, 1);
+    EXPECT_EQ(blk.paramCount, 1);
     EXPECT_EQ(blk.lineCount, 1);
 }
 
@@ -232,7 +233,7 @@ TEST_F(BoardFolder, BlockImagesAndLimits)
     EXPECT_EQ(image(voice.curImage, 4), bytesOf({0x11, 0x01, 0x02, 0x00}));
     EXPECT_EQ(image(voice.cmpImage, 2), bytesOf({0x11, 0x01}));
     EXPECT_EQ(voice.paramDirtyFlags, nullptr);
-    EXPECT_EQ(voice.paramCount, 0);
+    EXPECT_EQ(voice.paramCount, 2);
     EXPECT_EQ(image(voice.prm[1].minimum, 2), bytesOf({0x00, 0x00}));
     EXPECT_EQ(image(voice.prm[1].maximum, 2), bytesOf({0x03, 0x7F}));
 
@@ -296,9 +297,31 @@ TEST_F(BoardFolder, DisplayStylesFrom500ComeFromTheSelectedBoard)
     EXPECT_EQ(info.name, QStringLiteral("KxaMode"));
 }
 
+TEST_F(BoardFolder, VoiceMapShowsNoBoardStylesThroughTheMultiMap)
+{
+    // A voice map whose parameter at 20 00 01 carries the board style 500, linked to the multi
+    // map of the board folder. The voice map's blocks have no board hook, so the multi map's
+    // tables are asked without a board: the board's texts stay the multi map's own.
+    PrmCtrlModel voice;
+    ASSERT_EQ(voice.Load(withItem(fixtureBytes("boards/model.tpm"), "kVoice", "1",
+                                  "200001,0,1,2,00,03,00,0,500,-1,VoiceMode"),
+                         1),
+              1);
+    voice.map.SetMultiPrmCtrl(&m.model.map);
+    m.boards().SetSelectedPlugInBoardNo(0);
+
+    const uint8_t address[3] = {0x20, 0x00, 0x01};
+    const uint8_t value[2] = {0x01, 0x02};
+    char text[CPrmCtrl::kValTextSize] = "untouched";
+    EXPECT_EQ(voice.map.GetValToStr(0, address, value, text), 0);
+    EXPECT_STREQ(text, "untouched");
+    ASSERT_EQ(m.model.map.GetValToStr(0, address, value, text), 1);
+    EXPECT_STREQ(text, "Bright");
+}
+
 TEST_F(BoardFolder, BoardNameTablesGainOneEntryPerBoard)
 {
-    const DSOBJ* names = m.dispStyles.GetDispStyleObj(0);
+    const DSOBJ* names = m.dispStyles().GetDispStyleObj(0);
     ASSERT_NE(names, nullptr);
     EXPECT_EQ(names->entries.size(), 3);
     EXPECT_EQ(m.text(100, bytesOf({0x00, 0x00, 0x00})), "No board");
@@ -307,26 +330,26 @@ TEST_F(BoardFolder, BoardNameTablesGainOneEntryPerBoard)
     EXPECT_EQ(m.text(100, bytesOf({0x3F, 0x05, 0x06})), "<none>"); // the board that was left out
     EXPECT_EQ(m.text(101, bytesOf({0x3F, 0x01, 0x03})), "KXA.txt");
     EXPECT_EQ(m.text(101, bytesOf({0x3F, 0x02, 0x04})), "kxb.TXT");
-    EXPECT_EQ(m.dispStyles.GetBoardNameTable(), 1);
+    EXPECT_EQ(m.dispStyles().GetBoardNameTable(), 1);
 }
 
 TEST_F(BoardFolder, BoardTypeTableGainsOneEntryPerBoard)
 {
-    const AS_DATA& types = m.asgnStyles.GetAsgnDataList().at(0);
+    const AS_DATA& types = m.asgnStyles().GetAsgnDataList().at(0);
     EXPECT_EQ(types.count, 3);
     EXPECT_EQ(types.entries, (std::vector<uint8_t>{0x00, 0x00, 0x00, 0x3F, 0x01, 0x03, 0x3F, 0x02, 0x04}));
 
     // The board type of a voice is the table index.
     uint8_t midi[3] = {};
     const uint8_t board1[3] = {0x00, 0x00, 0x02};
-    ASSERT_EQ(m.asgnStyles.DataToMidi(100, board1, midi, 3), 1);
+    ASSERT_EQ(m.asgnStyles().DataToMidi(100, board1, midi, 3), 1);
     EXPECT_EQ(bytesOf(midi, 3), bytesOf({0x3F, 0x02, 0x04}));
     uint8_t data[3] = {};
     const uint8_t kxa[3] = {0x3F, 0x01, 0x03};
-    ASSERT_EQ(m.asgnStyles.MidiToData(100, kxa, data, 3), 1);
+    ASSERT_EQ(m.asgnStyles().MidiToData(100, kxa, data, 3), 1);
     EXPECT_EQ(bytesOf(data, 3), bytesOf({0x00, 0x00, 0x01}));
     const uint8_t past[3] = {0x00, 0x00, 0x03};
-    EXPECT_EQ(m.asgnStyles.DataToMidi(100, past, midi, 3), 0);
+    EXPECT_EQ(m.asgnStyles().DataToMidi(100, past, midi, 3), 0);
 }
 
 TEST_F(BoardFolder, BoardsKeepTheirOwnAssignTables)

@@ -505,6 +505,47 @@ TEST(PrmCtrl, BlockAccessorsRefuseBlocksOutOfRange)
     EXPECT_EQ(map.GetBlkNumber(kPart0Program), 1);
 }
 
+TEST(PrmCtrl, BlockParameterCountNumbersEveryParameterOfTheBlock)
+{
+    MapFixture fixture;
+    ASSERT_EQ(fixture.InstallAndBuild(), 1);
+    CPrmCtrl& map = fixture.multi;
+
+    // Each block's count reaches its last parameter and no further; the flags stay clear.
+    struct Case {
+        int block;
+        int count;
+        int32_t imageSize;
+        uint32_t last; // address of the last parameter
+    };
+    const Case cases[] = {
+        {0, 4, 8, 0x000004},
+        {1, 6, 128, 0x370030},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block);
+        ASSERT_EQ(map.GetBlkParamCount(c.block), c.count);
+        uint8_t blockFlag = 0xEE;
+        uint8_t* paramFlags = nullptr;
+        ASSERT_EQ(map.GetBlkAndParamDirtyFlag(c.block, blockFlag, paramFlags), c.count);
+        EXPECT_EQ(blockFlag, 0);
+        ASSERT_NE(paramFlags, nullptr);
+        EXPECT_EQ(bytesOf(paramFlags, c.imageSize), QByteArray(c.imageSize, '\0'));
+
+        QList<QByteArray> seen;
+        for (int n = 0; n < c.count; ++n) {
+            uint8_t address[3] = {};
+            ASSERT_EQ(map.GetParamAddress(c.block, n, address), 1) << n;
+            PRMINFO info;
+            EXPECT_EQ(map.GetPrmInfo(0, address, info), 1) << n;
+            EXPECT_FALSE(seen.contains(bytesOf(address, 3))) << n;
+            seen.append(bytesOf(address, 3));
+        }
+        const uint8_t last[3] = {uint8_t(c.last >> 16), uint8_t(c.last >> 8), uint8_t(c.last)};
+        EXPECT_EQ(seen.last(), bytesOf(last, 3));
+    }
+}
+
 TEST(PrmCtrl, IndexedRecordsOutOfRangeAreEmpty)
 {
     MapFixture fixture;
