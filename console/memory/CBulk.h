@@ -1,6 +1,13 @@
 #pragma once
 
-#include "BulkRecords.h"
+#include "HEADERCTR.h"
+#include "BULKREQADRS.h"
+#include "BULKREQ.h"
+#include "BULKADRSINFO.h"
+#include "BULKOUT.h"
+#include "BULKOUTITEM.h"
+#include "EDITBUFFSEL_DATA.h"
+#include "EDITBUFFSEL.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
