@@ -6,6 +6,7 @@
 #include "CMidiFormat.h"
 #include "CPrmCtrl.h"
 #include "CVceMem.h"
+#include "InstrumentFacts.h"
 
 #include <QMutexLocker>
 
@@ -248,7 +249,7 @@ void CBulk::finishRequest()
             m_pPrmCtrl->CopyToEditBuff(0, 0, false);
             m_pPrmCtrl->CopyParamSet();
             m_pPrmCtrl->ResetLink();
-            m_pPrmCtrl->GetRemoteCtrlMng()->Refresh(15);
+            m_pPrmCtrl->GetRemoteCtrlMng()->Refresh(InstrumentFacts::kRefreshAll);
             m_pPrmCtrl->ResetSoloMuteMode();
         } else if (m_State == 4) {
             m_pPrmCtrl->StorePresetVoice();

@@ -7,6 +7,7 @@
 #include "CMidiFormat.h"
 #include "CPrmCtrl.h"
 #include "CVceMem.h"
+#include "InstrumentFacts.h"
 
 #include <QMutexLocker>
 
@@ -16,8 +17,6 @@ using BulkBytes::addressCopy;
 using BulkBytes::kAddressRoom;
 
 namespace {
-
-constexpr int kParts = 16;
 
 // Visits the single addresses of a range, the last byte first: a byte whose low and high differ
 // runs from low to high while the other bytes keep what they hold at that moment. A range whose
@@ -528,7 +527,7 @@ unsigned CBulk::ContinueSend()
 
     if (partStatus) {
         // The end of a multi send: the parts' mute and solo state again.
-        for (int part = 0; part < kParts; ++part) {
+        for (int part = 0; part < InstrumentFacts::kParts; ++part) {
             m_pPrmCtrl->SetMuteStatus(part, m_pPrmCtrl->IsMuteStatus(part) != 0, true);
             m_pPrmCtrl->SetSoloStatus(part, m_pPrmCtrl->IsSoloStatus(part) != 0, true);
         }

@@ -1,5 +1,6 @@
 #include "CPrmCtrl.h"
 
+#include "InstrumentFacts.h"
 #include "ParamMapUtilities.h"
 
 #include <TMIDIProxyInOut.h>
@@ -8,9 +9,6 @@
 #include <cstring>
 
 namespace {
-
-// The surface's refresh of everything: initial messages, route, LEDs, page, window, faders.
-constexpr unsigned long kRefreshAll = 15;
 
 // The data folders below the module folder. The system was written for a case-insensitive file
 // system and spells the two folders differently; the reader resolves either spelling.
@@ -25,14 +23,6 @@ constexpr unsigned long kRemoteDeviceType = 1;
 
 // Every parameter's value fits here: sizes are one byte.
 constexpr int kValueBufferSize = 256;
-
-uint32_t bigEndian(const uint8_t* bytes, int n)
-{
-    uint32_t value = 0;
-    for (int i = 0; bytes && i < n; ++i)
-        value = (value << 8) | bytes[i];
-    return value;
-}
 
 } // namespace
 
@@ -142,7 +132,7 @@ void CPrmCtrl::SetMIDI(TMIDIProxyInOut* port, int index)
     m_pMIDI[index] = port;
     // The surface shows the map's state; a newly associated surface port gets all of it at once.
     if (index == 1 && m_Kind == 0 && port)
-        m_RemoteCtrlMng.Refresh(kRefreshAll);
+        m_RemoteCtrlMng.Refresh(InstrumentFacts::kRefreshAll);
 }
 
 TMIDIProxyInOut* CPrmCtrl::MIDI(int index) const
@@ -168,12 +158,12 @@ int CPrmCtrl::ChangeParam(_RCPARAM_INFO* info)
 
 int32_t CPrmCtrl::GetCnvData(int n, const uint8_t* bytes) const
 {
-    return int32_t(bigEndian(bytes, n));
+    return int32_t(InstrumentFacts::bigEndian(bytes, n));
 }
 
 int32_t CPrmCtrl::GetData(const uint8_t* bytes, int n) const
 {
-    return int32_t(bigEndian(bytes, n));
+    return int32_t(InstrumentFacts::bigEndian(bytes, n));
 }
 
 // ---- Parameter access -------------------------------------------------------------------------

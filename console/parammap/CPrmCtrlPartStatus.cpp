@@ -3,6 +3,7 @@
 // memory-API object's observers.
 
 #include "CPrmCtrl.h"
+#include "InstrumentFacts.h"
 
 #include "CCopyPrmInfo.h"
 #include "CMidiCtrl.h"
@@ -19,23 +20,8 @@
 
 namespace {
 
-// Virtual addresses: element 1 part status, element 2 part switches.
-constexpr int32_t kPartStatus = 1;
-constexpr int32_t kPartSwitch = 2;
-constexpr int32_t kStatusMute = 0;
-constexpr int32_t kStatusSolo = 1;
-constexpr int32_t kStatusInsert = 2;
-
-// The four insertion-effect slots (0x36, 0x00, 0x4D..0x50) of MIDI type 0: each holds the part
-// that uses the slot's effect.
-constexpr uint8_t kInsertSlotHigh = 0x36;
-constexpr uint8_t kInsertSlotFirst = 0x4D;
-constexpr uint8_t kInsertSlotLast = 0x50;
-constexpr uint8_t kEmptyInsertSlot = 127;
-
-// Part switches: eight to a byte from (0x37, part, 0x1F) on, MIDI type 0.
-constexpr uint8_t kPartSwitchHigh = 0x37;
-constexpr uint8_t kPartSwitchFirst = 0x1F;
+// The virtual addresses, the insertion slots (MIDI type 0) and the part switches (MIDI type 0).
+using namespace InstrumentFacts;
 
 bool takesInsertion(int part)
 {
@@ -47,20 +33,12 @@ uint32_t queueKey(const CPrmCtrl::EditorAddressChange& change)
     return (uint32_t(change.type) << 20) | (uint32_t(change.parameter) << 8) | (uint32_t(change.part) & 0xFFu);
 }
 
-uint32_t bigEndian(const uint8_t* bytes, int n)
-{
-    uint32_t value = 0;
-    for (int i = 0; bytes && i < n; ++i)
-        value = (value << 8) | bytes[i];
-    return value;
-}
-
 // The address of part switch n of the part; false when the part or n cannot be addressed.
 bool partSwitchAddress(int part, int n, uint8_t* address)
 {
     if (part < 0 || part > 0xFF || n < 0 || kPartSwitchFirst + n / 8 > 0xFF)
         return false;
-    address[0] = kPartSwitchHigh;
+    address[0] = kPartBlock;
     address[1] = uint8_t(part);
     address[2] = uint8_t(kPartSwitchFirst + n / 8);
     return true;
@@ -95,7 +73,7 @@ void CPrmCtrl::SetMuteStatus(int part, bool mute, bool send)
 {
     // Queued before the change: the worker reads the value afresh, and the writer holds the
     // memory-API lock until the change is made.
-    EditorAddressChanged(changeOf(kPartStatus, part, kStatusMute));
+    EditorAddressChanged(changeOf(kPartStatusElement, part, kStatusMute));
     if (m_EditorBlk.SetMuteStatus(part, mute) && !m_EditorBlk.IsSoloMode() && send)
         m_EditorBlk.SendVolumeParam(part, mute);
     if (IsRemoteCtrlMode())
@@ -123,7 +101,7 @@ void CPrmCtrl::SetSoloStatus(int part, bool solo, bool send)
     }
     if (IsRemoteCtrlMode())
         m_RemoteCtrlMng.SetSoloStatus(part, solo);
-    EditorAddressChanged(changeOf(kPartStatus, part, kStatusSolo));
+    EditorAddressChanged(changeOf(kPartStatusElement, part, kStatusSolo));
 }
 
 void CPrmCtrl::SetInsertStatus(int part, bool on)
@@ -164,7 +142,7 @@ void CPrmCtrl::SetInsertStatus(int part, bool on)
         const int written = SetData(0, slot, bytesOf(bytes), linked, LINK_ON, MIDI_ON, false, 255);
         if (written && linked && !m_EditorBlk.ResetLink(0, slot, bytesOf(bytes), info.size, info.link))
             return;
-        EditorAddressChanged(changeOf(kPartStatus, part, kStatusInsert));
+        EditorAddressChanged(changeOf(kPartStatusElement, part, kStatusInsert));
         return;
     }
 }
@@ -217,7 +195,7 @@ void CPrmCtrl::SetPartSwitchStatus(int part, int n, bool on)
     const int written = SetData(0, address, bytesOf(midiOut), linked, LINK_ON, MIDI_ON, false, 255);
     if (written && linked && !m_EditorBlk.ResetLink(0, address, bytesOf(midiOut), info.size, info.link))
         return;
-    EditorAddressChanged(changeOf(kPartSwitch, part, n));
+    EditorAddressChanged(changeOf(kPartSwitchElement, part, n));
 }
 
 int CPrmCtrl::IsPartSwitchStatus(int part, int n)

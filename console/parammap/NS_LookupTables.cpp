@@ -1,12 +1,15 @@
 #include "NS_LookupTables.h"
 
+#include "InstrumentFacts.h"
+
 namespace NS_LookupTables {
 namespace {
 
 constexpr uint16_t kCommonBlock = 0x3600;
-constexpr uint16_t kPartBlock = 0x0037; // high byte only: the mid byte is the part
-constexpr uint16_t kPartStatus = 0x0001;
-constexpr uint16_t kPartSwitch = 0x0002;
+// High byte only: the mid byte is the part.
+constexpr uint16_t kPartBlock = InstrumentFacts::kPartBlock;
+constexpr uint16_t kPartStatus = InstrumentFacts::kPartStatusElement;
+constexpr uint16_t kPartSwitch = InstrumentFacts::kPartSwitchElement;
 
 const valentry kCommon[] = {
     valrow("kCommMasterVol", 0x0000, 0), // the master volume lives outside the common block
