@@ -15,6 +15,18 @@ void setStatus(int32_t* status, int32_t value)
         *status = value;
 }
 
+// Connects (or disconnects) by signature texts with Qt's "2"/"1" prefixes; 0x80000008 when either
+// object is missing or Qt refuses, as it does for a misspelled signature.
+int32_t connectByText(QObject* sender, const char* signal, QObject* receiver, const char* slot,
+                      Qt::ConnectionType type, bool connect)
+{
+    if (!sender || !receiver || !signal || !slot)
+        return kFailure;
+    const bool done = connect ? bool(QObject::connect(sender, signal, receiver, slot, type))
+                              : QObject::disconnect(sender, signal, receiver, slot);
+    return done ? kSuccess : kFailure;
+}
+
 } // namespace
 
 StdIMemAPI::StdIMemAPI()
@@ -224,20 +236,12 @@ void StdIMemAPI::refreshAllObservers()
 
 int32_t StdIMemAPI::MAPI_signalSlot(const char* signal, QObject* receiver, const char* slot, bool connect)
 {
-    if (!m_pQObject || !receiver || !signal || !slot)
-        return kFailure;
     // Automatic: a dialog's slot driven from the MIDI thread still runs on the GUI thread.
-    const bool done = connect ? bool(QObject::connect(m_pQObject, signal, receiver, slot, Qt::AutoConnection))
-                              : QObject::disconnect(m_pQObject, signal, receiver, slot);
-    return done ? kSuccess : kFailure;
+    return connectByText(m_pQObject, signal, receiver, slot, Qt::AutoConnection, connect);
 }
 
 int32_t StdIMemAPI::MAPI_slotSignal(const char* slot, QObject* sender, const char* signal, bool connect)
 {
-    if (!m_pQObject || !sender || !signal || !slot)
-        return kFailure;
     // Direct: the Qt-side object's slot runs at once on the emitting thread.
-    const bool done = connect ? bool(QObject::connect(sender, signal, m_pQObject, slot, Qt::DirectConnection))
-                              : QObject::disconnect(sender, signal, m_pQObject, slot);
-    return done ? kSuccess : kFailure;
+    return connectByText(sender, signal, m_pQObject, slot, Qt::DirectConnection, connect);
 }

@@ -1,4 +1,5 @@
 #include "FakeMemAPI.h"
+#include "RunningMemAPITask.h"
 
 #include <CAppServer.h>
 #include <CSimpleNotifier.h>
@@ -67,16 +68,6 @@ public:
     bool onGuiThread = true;
 };
 
-class RunningTask : public MemAPITask {
-public:
-    explicit RunningTask(IMemAPI* api)
-        : MemAPITask(api)
-    {
-        start();
-    }
-    ~RunningTask() override { stopThread(); }
-};
-
 } // namespace
 
 // ---- Main thread ----------------------------------------------------------------------------------
@@ -141,7 +132,7 @@ TEST_F(WithApplication, SimpleNotifierFollowsItsParameterAndWritesIt)
         entry.channel = 4;
         return entry;
     }());
-    RunningTask task(&api);
+    RunningMemAPITask task(&api);
     api.task = &task;
 
     Receiver receiver;

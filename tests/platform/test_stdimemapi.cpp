@@ -1,4 +1,5 @@
 #include "FakeMemAPI.h"
+#include "RunningMemAPITask.h"
 
 #include <CSimpleNotifier.h>
 #include <MemAPITask.h>
@@ -91,17 +92,6 @@ class ManualTask : public MemAPITask {
 public:
     using MemAPITask::MemAPITask;
     using MemAPITask::takeAlerts;
-};
-
-// The base task's run() on its own thread, stopped when the test ends.
-class RunningTask : public MemAPITask {
-public:
-    explicit RunningTask(IMemAPI* api)
-        : MemAPITask(api)
-    {
-        start();
-    }
-    ~RunningTask() override { stopThread(); }
 };
 
 IMemAPI::TSingleAddress address(int element, int parameter, int channel)
@@ -326,7 +316,7 @@ TEST(ObserverRegistry, UnregisteringWaitsForADeliveryUnderWay)
 TEST(MemAPITask, AddressQueuedDuringADeliveryGoesOutInTheNextRound)
 {
     FakeMemAPI api;
-    RunningTask* taskPtr = nullptr;
+    RunningMemAPITask* taskPtr = nullptr;
     CountingProxy first;
     CountingProxy second;
     // While the worker reports the first address, a writer queues the second.
@@ -336,7 +326,7 @@ TEST(MemAPITask, AddressQueuedDuringADeliveryGoesOutInTheNextRound)
     };
     api.MAPI_registerObserver(&first, FakeMemAPI::keyOf(5, 6, 6), nullptr);
     api.MAPI_registerObserver(&second, FakeMemAPI::keyOf(5, 6, 7), nullptr);
-    RunningTask task(&api);
+    RunningMemAPITask task(&api);
     taskPtr = &task;
     task.alertProxy(5, 6, 6);
     EXPECT_TRUE(second.waitForReports(1));
@@ -349,7 +339,7 @@ TEST(MemAPITask, WritersAlertWhileObserversComeAndGo)
     constexpr int kWriters = 4;
     constexpr int kRounds = 400;
     FakeMemAPI api;
-    RunningTask task(&api);
+    RunningMemAPITask task(&api);
     api.task = &task;
 
     std::vector<std::unique_ptr<CountingProxy>> stable;
