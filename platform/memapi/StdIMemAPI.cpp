@@ -1,5 +1,7 @@
 #include "StdIMemAPI.h"
 
+#include "TMemProxyBasic.h"
+
 #include <ResultCodes.h>
 
 #include <QObject>
@@ -206,6 +208,9 @@ int32_t StdIMemAPI::MAPI_registerObserver(TMemProxyBasic* proxy, unsigned key, T
 {
     if (!proxy)
         return kFailure;
+    // A proxy observes through one object at a time: the other would keep a stale pointer to it.
+    if (proxy->observedBy() && proxy->observedBy() != this)
+        proxy->detachObserver();
     m_observers.add(proxy, key, observer);
     return kSuccess;
 }

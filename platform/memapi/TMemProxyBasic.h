@@ -29,6 +29,8 @@ public:
     // delivery to it under way on another thread. Nothing once it is not registered.
     void detachObserver();
     bool isObserving() const { return m_observedBy != nullptr; }
+    // The memory-API object this proxy is registered with, or null.
+    IMemAPI* observedBy() const { return m_observedBy; }
     uint32_t observerKey() const { return m_observerKey; }
 
     // The observer key (element << 22) | (parameter << 11) | channel. A negative field, an element

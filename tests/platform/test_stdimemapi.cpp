@@ -256,6 +256,21 @@ TEST(ObserverRegistry, AlertReachesTheObserversOfItsKeyOnly)
     EXPECT_EQ(hit.lastExtra, 1u);
     EXPECT_EQ(missed.reports, 0);
 
+    // Asking every observer to show the memory again is no change report.
+    api.refreshAllObservers();
+    EXPECT_EQ(hit.reports, 2);
+    EXPECT_EQ(hit.lastExtra, 0u);
+    EXPECT_EQ(missed.reports, 1);
+
+    // Registering with another object ends the first registration.
+    {
+        FakeMemAPI other;
+        other.MAPI_registerObserver(&missed, FakeMemAPI::keyOf(0x37, 2, 6), nullptr);
+        EXPECT_EQ(api.MAPI_findObserver(FakeMemAPI::keyOf(0x37, 2, 6), nullptr), nullptr);
+        EXPECT_EQ(missed.observedBy(), &other);
+    }
+    EXPECT_FALSE(missed.isObserving()); // the other object ended it when it went
+
     // Unregistering needs the key it was registered under; a destroyed proxy is gone from the
     // dictionary.
     EXPECT_EQ(api.MAPI_unregisterObserver(&hit, FakeMemAPI::keyOf(0x37, 2, 6)), kFailure);
