@@ -1,10 +1,15 @@
 #include "NS_Utilities.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringList>
+#include <QThread>
+
+#include <cstdlib>
+#include <cstring>
 
 #include <link.h>
 
@@ -97,3 +102,46 @@ QString resolveCaseInsensitive(const QString& path)
 }
 
 } // namespace NS_Utilities
+
+namespace NS_Utilities {
+
+bool mainThreadRunning()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+void milisecondDelay(int32_t ms)
+{
+    if (ms > 0)
+        QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+int wideStrLen(const uint16_t* text)
+{
+    if (!text)
+        return 0;
+    int length = 0;
+    while (text[length] != 0)
+        ++length;
+    return length;
+}
+
+} // namespace NS_Utilities
+
+uint16_t* CreateOLEString(const QString& text)
+{
+    const size_t units = size_t(text.size());
+    auto* copy = static_cast<uint16_t*>(std::malloc((units + 1) * sizeof(uint16_t)));
+    if (!copy)
+        return nullptr;
+    if (units)
+        std::memcpy(copy, text.utf16(), units * sizeof(uint16_t));
+    copy[units] = 0;
+    return copy;
+}
+
+int32_t InterlockedExchangeAdd(int32_t* target, int32_t delta)
+{
+    return __atomic_fetch_add(target, delta, __ATOMIC_SEQ_CST);
+}

@@ -1,34 +1,248 @@
 #pragma once
 
-#include <IMemAPI.h>
+#include <MemAPITask.h>
+#include <ResultCodes.h>
+#include <StdIMemAPI.h>
+#include <TMemProxy.h>
 
+#include <QHash>
 #include <QMutexLocker>
 #include <QRecursiveMutex>
+#include <QString>
 
 #include <atomic>
 #include <functional>
 
-// A memory-API object without a memory image: hands out the task a test installs, under a
-// recursive object mutex of its own as the real object does, and counts the requests. `onRequest`
-// runs while the object mutex is held.
-class FakeMemAPI : public IMemAPI {
+// A memory-API object without a memory image, on the real base: the base's mutex, stores,
+// observers and connections, and the least form of everything the object itself would add.
+// Parameters live in `values` (0 when never set), address texts resolve through `addresses`; a
+// write that changes a value alerts the observers through the task a test installs. It hands out
+// that task and counts the requests; `onRequest` runs while the object mutex is held.
+class FakeMemAPI : public StdIMemAPI {
 public:
-    FakeMemAPI() = default;
-    virtual ~FakeMemAPI() = default;
+    FakeMemAPI()
+        : objectMutex(initialisedMutex())
+    {
+    }
+    ~FakeMemAPI() override = default;
+
+    // ---- What the tests set and read ---------------------------------------------------------------
+
+    // The base's object mutex.
+    QRecursiveMutex& objectMutex;
+    MemAPITask* task = nullptr;
+    std::atomic<int> taskRequests{0};
+    std::function<void()> onRequest;
+    QHash<QString, IMemAPI::TSingleAddress> addresses;
+
+    void setQtObject(QObject* object) { m_pQObject = object; }
+    static uint32_t keyOf(int element, int parameter, int channel)
+    {
+        uint32_t key = 0;
+        TMemProxyBasic::makeObserverKey(element, parameter, channel, &key);
+        return key;
+    }
+    int storedValue(int element, int parameter, int channel) const
+    {
+        QMutexLocker locker(&objectMutex);
+        return m_values.value(keyOf(element, parameter, channel), 0);
+    }
+
+    // ---- The component -----------------------------------------------------------------------------
+
+    int32_t QueryInterface(CFUUIDBytes, void** out) override
+    {
+        if (out)
+            *out = nullptr;
+        return ResultCodes::kNoInterface;
+    }
+    // Owned by the test, not by a count.
+    uint32_t AddRef() override { return 1; }
+    uint32_t Release() override { return 1; }
+
+    // ---- Parameters --------------------------------------------------------------------------------
+
+    int MAPI_getIndParam(short element, short parameter, short channel, bool, int32_t* status) override
+    {
+        setStatus(status);
+        return storedValue(element, parameter, channel);
+    }
+    int32_t MAPI_setIndParam(short element, short parameter, short channel, int value, unsigned,
+                             EPostAction) override
+    {
+        QMutexLocker locker(&objectMutex);
+        int& stored = m_values[keyOf(element, parameter, channel)];
+        if (stored == value)
+            return ResultCodes::kSuccess;
+        stored = value;
+        if (MAPI_blocked()) {
+            if (MemAPITask* worker = MAPI_memApiTaskObject(nullptr)) {
+                worker->alertProxy(element, parameter, channel);
+                worker->alert();
+            }
+        }
+        return ResultCodes::kSuccess;
+    }
+    int MAPI_getIndParamDefault(short, short, short, bool, int32_t* status) override { return zero(status); }
+    int MAPI_getIndParamMin(short, short, short, int32_t* status) override { return zero(status); }
+    int MAPI_getIndParamMax(short, short, short, int32_t* status) override { return zero(status); }
+    uint32_t MAPI_dirtyAllFlags(int32_t* status) override
+    {
+        setStatus(status);
+        return 0xFFFFFFFFu;
+    }
+    uint32_t MAPI_lcdFlags(int32_t* status) override { return uint32_t(zero(status)); }
+    uint32_t MAPI_smFlags(int32_t* status) override
+    {
+        setStatus(status);
+        return 1;
+    }
+    int MAPI_getNumElements(int32_t* status) override { return zero(status); }
+    int MAPI_getNumParams(short, int32_t* status) override { return zero(status); }
+    int MAPI_getNumChannels(short, int32_t* status) override { return zero(status); }
+
+    // One entry per known text; anything else parses to no entry.
+    int32_t MAPI_parse(TCompleteAddress& address, const QString* text) override
+    {
+        delete[] address.entries;
+        address.entries = nullptr;
+        address.count = 0;
+        if (text && addresses.contains(*text)) {
+            address.entries = new TSingleAddress[1];
+            address.entries[0] = addresses.value(*text);
+            address.count = 1;
+        }
+        return ResultCodes::kSuccess;
+    }
+    // The binding steps without the channel-relative selection: the first entry as it stands.
+    int32_t MAPI_assignServerChannel(TMemProxy* proxy, int channel) override
+    {
+        if (!proxy || channel < 0)
+            return ResultCodes::kFailure;
+        QMutexLocker locker(&objectMutex);
+        proxy->m_pMemAPI = this;
+        if (proxy->m_connected)
+            proxy->disconnectMemAPI();
+        proxy->m_filterInstalled = 1;
+        const QString text = proxy->namedAddress();
+        if (proxy->m_completeAddress.count == 0 && !text.isEmpty())
+            MAPI_parse(proxy->m_completeAddress, &text);
+        if (proxy->m_completeAddress.count > 0) {
+            static_cast<TSingleAddress&>(*proxy) = proxy->m_completeAddress.entries[0];
+            proxy->m_connected = 1;
+        }
+        proxy->applyConnection(channel);
+        return ResultCodes::kSuccess;
+    }
+    int32_t MAPI_assignServer(QObject*, int) override { return ResultCodes::kNotImplemented; }
 
     MemAPITask* MAPI_memApiTaskObject(int32_t* status) override
     {
         QMutexLocker locker(&objectMutex);
-        if (status)
-            *status = 0;
+        setStatus(status);
         ++taskRequests;
         if (onRequest)
             onRequest();
         return task;
     }
 
-    QRecursiveMutex objectMutex;
-    MemAPITask* task = nullptr;
-    std::atomic<int> taskRequests{0};
-    std::function<void()> onRequest;
+    // ---- Ports and the host ------------------------------------------------------------------------
+
+    int32_t MAPI_associate(TMIDIProxyInOut* proxy, IPrefsQuery* prefs, int index, IClientServices* services) override
+    {
+        if (index == 0)
+            m_pProxy0 = proxy;
+        m_pPrefs = prefs;
+        m_pCS = services;
+        return ResultCodes::kSuccess;
+    }
+    TMIDIProxyInOut* MAPI_ioProxy(int index) override { return index == 0 ? m_pProxy0 : nullptr; }
+    int MAPI_proxiesNeeded() override { return 2; }
+
+    // ---- Everything else: nothing done ---------------------------------------------------------------
+
+    int32_t MAPI_totalRecall(void*, bool, unsigned, IMPClientProgressHandler*, int32_t* status) override
+    {
+        setStatus(status, ResultCodes::kNotImplemented);
+        return ResultCodes::kNotImplemented;
+    }
+    int32_t MAPI_recallFeatureSet(uint32_t*, uint16_t**, uint32_t*, bool*, uint32_t*) override
+    {
+        return ResultCodes::kNotImplemented;
+    }
+    int32_t MAPI_cancelRecall() override { return ResultCodes::kNotImplemented; }
+    int32_t MAPI_pairCopy(short, int, int, bool) override { return ResultCodes::kFailure; }
+    int32_t MAPI_pairBreak(short, int, int) override { return ResultCodes::kFailure; }
+    int32_t MAPI_getLibData(bool, int, short, short, unsigned char*, int, int*) override { return 0; }
+    int32_t MAPI_setLibData(int, short, short, const unsigned char*, int, bool) override { return 0; }
+    int32_t MAPI_getLibInfo(int, short, QObject**, TLibData*, bool, unsigned char) override
+    {
+        return ResultCodes::kFailure;
+    }
+    int32_t MAPI_setIncomingMidiMsgParamChangeHandle(TResponseHandler*) override { return 0; }
+    int32_t MAPI_writeMIDI(const void*, int) override { return 0; }
+    int32_t MAPI_readMIDI(const void*, int, bool, bool) override { return 0; }
+    int32_t MAPI_getIndParamDirectMemAPI(int&, short, short, short) override { return 0; }
+    int32_t MAPI_getElementDirty(short, unsigned) override { return 1; }
+    int32_t MAPI_getIndParamDirty(short, short, short, unsigned, bool) override { return ResultCodes::kFailure; }
+    int MAPI_getIndFloatParam(int, float, int) override { return 0; }
+    int32_t MAPI_getDisplayStringForValue(short, int, QString*, QPixmap*, int, int, short, short) override
+    {
+        return ResultCodes::kNotImplemented;
+    }
+    int MAPI_frequency(int32_t* status) override { return zero(status); }
+    int32_t MAPI_faderConvertLinearToNonLinear(int&, short, short, int) override
+    {
+        return ResultCodes::kNotImplemented;
+    }
+    int32_t MAPI_faderConvertNonLinearToLinear(int&, short, short, int) override
+    {
+        return ResultCodes::kNotImplemented;
+    }
+    void* MAPI_xtndInterface(int32_t*) override { return nullptr; }
+    int32_t MAPI_translateSymbolicNames(TSymbolQuery*) override { return 0; }
+    int MAPI_maxAllChannels(int32_t*) override { return 0; }
+    int32_t MAPI_postParamChangeMIDImsg(short, short, short, int) override { return 0; }
+    int MAPI_identicalElements(short, short, short, int32_t*) override { return 0; }
+    int32_t MAPI_MPNotify(const tagMPMSG&) override { return 1; }
+    int32_t MAPI_saveViaStream(QDataStream&) override { return ResultCodes::kNotImplemented; }
+    int32_t MAPI_loadViaStream(QDataStream&) override { return ResultCodes::kNotImplemented; }
+    int32_t MAPI_getIndParamEditState(short, short, short, bool&, bool&) override { return ResultCodes::kFailure; }
+    int32_t MAPI_saveIStream(IStream*) override { return ResultCodes::kNotImplemented; }
+    int32_t MAPI_loadIStream(IStream*) override { return ResultCodes::kNotImplemented; }
+    int32_t MAPI_readMIDIFromPort(int, const void*, int, bool, bool) override { return ResultCodes::kFailure; }
+    int32_t MAPI_setPortsFromPreferences() override { return ResultCodes::kNotImplemented; }
+    int32_t MAPI_uiEvent(unsigned) override { return 0; }
+    short MAPI_translateElementIndex(int, short element, int32_t* status) override
+    {
+        setStatus(status);
+        return element;
+    }
+    int MAPI_getBlkAndParamDirtyFlag(unsigned, unsigned& blockFlags, unsigned char*& parameterFlags) override
+    {
+        blockFlags = 0;
+        parameterFlags = nullptr;
+        return 0;
+    }
+    int32_t MAPI_getIndParamDirtyFlag(int, unsigned char*) override { return 0; }
+    int32_t MAPI_getParamAddress(unsigned, int, unsigned char*) override { return 1; }
+
+private:
+    QRecursiveMutex& initialisedMutex()
+    {
+        initialize();
+        return *m_pMutex;
+    }
+    static void setStatus(int32_t* status, int32_t value = ResultCodes::kSuccess)
+    {
+        if (status)
+            *status = value;
+    }
+    static int zero(int32_t* status)
+    {
+        setStatus(status);
+        return 0;
+    }
+
+    QHash<uint32_t, int> m_values;
 };
