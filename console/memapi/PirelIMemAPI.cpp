@@ -165,10 +165,10 @@ int32_t PirelIMemAPI::Init_PirelIMemAPI()
     NS_LookupUtility::AddRef();
 
     // The user texts stay untranslated without an application or without a file for the locale.
-    if (QCoreApplication::instance()) {
+    const QString moduleFolder = GetModulePath();
+    if (QCoreApplication::instance() && !moduleFolder.isEmpty()) {
         auto* translator = new QTranslator;
-        const QString file = GetModulePath() + QStringLiteral("/pirel_") + QLocale::system().name() +
-                             QStringLiteral(".qm");
+        const QString file = moduleFolder + QStringLiteral("/pirel_") + QLocale::system().name() + QStringLiteral(".qm");
         if (translator->load(file)) {
             moveToGuiThread(translator);
             m_pTranslator = translator;

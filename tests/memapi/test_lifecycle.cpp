@@ -15,6 +15,7 @@
 #include <QTranslator>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -79,17 +80,16 @@ TEST(MemAPIFactory, AnswersOnlyTheMemoryApiIdentifier)
     EXPECT_EQ(0u, factory->Release());
 }
 
-// A caller that meets a factory while another thread gives the last reference back must get a
-// live factory, never the one being deleted; with one reference held all along, there is only one.
-TEST(MemAPIFactory, ConcurrentFactoryAndReleaseKeepOneFactory)
+// Two threads each take and give back a factory reference many times; the number of factories
+// handed out that fail `wrong`.
+int churnOnTwoThreads(const std::function<bool(IUnknown*)>& wrong)
 {
-    IUnknown* held = MemAPI_Factory();
-    std::atomic<int> strangers{0};
+    std::atomic<int> failures{0};
     auto churn = [&] {
         for (int i = 0; i < 20000; ++i) {
             IUnknown* factory = MemAPI_Factory();
-            if (factory != held)
-                ++strangers;
+            if (wrong(factory))
+                ++failures;
             factory->Release();
         }
     };
@@ -97,27 +97,23 @@ TEST(MemAPIFactory, ConcurrentFactoryAndReleaseKeepOneFactory)
     std::thread b(churn);
     a.join();
     b.join();
-    EXPECT_EQ(0, strangers.load());
+    return failures.load();
+}
+
+// With one reference held all along there is only one factory, and the counts add up.
+TEST(MemAPIFactory, ConcurrentFactoryAndReleaseKeepOneFactory)
+{
+    IUnknown* held = MemAPI_Factory();
+    EXPECT_EQ(0, churnOnTwoThreads([held](IUnknown* factory) { return factory != held; }));
     EXPECT_EQ(1, countOf(held));
     EXPECT_EQ(0u, held->Release());
 }
 
+// A caller that meets a factory while another thread gives its last reference back gets a live
+// factory, never the one being deleted (which the sanitizer would catch as a use after free).
 TEST(MemAPIFactory, ConcurrentCreationAndLastReleaseNeverHandOutADyingFactory)
 {
-    std::atomic<int> bad{0};
-    auto churn = [&] {
-        for (int i = 0; i < 20000; ++i) {
-            IUnknown* factory = MemAPI_Factory();
-            if (countOf(factory) < 1)
-                ++bad;
-            factory->Release();
-        }
-    };
-    std::thread a(churn);
-    std::thread b(churn);
-    a.join();
-    b.join();
-    EXPECT_EQ(0, bad.load());
+    EXPECT_EQ(0, churnOnTwoThreads([](IUnknown* factory) { return countOf(factory) < 1; }));
     IUnknown* fresh = MemAPI_Factory();
     EXPECT_EQ(1, countOf(fresh));
     fresh->Release();
