@@ -68,10 +68,10 @@ void disposeOf(QObject* object)
 }
 
 // Installing and removing a translator tells every window of the application, so both run on the
-// GUI thread; `translator` already lives there.
+// GUI thread; `translator` already lives there. Once the application has gone, at once.
 void runOnGuiThread(QTranslator* translator, void (*action)(QTranslator*))
 {
-    if (NS_Utilities::mainThreadRunning())
+    if (!QCoreApplication::instance() || NS_Utilities::mainThreadRunning())
         action(translator);
     else
         QMetaObject::invokeMethod(QCoreApplication::instance(), [translator, action] { action(translator); },
@@ -168,7 +168,8 @@ int32_t PirelIMemAPI::Init_PirelIMemAPI()
     const QString moduleFolder = GetModulePath();
     if (QCoreApplication::instance() && !moduleFolder.isEmpty()) {
         auto* translator = new QTranslator;
-        const QString file = moduleFolder + QStringLiteral("/pirel_") + QLocale::system().name() + QStringLiteral(".qm");
+        const QString file =
+            moduleFolder + QStringLiteral("/pirel_") + QLocale::system().name() + QStringLiteral(".qm");
         if (translator->load(file)) {
             moveToGuiThread(translator);
             m_pTranslator = translator;
@@ -220,11 +221,13 @@ void PirelIMemAPI::Destroy_PirelIMemAPI()
         disposeOf(logic);
     }
 
-    if (m_pMutex) {
-        QMutexLocker locker(m_pMutex);
-        delete m_pSynthMemory;
-        m_pSynthMemory = nullptr;
-    }
+    // Under the object mutex, so that no operation holding it still uses the memory image.
+    if (m_pMutex)
+        m_pMutex->lock();
+    delete m_pSynthMemory;
+    m_pSynthMemory = nullptr;
+    if (m_pMutex)
+        m_pMutex->unlock();
 
     if (qobject)
         disposeOf(qobject);
