@@ -367,7 +367,10 @@ void SimulatedInstrument::takeDump(const QByteArray& message)
 bool SimulatedInstrument::setParameter(int element, unsigned channel, unsigned parameter, int32_t value)
 {
     std::lock_guard<std::recursive_mutex> image(m_imageLock);
-    return m_image->SetIndParamAndDirty(element, channel, parameter, value, 0) == 1;
+    const bool set = m_image->SetIndParamAndDirty(element, channel, parameter, value, 0) == 1;
+    // What the image sends for its own change goes nowhere.
+    m_capture->messages.clear();
+    return set;
 }
 
 int SimulatedInstrument::parameter(int element, unsigned channel, unsigned parameter)
@@ -424,7 +427,9 @@ void SimulatedInstrument::markVoices(int16_t category, int salt)
 bool SimulatedInstrument::changeMulti()
 {
     std::lock_guard<std::recursive_mutex> image(m_imageLock);
-    return ImageValues::changeMulti(*m_image);
+    const bool changed = ImageValues::changeMulti(*m_image);
+    m_capture->messages.clear();
+    return changed;
 }
 
 // ---- Switches and waiting -------------------------------------------------------------------------

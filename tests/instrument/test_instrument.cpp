@@ -1,9 +1,11 @@
+#include <CEditorBlk.h>
 #include <CMidiCtrl.h>
 #include <CPrmCtrl.h>
 #include <CSynthMemory.h>
 #include <ImageValues.h>
 #include <InstrumentPortProxy.h>
 #include <NS_Utilities.h>
+#include <PRMINFO.h>
 #include <ResultCodes.h>
 #include <SimulatedInstrument.h>
 
@@ -29,6 +31,15 @@ using ImageValues::voiceOf;
 
 // F0 7D 20|device 5C, count 00 00, address 0E 00 00 (the multi), checksum, F7
 const QByteArray kMultiRequest = bytesOf({0xF0, 0x7D, 0x20, 0x5C, 0x00, 0x00, 0x0E, 0x00, 0x00, 0x72, 0xF7});
+
+// The request's bytes with the address replaced and the checksum sealed again.
+QByteArray requestFor(std::initializer_list<uint8_t> address)
+{
+    QByteArray request = kMultiRequest;
+    request.replace(6, 3, bytesOf(address));
+    request[9] = char(CMidiCtrl::GetCheckSum(reinterpret_cast<const uint8_t*>(request.constData()) + 4, 5));
+    return request;
+}
 
 QByteArray addressOf(const QByteArray& message)
 {
@@ -241,6 +252,42 @@ TEST_F(InstrumentSession, ParameterChangesChangeItsMulti)
     EXPECT_TRUE(delivered.isEmpty());
 }
 
+// A voice parameter lands in the instrument's voice edit buffer: its edit voice, asked for
+// afterwards, carries the new value.
+TEST_F(InstrumentSession, VoiceParameterChangeChangesItsEditVoice)
+{
+    const uint8_t address[128] = {0x40, 0x00, 0x05}; // voice common; zeros behind for the lookups
+    const QByteArray editVoiceRequest = requestFor({0x0E, 0x0F, 0x00});
+    // The value bytes of 40 00 05 in the instrument's edit voice dump.
+    auto editVoiceValue = [&](int size) {
+        {
+            QMutexLocker lock(&api.objectMutex);
+            delivered.clear();
+        }
+        EXPECT_EQ(port->write(int(editVoiceRequest.size()), editVoiceRequest.constData()), 1);
+        settle();
+        QMutexLocker lock(&api.objectMutex);
+        for (const QByteArray& message : delivered) {
+            if (addressOf(message) == bytesOf({0x40, 0x00, 0x00}))
+                return message.mid(9 + 5, size);
+        }
+        return QByteArray();
+    };
+
+    PRMINFO info;
+    onEditor([&](CSynthMemory& e) { ASSERT_EQ(e.GetVoicePrmCtrl()->GetPrmInfo(0, address, info), 1); });
+    const QByteArray maximum = bytesOf(info.maximum, info.size);
+    const QByteArray before = editVoiceValue(info.size);
+    ASSERT_EQ(before.size(), info.size);
+    ASSERT_NE(before, maximum);
+    onEditor([&](CSynthMemory& e) {
+        bool changed = false;
+        ASSERT_TRUE(e.GetVoicePrmCtrl()->SetData(0, address, info.maximum, changed, LINK_ON, MIDI_ON, false, 0));
+    });
+    settle();
+    EXPECT_EQ(editVoiceValue(info.size), maximum);
+}
+
 TEST_F(InstrumentSession, SentMultiChangesItsMulti)
 {
     onEditor([&](CSynthMemory& e) {
@@ -347,16 +394,7 @@ TEST_F(InstrumentSession, PausedAnswerGoesOnAfterResume)
     EXPECT_EQ(multiImage(*editor), instrument->multiImage());
 }
 
-// ==== Which requests it answers ============================================================
-
-// The request's bytes with the address replaced and the checksum sealed again.
-QByteArray requestFor(std::initializer_list<uint8_t> address)
-{
-    QByteArray request = kMultiRequest;
-    request.replace(6, 3, bytesOf(address));
-    request[9] = char(CMidiCtrl::GetCheckSum(reinterpret_cast<const uint8_t*>(request.constData()) + 4, 5));
-    return request;
-}
+// ==== Which requests it answers ===============================================================
 
 TEST_F(InstrumentSession, RequestsOfItsHeaderFormsAreAnsweredAndNoOthers)
 {
