@@ -32,7 +32,8 @@ public:
     using Sink = std::function<void(const QByteArray& message)>;
 
     // Builds the image from `moduleFolder` (the process's module folder when empty: the shipped
-    // data unless pointed elsewhere) and starts the instrument's thread.
+    // data unless pointed elsewhere) and starts the instrument's thread. A folder given is made
+    // the process's module folder only while the image is built, then the previous one returns.
     explicit SimulatedInstrument(const QString& moduleFolder = QString());
     ~SimulatedInstrument();
 
