@@ -255,23 +255,18 @@ QList<QByteArray> SimulatedInstrument::answerRequest(CPrmCtrl* map, const DumpFo
     const QByteArray footer = forms.footerAddress(asked.form, asked.voice);
     if (footer.isEmpty())
         return {};
-    // The image's own engine builds the dump: the multi as a multi send, the edit buffer as the
-    // dump of the edit-buffer kind the request names, any other voice as the dump of that stored
-    // voice.
+    // The image's own engine builds the dump: the multi as a multi send, the edit buffer as its
+    // edit-buffer dump, any other voice as the dump of that stored voice.
     m_capture->messages.clear();
     CBulk* bulk = map->GetBulk();
     if (map == m_image->GetMultiPrmCtrl()) {
         m_image->sendMultiBulk(nullptr);
     } else if (map->GetVceMem()->GetVoiceMemInfo(asked.headerNo).current) {
-        int16_t kind = -1;
-        for (int16_t n = 0; kind < 0; ++n) {
-            const QByteArray kindHeader = bulk->GetBulkOutEditBuffItemInfo(n).header;
-            if (kindHeader.isEmpty())
-                return {};
-            if (kindHeader == address)
-                kind = n;
-        }
-        if (!bulk->BulkOutEditBufVce(kind, 0, 0, 0))
+        // The edit buffer holds a voice of one kind (its category's template) and only a request
+        // for that kind is answered: the editor asks for every kind at once and tells the kind by
+        // the one reply.
+        const int16_t kind = int16_t(map->GetLibCateInfo(asked.headerNo).templateNo);
+        if (bulk->GetBulkOutEditBuffItemInfo(kind).header != address || !bulk->BulkOutEditBufVce(kind, 0, 0, 0))
             return {};
     } else if (!bulk->BulkOutLibVce(int16_t(asked.headerNo), int16_t(asked.voice))) {
         return {};
@@ -335,8 +330,9 @@ void SimulatedInstrument::takeParameterChange(const QByteArray& message)
 }
 
 // The image's receive path takes dumps only while it waits for them, so the first header of a
-// dump nobody asked for sets it waiting as if it had asked: for the multi, or for the bank
-// whose first voice the header opens. The rest of the bank follows in the order it asks for.
+// dump nobody asked for sets it waiting as if it had asked: for the multi, for the edit buffer,
+// or for the bank whose first voice the header opens. The rest of the bank follows in the order
+// it asks for.
 void SimulatedInstrument::takeDump(const QByteArray& message)
 {
     CPrmCtrl* multi = m_image->GetMultiPrmCtrl();
@@ -346,8 +342,12 @@ void SimulatedInstrument::takeDump(const QByteArray& message)
     if (m_multiForms.header(address).form >= 0) {
         multi->GetBulk()->StopRequests();
         m_image->requestMultiBulk(nullptr);
-    } else if (m_voiceForms.header(address).form >= 0) {
+    } else if (const DumpForms::Match opened = m_voiceForms.header(address); opened.form >= 0) {
         CBulk* bulk = voices->GetBulk();
+        if (voices->GetVceMem()->GetVoiceMemInfo(opened.headerNo).current) {
+            bulk->StopRequests();
+            bulk->PirelEditBuffBulkReq();
+        }
         for (int row = 0; row < bulk->GetBulkOutCategorySize(); ++row) {
             if (bulk->GetBulkOutItemNum(int16_t(row)) > 0
                 && bulk->GetBulkOutItemInfo(int16_t(row), 0).headerLow == address) {

@@ -118,6 +118,24 @@ struct InstrumentSession : ::testing::Test {
     // Waits until the exchange is over; nothing is delivered afterwards.
     void settle() { ASSERT_TRUE(instrument->waitIdle(60000)); }
 
+    // The value bytes of 40 00 05 in its edit voice, asked for through the port.
+    QByteArray editVoiceValue(int size)
+    {
+        const QByteArray request = requestFor({0x0E, 0x0F, 0x00});
+        {
+            QMutexLocker lock(&api.objectMutex);
+            delivered.clear();
+        }
+        EXPECT_EQ(port->write(int(request.size()), request.constData()), 1);
+        settle();
+        QMutexLocker lock(&api.objectMutex);
+        for (const QByteArray& message : delivered) {
+            if (addressOf(message) == bytesOf({0x40, 0x00, 0x00}))
+                return message.mid(9 + 5, size);
+        }
+        return QByteArray();
+    }
+
     QString presetFile() const { return images.dir.filePath(QStringLiteral("WQEditor/PIREL-VORN/PIREL-VORNPRESETS")); }
 };
 
@@ -257,23 +275,6 @@ TEST_F(InstrumentSession, ParameterChangesChangeItsMulti)
 TEST_F(InstrumentSession, VoiceParameterChangeChangesItsEditVoice)
 {
     const uint8_t address[128] = {0x40, 0x00, 0x05}; // voice common; zeros behind for the lookups
-    const QByteArray editVoiceRequest = requestFor({0x0E, 0x0F, 0x00});
-    // The value bytes of 40 00 05 in the instrument's edit voice dump.
-    auto editVoiceValue = [&](int size) {
-        {
-            QMutexLocker lock(&api.objectMutex);
-            delivered.clear();
-        }
-        EXPECT_EQ(port->write(int(editVoiceRequest.size()), editVoiceRequest.constData()), 1);
-        settle();
-        QMutexLocker lock(&api.objectMutex);
-        for (const QByteArray& message : delivered) {
-            if (addressOf(message) == bytesOf({0x40, 0x00, 0x00}))
-                return message.mid(9 + 5, size);
-        }
-        return QByteArray();
-    };
-
     PRMINFO info;
     onEditor([&](CSynthMemory& e) { ASSERT_EQ(e.GetVoicePrmCtrl()->GetPrmInfo(0, address, info), 1); });
     const QByteArray maximum = bytesOf(info.maximum, info.size);
@@ -283,6 +284,28 @@ TEST_F(InstrumentSession, VoiceParameterChangeChangesItsEditVoice)
     onEditor([&](CSynthMemory& e) {
         bool changed = false;
         ASSERT_TRUE(e.GetVoicePrmCtrl()->SetData(0, address, info.maximum, changed, LINK_ON, MIDI_ON, false, 0));
+    });
+    settle();
+    EXPECT_EQ(editVoiceValue(info.size), maximum);
+}
+
+TEST_F(InstrumentSession, SentEditVoiceChangesItsEditVoice)
+{
+    const uint8_t address[128] = {0x40, 0x00, 0x05};
+    PRMINFO info;
+    onEditor([&](CSynthMemory& e) { ASSERT_EQ(e.GetVoicePrmCtrl()->GetPrmInfo(0, address, info), 1); });
+    const QByteArray maximum = bytesOf(info.maximum, info.size);
+    ASSERT_NE(editVoiceValue(info.size), maximum);
+    onEditor([&](CSynthMemory& e) {
+        CPrmCtrl* voices = e.GetVoicePrmCtrl();
+        // Only the dump carries the change.
+        voices->SuppressMIDI(true);
+        bool changed = false;
+        ASSERT_TRUE(voices->SetData(0, address, info.maximum, changed, LINK_ON, MIDI_OFF, false, 0));
+        voices->SuppressMIDI(false);
+        e.sendEditBufferBulk(nullptr);
+        while (e.continueBulkSend()) {
+        }
     });
     settle();
     EXPECT_EQ(editVoiceValue(info.size), maximum);
@@ -407,8 +430,9 @@ TEST_F(InstrumentSession, RequestsOfItsHeaderFormsAreAnsweredAndNoOthers)
     } cases[] = {
         {"multi", kMultiRequest, 24},
         {"edit voice", requestFor({0x0E, 0x0F, 0x00}), 27},
-        {"drum edit buffer", requestFor({0x0E, 0x1F, 0x00}), 302},
-        {"plug-in edit buffer", requestFor({0x0E, 0x2F, 0x00}), 11},
+        // Its edit buffer holds a normal voice: the probes of the other kinds stay unanswered.
+        {"drum edit buffer", requestFor({0x0E, 0x1F, 0x00}), 0},
+        {"plug-in edit buffer", requestFor({0x0E, 0x2F, 0x00}), 0},
         {"address without a form", requestFor({0x0E, 0x40, 0x00}), 0},
         {"voice past the bank", requestFor({0x0E, 0x30, 0x20}), 0},
         {"wrong checksum", badChecksum, 0},
