@@ -54,9 +54,9 @@ Entry page(const char* name, int height, const DetailPage& layout)
     return single(QString::fromLatin1(name), 616, height, false, [layout](QImage& image) { drawDetailPage(image, layout); });
 }
 
-Entry glyph(const char* name, int width, bool alpha, ToolbarGlyph g)
+Entry glyph(const char* name, int width, bool alpha, Glyph g)
 {
-    return single(QString::fromLatin1(name), width, 16, alpha, [g](QImage& image) { drawToolbarGlyph(image, g); });
+    return single(QString::fromLatin1(name), width, 16, alpha, [g](QImage& image) { drawGlyph(image, g); });
 }
 
 // The detail windows' pages: which cells hold what, and which cells share a plate. Groups follow
@@ -129,18 +129,18 @@ QVector<Entry> makeEntries()
 
     // The toolbar's glyphs; the last six only a toolbar this editor never builds shows.
     entries.append({
-        glyph("pirel_ToolbarOpen.png", 16, true, ToolbarGlyph::Open),
-        glyph("pirel_ToolbarReceiveMulti.png", 16, true, ToolbarGlyph::Receive),
-        glyph("pirel_ToolbarSave.png", 15, true, ToolbarGlyph::Save),
-        glyph("pirel_ToolbarSetup.png", 16, true, ToolbarGlyph::Setup),
-        glyph("pirel_ToolbarTransmitMulti.png", 16, true, ToolbarGlyph::Transmit),
-        glyph("pirel_ToolbarMixerIcon.png", 16, false, ToolbarGlyph::Mixer),
-        glyph("pirel_ToolbarEdit.png", 16, true, ToolbarGlyph::Edit),
-        glyph("pirel_ToolbarStore.png", 16, true, ToolbarGlyph::Store),
-        glyph("pirel_ToolbarCompare.png", 16, true, ToolbarGlyph::Compare),
-        glyph("pirel_ToolbarMonitor.png", 16, true, ToolbarGlyph::Monitor),
-        glyph("pirel_ToolbarLibrary.png", 16, true, ToolbarGlyph::Library),
-        glyph("pirel_ToolbarImport.png", 16, true, ToolbarGlyph::Import),
+        glyph("pirel_ToolbarOpen.png", 16, true, Glyph::Open),
+        glyph("pirel_ToolbarReceiveMulti.png", 16, true, Glyph::Receive),
+        glyph("pirel_ToolbarSave.png", 15, true, Glyph::Save),
+        glyph("pirel_ToolbarSetup.png", 16, true, Glyph::Setup),
+        glyph("pirel_ToolbarTransmitMulti.png", 16, true, Glyph::Transmit),
+        glyph("pirel_ToolbarMixerIcon.png", 16, false, Glyph::Mixer),
+        glyph("pirel_ToolbarEdit.png", 16, true, Glyph::Edit),
+        glyph("pirel_ToolbarStore.png", 16, true, Glyph::Store),
+        glyph("pirel_ToolbarCompare.png", 16, true, Glyph::Compare),
+        glyph("pirel_ToolbarMonitor.png", 16, true, Glyph::Monitor),
+        glyph("pirel_ToolbarLibrary.png", 16, true, Glyph::Library),
+        glyph("pirel_ToolbarImport.png", 16, true, Glyph::Import),
     });
 
     // The About box's badges and the product icons.
@@ -149,8 +149,7 @@ QVector<Entry> makeEntries()
         single(QStringLiteral("pirel_Qlm2.png"), 64, 39, true,
                [](QImage& image) { drawBadge(image, BadgeKind::PlugInOutline); }),
         single(QStringLiteral("pirel_KVRecall.png"), 64, 37, true, [](QImage& image) { drawBadge(image, BadgeKind::Recall); }),
-        single(QStringLiteral("pirel_P-V_XPQ_apri__win16-256_icon.png"), 16, 16, false,
-               [](QImage& image) { drawMark(image, true); }),
+        glyph("pirel_P-V_XPQ_apri__win16-256_icon.png", 16, false, Glyph::Mark),
         single(QStringLiteral("pirel_P-V_XPQ_apri__win32-256_icon.png"), 32, 32, false,
                [](QImage& image) { drawMark(image, true); }),
     });

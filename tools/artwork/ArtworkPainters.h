@@ -66,16 +66,18 @@ void drawDetailPage(QImage& image, const DetailPage& page);
 // number's slot.
 void drawTabHeader(QImage& image, bool partNumber);
 
-enum class ToolbarGlyph
+enum class Glyph
 {
-    Open, Save, Setup, Transmit, Receive, Mixer, Edit, Store, Compare, Monitor, Library, Import
+    Open, Save, Setup, Transmit, Receive, Mixer, Edit, Store, Compare, Monitor, Library, Import, // toolbar
+    Mark // the editor's mark, lit, at 16 pixels
 };
 
-// A toolbar button's glyph, 16 x 16 (the save glyph 15 x 16); transparent around the shape, except
-// the mixer's, which fills its square.
-void drawToolbarGlyph(QImage& image, ToolbarGlyph glyph);
+// A glyph drawn pixel by pixel, 16 x 16 (the save glyph 15 x 16); transparent around the shape,
+// except the mixer's and the mark's, which fill their squares.
+void drawGlyph(QImage& image, Glyph glyph);
 
-// The editor's own mark, a lit or unlit dial ring around a V, filling the image.
+// The editor's own mark, a lit or unlit dial ring around a V, filling the image (32 pixels and
+// more; Glyph::Mark is its 16-pixel form).
 void drawMark(QImage& image, bool lit);
 
 enum class BadgeKind

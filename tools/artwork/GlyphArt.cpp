@@ -15,7 +15,9 @@ namespace {
 QColor paletteColour(char letter)
 {
     switch (letter) {
+    case 'K': return kGround;               // the ground around an opaque glyph's corners
     case 'k': return QColor(16, 17, 20);    // outline
+    case 'l': return kFaceLight;            // a panel's lit rim
     case 'b': return kFace;                 // panel face
     case 'g': return QColor(120, 126, 136); // grey
     case 'G': return QColor(176, 182, 190); // light grey
@@ -267,28 +269,50 @@ const GlyphMap kImport = {{
     "................",
 }};
 
-const GlyphMap& glyphMap(ToolbarGlyph glyph)
+// The editor's mark at 16 pixels, where its drawn form would blur: the dial ring, the V and the
+// lit LED placed by hand.
+const GlyphMap kMark = {{
+    "KKllllllllllllKK",
+    "KbbbbbbbbbbbbbbK",
+    "lbbbbbccccbbbbbl",
+    "lbbbccbbbbccbbbl",
+    "lbbcbwbbbbwbcbbl",
+    "lbcbbwbbbbwbbcbl",
+    "lbcbbbwbbwbbbcbl",
+    "lbcbbbwbbwbbbcbl",
+    "lbcbbbbwwbbbbcbl",
+    "lbcbbbbwwbbbbcbl",
+    "lbbcbbbbbbbbcbbl",
+    "lbbbcbbbbbbcbbbl",
+    "lbbbbbboobbbbbbl",
+    "lbbbbbbbbbbbbbbl",
+    "KbbbbbbbbbbbbbbK",
+    "KKllllllllllllKK",
+}};
+
+const GlyphMap& glyphMap(Glyph glyph)
 {
     switch (glyph) {
-    case ToolbarGlyph::Open: return kOpen;
-    case ToolbarGlyph::Save: return kSave;
-    case ToolbarGlyph::Setup: return kSetup;
-    case ToolbarGlyph::Transmit: return kTransmit;
-    case ToolbarGlyph::Receive: return kReceive;
-    case ToolbarGlyph::Mixer: return kMixer;
-    case ToolbarGlyph::Edit: return kEdit;
-    case ToolbarGlyph::Store: return kStore;
-    case ToolbarGlyph::Compare: return kCompare;
-    case ToolbarGlyph::Monitor: return kMonitor;
-    case ToolbarGlyph::Library: return kLibrary;
-    case ToolbarGlyph::Import: return kImport;
+    case Glyph::Open: return kOpen;
+    case Glyph::Save: return kSave;
+    case Glyph::Setup: return kSetup;
+    case Glyph::Transmit: return kTransmit;
+    case Glyph::Receive: return kReceive;
+    case Glyph::Mixer: return kMixer;
+    case Glyph::Edit: return kEdit;
+    case Glyph::Store: return kStore;
+    case Glyph::Compare: return kCompare;
+    case Glyph::Monitor: return kMonitor;
+    case Glyph::Library: return kLibrary;
+    case Glyph::Import: return kImport;
+    case Glyph::Mark: return kMark;
     }
     return kOpen;
 }
 
 } // namespace
 
-void drawToolbarGlyph(QImage& image, ToolbarGlyph glyph)
+void drawGlyph(QImage& image, Glyph glyph)
 {
     const GlyphMap& map = glyphMap(glyph);
     for (int y = 0; y < image.height() && y < 16; ++y) {
