@@ -27,7 +27,7 @@ QColor paletteColour(char letter)
     case 'o': return kPartNumber;           // orange
     case 'y': return QColor(255, 196, 64);  // folder front
     case 'Y': return QColor(196, 132, 28);  // folder back
-    default: return QColor(0, 0, 0, 0);     // '.': transparent
+    default: return QColor(0, 0, 0, 0);
     }
 }
 
@@ -94,7 +94,27 @@ const GlyphMap kSetup = {{
     "................",
 }};
 
-// Transmit: an arrow down into the instrument; receive: an arrow up out of it.
+// Transmit: an arrow down into the instrument; receive: an arrow up out of it. Both are drawn
+// over this instrument.
+const GlyphMap kInstrument = {{
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
+    "kkkkkkkkkkkkkkkk",
+    "kbbbbbbbbbbbbbbk",
+    "kbcbbkkkkkkkkbbk",
+    "kbbbbbbbbbbbbbbk",
+    "kkkkkkkkkkkkkkkk",
+    "................",
+}};
+
 const GlyphMap kTransmit = {{
     "......kkkk......",
     "......kook......",
@@ -106,11 +126,11 @@ const GlyphMap kTransmit = {{
     ".....koooook....",
     "......kook......",
     ".......kk.......",
-    "kkkkkkkkkkkkkkkk",
-    "kbbbbbbbbbbbbbbk",
-    "kbcbbkkkkkkkkbbk",
-    "kbbbbbbbbbbbbbbk",
-    "kkkkkkkkkkkkkkkk",
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
     "................",
 }};
 
@@ -125,11 +145,11 @@ const GlyphMap kReceive = {{
     "......kcck......",
     "......kcck......",
     "......kcck......",
-    "kkkkkkkkkkkkkkkk",
-    "kbbbbbbbbbbbbbbk",
-    "kbcbbkkkkkkkkbbk",
-    "kbbbbbbbbbbbbbbk",
-    "kkkkkkkkkkkkkkkk",
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
     "................",
 }};
 
@@ -312,14 +332,27 @@ const GlyphMap& glyphMap(Glyph glyph)
 
 } // namespace
 
-void drawGlyph(QImage& image, Glyph glyph)
+namespace {
+
+// '.' leaves the pixel as it is, so maps can be laid over one another on a transparent image.
+void drawMap(QImage& image, const GlyphMap& map)
 {
-    const GlyphMap& map = glyphMap(glyph);
     for (int y = 0; y < image.height() && y < 16; ++y) {
         const char* row = map.rows[y];
-        for (int x = 0; x < image.width() && row[x] != '\0'; ++x)
-            image.setPixelColor(x, y, paletteColour(row[x]));
+        for (int x = 0; x < image.width() && row[x] != '\0'; ++x) {
+            if (row[x] != '.')
+                image.setPixelColor(x, y, paletteColour(row[x]));
+        }
     }
+}
+
+} // namespace
+
+void drawGlyph(QImage& image, Glyph glyph)
+{
+    if (glyph == Glyph::Transmit || glyph == Glyph::Receive)
+        drawMap(image, kInstrument);
+    drawMap(image, glyphMap(glyph));
 }
 
 } // namespace NS_Artwork::Painters
