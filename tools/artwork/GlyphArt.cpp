@@ -31,6 +31,7 @@ QColor paletteColour(char letter)
     }
 }
 
+// Rows left out at the end are blank.
 struct GlyphMap
 {
     const char* rows[16];
@@ -95,25 +96,15 @@ const GlyphMap kSetup = {{
 }};
 
 // Transmit: an arrow down into the instrument; receive: an arrow up out of it. Both are drawn
-// over this instrument.
+// over this instrument, which takes rows 10 to 14.
 const GlyphMap kInstrument = {{
-    "................",
-    "................",
-    "................",
-    "................",
-    "................",
-    "................",
-    "................",
-    "................",
-    "................",
-    "................",
     "kkkkkkkkkkkkkkkk",
     "kbbbbbbbbbbbbbbk",
     "kbcbbkkkkkkkkbbk",
     "kbbbbbbbbbbbbbbk",
     "kkkkkkkkkkkkkkkk",
-    "................",
 }};
+constexpr int kInstrumentTop = 10;
 
 const GlyphMap kTransmit = {{
     "......kkkk......",
@@ -126,12 +117,6 @@ const GlyphMap kTransmit = {{
     ".....koooook....",
     "......kook......",
     ".......kk.......",
-    "................",
-    "................",
-    "................",
-    "................",
-    "................",
-    "................",
 }};
 
 const GlyphMap kReceive = {{
@@ -145,12 +130,6 @@ const GlyphMap kReceive = {{
     "......kcck......",
     "......kcck......",
     "......kcck......",
-    "................",
-    "................",
-    "................",
-    "................",
-    "................",
-    "................",
 }};
 
 // Opaque: three faders on a panel.
@@ -335,10 +314,10 @@ const GlyphMap& glyphMap(Glyph glyph)
 namespace {
 
 // '.' leaves the pixel as it is, so maps can be laid over one another on a transparent image.
-void drawMap(QImage& image, const GlyphMap& map)
+void drawMap(QImage& image, const GlyphMap& map, int top = 0)
 {
-    for (int y = 0; y < image.height() && y < 16; ++y) {
-        const char* row = map.rows[y];
+    for (int y = top; y < image.height() && y - top < 16 && map.rows[y - top]; ++y) {
+        const char* row = map.rows[y - top];
         for (int x = 0; x < image.width() && row[x] != '\0'; ++x) {
             if (row[x] != '.')
                 image.setPixelColor(x, y, paletteColour(row[x]));
@@ -351,7 +330,7 @@ void drawMap(QImage& image, const GlyphMap& map)
 void drawGlyph(QImage& image, Glyph glyph)
 {
     if (glyph == Glyph::Transmit || glyph == Glyph::Receive)
-        drawMap(image, kInstrument);
+        drawMap(image, kInstrument, kInstrumentTop);
     drawMap(image, glyphMap(glyph));
 }
 
