@@ -5,8 +5,8 @@
 #include <QString>
 #include <QVector>
 
-// The painters of the strip kinds. Each draws a whole strip into an image of its table size that
-// is already filled with the ground colour.
+// The painters of the image kinds. Each draws a whole image of its table size that is already
+// filled with the ground colour, or transparent where the image has alpha.
 namespace NS_Artwork::Painters {
 
 enum class KnobKind

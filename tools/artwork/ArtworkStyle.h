@@ -34,6 +34,14 @@ inline const QColor kTextDisabled(86, 90, 96);
 inline const QColor kPanel(24, 26, 30);
 inline const QColor kPlate(31, 33, 38);
 inline const QColor kBay(14, 15, 18); // the recess that rows of strips or tabs sit in
+// The raised edge of a channel strip and of its header.
+inline const QColor kModuleLight(56, 60, 67);
+inline const QColor kModuleShadow(10, 11, 13);
+
+// A dial's sweep, in degrees from straight up, clockwise; the unlit track along it.
+constexpr double kSweepStart = -135.0;
+constexpr double kSweepEnd = 135.0;
+inline const QColor kTrack(0, 58, 64);
 inline const QColor kEtchDark(11, 12, 14);
 inline const QColor kEtchLight(52, 56, 63);
 inline const QColor kEngraving(0, 112, 112);

@@ -34,7 +34,7 @@ void incomingName(QPainter& p, const QRect& cell, int top)
 void drawHeaderCell(QPainter& p, const QRect& cell, int row)
 {
     p.fillRect(cell, kPanel);
-    bevel(p, cell, QColor(56, 60, 67), QColor(10, 11, 13));
+    bevel(p, cell, kModuleLight, kModuleShadow);
     recessedSlot(p, kPartNumberSlot.translated(cell.topLeft()), false, false);
     recessedSlot(p, kCategorySlot.translated(cell.topLeft()), false, false);
     switch (row) {

@@ -13,10 +13,6 @@ using namespace Style;
 
 namespace {
 
-constexpr double kSweepStart = -135.0;
-constexpr double kSweepEnd = 135.0;
-
-const QColor kTrack(0, 58, 64);
 const QColor kPanCentreTick(0, 150, 150);
 const QColor kRimOutline(30, 32, 37);
 const QColor kRim(66, 70, 78);

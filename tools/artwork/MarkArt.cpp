@@ -13,16 +13,8 @@ using namespace Style;
 
 namespace {
 
-constexpr double kSweepStart = -135.0;
-constexpr double kSweepEnd = 135.0;
-
-const QColor kRingLit = kText;
-const QColor kRingUnlit(0, 58, 64);
 const QColor kVeeLit(200, 255, 255);
-const QColor kVeeUnlit(86, 90, 96);
-const QColor kLedLit = kPartNumber;
 const QColor kLedUnlit(60, 26, 10);
-const QColor kBadgeRim(74, 79, 87);
 
 // The mark: a dial's ring open at the bottom, a V inside it and an LED in the ring's gap. size is
 // the diameter of the ring's outside, in output pixels; line widths keep at least one and a half
@@ -31,20 +23,20 @@ void markShape(QPainter& p, const QPointF& c, double size, bool lit)
 {
     const double outer = size / 2.0;
     const double width = std::max(1.6, size * 0.1);
-    p.setBrush(lit ? kRingLit : kRingUnlit);
+    p.setBrush(lit ? kText : kTrack);
     p.drawPolygon(ringSector(c, outer, outer - width, kSweepStart, kSweepEnd));
 
     const double half = size * 0.2;
     const double stroke = std::max(1.5, size * 0.09);
     const double top = c.y() - size * 0.17;
     const double bottom = c.y() + size * 0.2;
-    p.setBrush(lit ? kVeeLit : kVeeUnlit);
+    p.setBrush(lit ? kVeeLit : kTextDisabled);
     p.drawPolygon(QPolygonF({QPointF(c.x() - half - stroke / 2, top), QPointF(c.x() - half + stroke / 2, top),
                              QPointF(c.x(), bottom - stroke * 1.2), QPointF(c.x() + half - stroke / 2, top),
                              QPointF(c.x() + half + stroke / 2, top), QPointF(c.x() + stroke * 0.5, bottom),
                              QPointF(c.x() - stroke * 0.5, bottom)}));
 
-    disc(p, polar(c, outer - width / 2, 180.0), width * 0.7, lit ? kLedLit : kLedUnlit);
+    disc(p, polar(c, outer - width / 2, 180.0), width * 0.7, lit ? kPartNumber : kLedUnlit);
 }
 
 // A rounded plate over the whole image, one pixel in from its edges.
@@ -93,7 +85,7 @@ void drawBadge(QImage& image, BadgeKind kind)
         QPainter p(&big);
         preparePainter(p);
         const bool filled = kind != BadgeKind::PlugInOutline;
-        p.setBrush(filled ? kBadgeRim : kText);
+        p.setBrush(filled ? kFaceLight : kText);
         p.drawPath(plateOutline(size, 0.5));
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.setBrush(filled ? kFace : QColor(0, 0, 0, 0));

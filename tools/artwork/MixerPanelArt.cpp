@@ -10,8 +10,6 @@ using namespace Style;
 
 namespace {
 
-const QColor kModuleLight(56, 60, 67); // the raised edge of a strip, as on its header
-const QColor kModuleShadow(10, 11, 13);
 const QColor kTick(70, 75, 83);
 
 // The mixer window's geometry: strip n (1 to 16) stands at x = 46 n - 40, the master strip at
