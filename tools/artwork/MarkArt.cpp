@@ -18,7 +18,7 @@ const QColor kLedUnlit(60, 26, 10);
 
 // The mark: a dial's ring open at the bottom, a V inside it and an LED in the ring's gap. size is
 // the diameter of the ring's outside, in output pixels; line widths keep at least one and a half
-// pixels, so the mark still reads at 16 pixels.
+// pixels, so the mark still reads small, as on the About box's badges.
 void markShape(QPainter& p, const QPointF& c, double size, bool lit)
 {
     const double outer = size / 2.0;
@@ -39,7 +39,7 @@ void markShape(QPainter& p, const QPointF& c, double size, bool lit)
     disc(p, polar(c, outer - width / 2, 180.0), width * 0.7, lit ? kPartNumber : kLedUnlit);
 }
 
-// A rounded plate over the whole image, one pixel in from its edges.
+// A rounded plate over the whole image, inset pixels in from its edges.
 QPainterPath plateOutline(const QSizeF& size, double inset)
 {
     QPainterPath path;
