@@ -103,7 +103,8 @@ TEST(Artwork_Table, ListsEveryImageTheEditorShowsAtItsSize)
         expected.append({QStringLiteral("pirel_Com-%1-TabBtn.png").arg(i), 56, 51, 3, false});
     for (const char* page : {"General", "NoteVelo", "Pitch", "AEG", "FEG", "PartEQ", "RcvSw"})
         expected.append({QStringLiteral("pirel_PartDetail%1.png").arg(QLatin1String(page)), 616, 155, 1, false});
-    for (const char* page : {"Arpeggiator", "Reverb", "Chorus", "MEQ", "MasterEffect", "InsertionSw", "ControlNumber", "Name"})
+    for (const char* page :
+         {"Arpeggiator", "Reverb", "Chorus", "MEQ", "MasterEffect", "InsertionSw", "ControlNumber", "Name"})
         expected.append({QStringLiteral("pirel_CommonDetail%1.png").arg(QLatin1String(page)), 616, 359, 1, false});
 
     ASSERT_EQ(artworkTable().size(), expected.size());

@@ -51,7 +51,8 @@ Entry single(const QString& name, int width, int height, bool alpha, std::functi
 
 Entry page(const char* name, int height, const DetailPage& layout)
 {
-    return single(QString::fromLatin1(name), 616, height, false, [layout](QImage& image) { drawDetailPage(image, layout); });
+    return single(QString::fromLatin1(name), 616, height, false,
+                  [layout](QImage& image) { drawDetailPage(image, layout); });
 }
 
 Entry glyph(const char* name, int width, bool alpha, Glyph g)
@@ -85,7 +86,8 @@ QVector<Entry> detailPages()
              {QStringLiteral("vvvvvvv.vvv.vvv.vvvv"), {{0, 3}, {4, 6}, {8, 10}, {12, 14}, {16, 19}}}),
         // No window shows the master-effect page; it is drawn as an effect page like the reverb's.
         page("pirel_CommonDetailMasterEffect.png", 359, reverb),
-        page("pirel_CommonDetailInsertionSw.png", 359, {QStringLiteral("s").repeated(16) + QStringLiteral(".ss"), {{0, 7}, {8, 15}, {17, 18}}}),
+        page("pirel_CommonDetailInsertionSw.png", 359,
+             {QStringLiteral("s").repeated(16) + QStringLiteral(".ss"), {{0, 7}, {8, 15}, {17, 18}}}),
         page("pirel_CommonDetailControlNumber.png", 359, {QStringLiteral("vvvvv"), {{0, 1}, {2, 3}, {4, 4}}}),
         page("pirel_CommonDetailName.png", 359, {QStringLiteral("n.v"), {{0, 1}, {2, 2}}}),
     };
@@ -145,17 +147,20 @@ QVector<Entry> makeEntries()
 
     // The About box's badges and the product icons.
     entries.append({
-        single(QStringLiteral("pirel_Qlm.png"), 64, 39, true, [](QImage& image) { drawBadge(image, BadgeKind::PlugIn); }),
+        single(QStringLiteral("pirel_Qlm.png"), 64, 39, true,
+               [](QImage& image) { drawBadge(image, BadgeKind::PlugIn); }),
         single(QStringLiteral("pirel_Qlm2.png"), 64, 39, true,
                [](QImage& image) { drawBadge(image, BadgeKind::PlugInOutline); }),
-        single(QStringLiteral("pirel_KVRecall.png"), 64, 37, true, [](QImage& image) { drawBadge(image, BadgeKind::Recall); }),
+        single(QStringLiteral("pirel_KVRecall.png"), 64, 37, true,
+               [](QImage& image) { drawBadge(image, BadgeKind::Recall); }),
         glyph("pirel_P-V_XPQ_apri__win16-256_icon.png", 16, false, Glyph::Mark),
         single(QStringLiteral("pirel_P-V_XPQ_apri__win32-256_icon.png"), 32, 32, false,
                [](QImage& image) { drawMark(image, true); }),
     });
 
     // The images the host shows for the plug-in: the mark unlit and lit.
-    entries.append(single(QStringLiteral("image_off.png"), 64, 64, false, [](QImage& image) { drawMark(image, false); }));
+    entries.append(
+        single(QStringLiteral("image_off.png"), 64, 64, false, [](QImage& image) { drawMark(image, false); }));
     entries.append(single(QStringLiteral("image_on.png"), 64, 64, false, [](QImage& image) { drawMark(image, true); }));
     return entries;
 }

@@ -53,7 +53,8 @@ void drawDetailPage(QImage& image, const DetailPage& page)
                     QPoint(last.x() + kPlateRight, last.y() + kPlateBottom));
         for (int cell = g.first; cell <= g.last && cell < page.cells.size(); ++cell) {
             for (const QRect& r : displays(page.cells.at(cell).toLatin1()))
-                plate |= r.translated(cellOrigin(cell)).adjusted(-kPlateMargin, -kPlateMargin, kPlateMargin, kPlateMargin);
+                plate |=
+                    r.translated(cellOrigin(cell)).adjusted(-kPlateMargin, -kPlateMargin, kPlateMargin, kPlateMargin);
         }
         sectionFrame(p, plate);
     }

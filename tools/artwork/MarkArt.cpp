@@ -105,7 +105,8 @@ void drawBadge(QImage& image, BadgeKind kind)
         }
     }
     image = downsample(big);
-    caption(image, size.height() - 11, kind == BadgeKind::Recall ? QStringLiteral("RECALL") : QStringLiteral("PLUG-IN"));
+    caption(image, size.height() - 11,
+            kind == BadgeKind::Recall ? QStringLiteral("RECALL") : QStringLiteral("PLUG-IN"));
 }
 
 } // namespace NS_Artwork::Painters
