@@ -4,10 +4,12 @@
 #include "CLibraryFile.h"
 #include "CPirelFileConverter.h"
 #include "CPrmCtrl.h"
+#include "LibraryCarrier.h"
 #include "LibraryFileFields.h"
 
 #include <Carbon.h>
 #include <NS_Utilities.h>
+#include <UserReporter.h>
 
 #include <QDataStream>
 #include <QDir>
@@ -155,9 +157,14 @@ int CLibFileHWPN::voiceCount(int16_t category) const
 {
     if (!m_pPrmCtrl || category < 0 || category >= m_pPrmCtrl->GetLibCateNum())
         return 0;
-    const VCEMEM_INFO info = m_pPrmCtrl->GetLibCateInfoAll(category);
-    // The edit buffer's category lists a voice but keeps none of its own.
-    return info.current ? 0 : info.voiceNum;
+    return m_pPrmCtrl->GetLibCateInfo(category).voiceNum;
+}
+
+bool CLibFileHWPN::keepsVoice(int16_t category, int16_t voice) const
+{
+    // The edit buffer's category counts a voice but keeps no buffer for it: the root chunk lists
+    // it, while the name and data chunks hold nothing of it.
+    return m_pPrmCtrl && m_pPrmCtrl->GetVoiceMem(category, voice, nullptr) != nullptr;
 }
 
 bool CLibFileHWPN::findBlock(const LIBVCEDATA_ADRS& block, int16_t& lineCount) const
@@ -257,7 +264,7 @@ int64_t CLibFileHWPN::entryPosition(int64_t address, int64_t n) const
 
 int64_t CLibFileHWPN::voiceDataPosition(int16_t category, int16_t voice) const
 {
-    if (!m_Image || category < 0 || category >= m_Data.size() || voice < 0)
+    if (!m_Image || category < 0 || category >= m_Data.size() || voice < 0 || !keepsVoice(category, voice))
         return -1;
     const HWPN_DATA& data = m_Data.at(category);
     if (data.pair < 0 || data.pair >= m_Chunks.size())
@@ -334,7 +341,7 @@ void CLibFileHWPN::SetEntryChunk()
             continue;
         for (int v = 0; v < voiceCount(int16_t(k)); ++v) {
             const int64_t entry = entryPosition(address, int64_t(data.entryOffset) + v);
-            if (entry >= 0)
+            if (entry >= 0 && keepsVoice(int16_t(k), int16_t(v)))
                 writeName(int16_t(k), int16_t(v), m_Image.get() + entry);
         }
     }
@@ -406,7 +413,8 @@ QString CLibFileHWPN::GetDirectryName(int16_t category, int16_t voice) const
     if (data.pair < 0 || data.pair >= m_Chunks.size())
         return QString();
     const int64_t address = GetChunkAddress(QString::fromLatin1(m_Chunks.at(data.pair).nameId));
-    const int64_t entry = voice < 0 ? -1 : entryPosition(address, int64_t(data.entryOffset) + voice);
+    const int64_t entry =
+        voice < 0 || !keepsVoice(category, voice) ? -1 : entryPosition(address, int64_t(data.entryOffset) + voice);
     const int length = m_pPrmCtrl->GetLibCateInfo(category).nameLength;
     if (entry < 0 || length > kMaxNameLength)
         return QString();
@@ -419,7 +427,9 @@ uint8_t* CLibFileHWPN::GetVoiceAddress(int16_t category, int16_t voice, int32_t&
 {
     pair = -1;
     const int64_t at = voiceDataPosition(category, voice);
-    if (at < 0 || at >= int64_t(m_ImageSize))
+    // The dump reads the whole voice from this pointer, skipping each block's parameter offset,
+    // and cannot see the image's end.
+    if (at < 0 || !LibraryCarrier::DumpFits(m_pPrmCtrl, m_Data.at(category).pair, at, m_ImageSize))
         return nullptr;
     pair = m_Data.at(category).pair;
     return m_Image.get() + at;
@@ -460,6 +470,7 @@ int CLibFileHWPN::CopyVoiceDataToBuff(int16_t category, int16_t voice, uint8_t* 
 
 void CLibFileHWPN::CopyAllBankToLibrary()
 {
+    const UserReporter::BusyScope busy;
     for (int k = 0; k < m_Data.size(); ++k) {
         for (int v = 0; v < voiceCount(int16_t(k)); ++v)
             CopyVoiceDataToLibrary(int16_t(k), int16_t(v), int16_t(k), int16_t(v));
@@ -498,7 +509,9 @@ void CLibFileHWPN::readFile(FileRead& read)
         }
     }
     std::memcpy(m_Image.get(), bytes + start, size_t(std::min<int64_t>(length - start, m_ImageSize)));
-    read.complete = true;
+    // A library shorter than the image has lost voices: loading it would put zeros in their
+    // place, so it counts as unread (a converter may still take the bytes).
+    read.complete = length - start >= int64_t(m_ImageSize);
 }
 
 void CLibFileHWPN::commitFile(FileRead& read)
@@ -547,6 +560,7 @@ bool CLibFileHWPN::ReadHWPNImage(const uint8_t* image, uint32_t length)
 
 bool CLibFileHWPN::LibraryLoad()
 {
+    const UserReporter::BusyScope busy;
     clearConverter();
     FileRead read;
     readFile(read);

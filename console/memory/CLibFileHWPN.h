@@ -141,8 +141,10 @@ private:
     void SetEntryChunk();
     void SetDataChunk();
 
-    // Voices of category k the container holds: none for a category that owns no voices.
+    // Voices of category k in the voice memory, whether or not it keeps their data.
     int voiceCount(int16_t category) const;
+    // True when the voice memory keeps the voice's data (and so the name and data chunks hold it).
+    bool keepsVoice(int16_t category, int16_t voice) const;
     // The block of a bank list as the editor blocks know it; false when it is not there.
     bool findBlock(const LIBVCEDATA_ADRS& block, int16_t& lineCount) const;
     // Sum of the line counts of the bank list's blocks; -1 when a block is not in the editor

@@ -4,7 +4,10 @@
 #include "CLibFileHWPN.h"
 #include "CPirelFileConverter.h"
 #include "CPrmCtrl.h"
+#include "LibraryCarrier.h"
 #include "LibraryFileFields.h"
+
+#include <UserReporter.h>
 
 #include <QDataStream>
 #include <QFile>
@@ -383,36 +386,6 @@ int64_t CLibraryFile::directorySlot(int16_t category, int16_t voice) const
     return -1;
 }
 
-int64_t CLibraryFile::dumpSpan(int32_t blockList) const
-{
-    if (!m_pBlkAdrs || !m_pPrmCtrl)
-        return -1;
-    CVceMem* voices = m_pPrmCtrl->GetVceMem();
-    CEditorBlk* blocks = m_pPrmCtrl->GetEditorBlk();
-    int64_t span = 0;
-    const int count = m_pBlkAdrs->GetBlkAdrsSize(blockList);
-    for (int i = 0; i < count; ++i) {
-        // Walked as the bulk engine walks it, mirror blocks mapped, so that every byte it reads
-        // is counted.
-        const LIBVCEDATA_ADRS block = m_pBlkAdrs->GetVceDataFileBlk(blockList, i);
-        const int length = adrLen(block.midiType);
-        if (length <= 0)
-            break;
-        QByteArray address = block.address.left(length);
-        address.append(QByteArray(length - address.size(), '\0'));
-        voices->CheckDuplicateAdrs(block.midiType, reinterpret_cast<uint8_t*>(address.data()), length, true);
-        BLK blk;
-        BLKPRM prm;
-        if (!blocks->GetBlkPrm(block.midiType, reinterpret_cast<const uint8_t*>(address.constData()), blk, prm)
-            || blk.lineCount < 0)
-            break;
-        if (span + prm.offset < 0)
-            return -1;
-        span += prm.offset + blk.lineCount;
-    }
-    return span;
-}
-
 // ---- Import -----------------------------------------------------------------------------------
 
 int CLibraryFile::GetDirectorySize(int16_t category) const
@@ -464,8 +437,7 @@ uint8_t* CLibraryFile::GetVoiceAddress(int16_t entry, int16_t voice, int32_t& bl
         return nullptr;
     const int32_t list = m_VoiceData.at(entry).blockList;
     // The bulk engine reads the whole voice from this pointer and cannot see the image's end.
-    const int64_t span = dumpSpan(list);
-    if (span < 0 || at + span > int64_t(m_FileSize) || at >= int64_t(m_FileSize))
+    if (!LibraryCarrier::DumpFits(m_pPrmCtrl, list, at, m_FileSize))
         return nullptr;
     blockList = list;
     return m_Image.get() + at;
@@ -537,6 +509,7 @@ void CLibraryFile::CopyAllBankToLibrary()
         m_pHWPN->CopyAllBankToLibrary();
         return;
     }
+    const UserReporter::BusyScope busy;
     for (int k = 0; k < m_VoiceData.size(); ++k)
         CopyBankToLibrary(int16_t(k));
 }
@@ -688,6 +661,7 @@ bool CLibraryFile::LibraryLoad()
 {
     if (m_pHWPN)
         return m_pHWPN->LibraryLoad();
+    const UserReporter::BusyScope busy;
     clearConverter();
     return loadDocument(false);
 }
@@ -871,14 +845,12 @@ bool CLibraryFile::LibraryLoad(QDataStream* stream, uint8_t* copy)
     if (m_pHWPN)
         return m_pHWPN->LibraryLoad(stream, copy);
     m_MuteSoloApplied = false;
-    uint8_t prefix[4];
-    if (!stream || stream->readRawData(reinterpret_cast<char*>(prefix), 4) != 4)
+    // A length other than the file size is no image of this map: a longer one cannot be held,
+    // a shorter one would put zeros in place of the voices past its end. Nothing is taken.
+    uint32_t length = 0;
+    if (!LibraryCarrier::ReadLength(stream, length) || length != m_FileSize || !NewTempBuff())
         return false;
-    // A length the image cannot hold is no image of this map; nothing is taken from it.
-    const uint32_t length = getLength(prefix);
-    if (length > m_FileSize || !NewTempBuff())
-        return false;
-    if (stream->readRawData(reinterpret_cast<char*>(m_Image.get()), int(length)) != int(length)) {
+    if (!LibraryCarrier::ReadBytes(stream, m_Image.get(), length)) {
         DelTempBuff();
         return false;
     }

@@ -168,9 +168,6 @@ private:
     void writeDirectory();
     void writeVoiceData();
     int adrLen(int16_t type) const;
-    // Bytes from the voice's start to the end of its last block as a dump walks the list; -1
-    // when the list has no such bank.
-    int64_t dumpSpan(int32_t blockList) const;
     // Position of voice `voice` of voice-data entry `entry` in the image; -1 out of range.
     int64_t voicePosition(int16_t entry, int16_t voice) const;
     int64_t directorySlot(int16_t category, int16_t voice) const;

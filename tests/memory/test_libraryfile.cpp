@@ -2,6 +2,7 @@
 #include <CPirelFileConverter.h>
 
 #include "MapFixture.h"
+#include "RecordingUserReporter.h"
 #include "TestBytes.h"
 #include "VoiceData.h"
 
@@ -477,7 +478,7 @@ TEST(LibraryFile, VoiceLibraryHeadersAndShortFiles)
     }
 }
 
-TEST(LibraryFile, StreamLengthsBeyondTheImageAreRefusedAndChangeNothing)
+TEST(LibraryFile, StreamLengthsOtherThanTheImageAreRefusedAndChangeNothing)
 {
     Library source;
     ASSERT_TRUE(source.built);
@@ -494,6 +495,9 @@ TEST(LibraryFile, StreamLengthsBeyondTheImageAreRefusedAndChangeNothing)
         {"null length", bytesOf({0xFF, 0xFF, 0xFF, 0xFF}) + carried.mid(4)},
         {"stream ends inside the image", carried.left(4 + kMultiFileSize - 1)},
         {"stream ends inside the length", carried.left(3)},
+        // A shorter image would leave zeros where the map's voices were.
+        {"length one below the file size", bytesOf({0x00, 0x00, 0x00, 0x27}) + carried.mid(4, kMultiFileSize - 1)},
+        {"only the header", bytesOf({0x00, 0x00, 0x00, 0x08}) + carried.mid(4, 8)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
@@ -512,15 +516,6 @@ TEST(LibraryFile, StreamLengthsBeyondTheImageAreRefusedAndChangeNothing)
         EXPECT_EQ(muteSoloOf(target.multi), QByteArray("......M."));
         EXPECT_FALSE(file.IsVoiceData());
     }
-
-    // A shorter image is read into a zero-filled one; its header still decides.
-    Library target;
-    ASSERT_TRUE(target.built);
-    QByteArray shortImage = bytesOf({0x00, 0x00, 0x00, 0x08}) + carried.mid(4, 8);
-    QDataStream in(shortImage);
-    std::vector<uint8_t> copy(kMultiFileSize, 0xAA);
-    EXPECT_TRUE(CLibraryFile(&target.multi, QString()).LibraryLoad(&in, copy.data()));
-    EXPECT_EQ(bytesOf(copy.data(), kMultiFileSize), QByteArray("PVMULTI1") + QByteArray(32, '\0'));
 }
 
 // ---- Saving -------------------------------------------------------------------------------------
@@ -711,6 +706,46 @@ TEST(LibraryFile, PluginLibraryNeedsAKnownExtension)
     EXPECT_EQ(file.GetFileTitle(), QStringLiteral("doc"));
     EXPECT_EQ(voicesOf(target.voice), voicesOf(source.voice));
     EXPECT_EQ(voicesOf(target.multi), voicesOf(source.multi));
+}
+
+// ---- Wait cursor ----------------------------------------------------------------------------------
+
+TEST(LibraryFile, CopyingAllBanksShowsTheWaitCursorOnEveryPath)
+{
+    Library library;
+    ASSERT_TRUE(library.built);
+    fillVoices(library.voice, 1);
+    const QString good = library.path("good.c6w");
+    ASSERT_TRUE(CLibraryFile(&library.voice, good).LibrarySaveAs());
+    const QString foreign = library.path("foreign.c6w");
+    MapFixture::writeFile(foreign, QByteArray(64, 'f'));
+
+    struct Case {
+        const char* what;
+        std::function<bool()> run;
+        bool result;
+    };
+    const Case cases[] = {
+        {"library loaded", [&] { return CLibraryFile(&library.voice, good).LibraryLoad(); }, true},
+        {"foreign library refused", [&] { return CLibraryFile(&library.voice, foreign).LibraryLoad(); }, false},
+        {"missing library", [&] { return CLibraryFile(&library.voice, library.path("none.c6w")).LibraryLoad(); }, false},
+        {"all banks of an open import",
+         [&] {
+             CLibraryFile file(&library.voice, good);
+             if (!file.OpenLibraryFile2())
+                 return false;
+             file.CopyAllBankToLibrary();
+             return true;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingUserReporter reporter;
+        EXPECT_EQ(c.run(), c.result);
+        EXPECT_FALSE(reporter.cursorCalls.isEmpty());
+        EXPECT_TRUE(reporter.cursorBalanced());
+    }
 }
 
 // ---- Library-voice dump -------------------------------------------------------------------------
