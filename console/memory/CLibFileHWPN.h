@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CBlkAdrs.h"
+#include "HWPN_CHUNK.h"
+#include "HWPN_DATA.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,19 +17,6 @@ class CPrmCtrl;
 class QDataStream;
 class QFile;
 class QFileDevice;
-
-// One chunk pair of the container: the chunks holding the names and the data of the voices of
-// the categories that use the pair.
-struct HWPN_CHUNK {
-    QByteArray nameId; // four characters
-    QByteArray dataId;
-};
-
-// One category of the voice memory (entry k holds category k).
-struct HWPN_DATA {
-    int32_t pair = 0;        // chunk pair, and the bank block-address list of the category's voices
-    int32_t entryOffset = 0; // index of the category's first 32-byte entry in both chunks of the pair
-};
 
 // A library file in the HWPN chunked container: a template file from the definition folder with
 // the voice memory's names and data written into the chunks its catalogue names. A library file

@@ -1,5 +1,6 @@
 #include "LibraryCarrier.h"
 
+#include "CLibraryFile.h"
 #include "CPirelFileConverter.h"
 #include "CPrmCtrl.h"
 
@@ -109,6 +110,25 @@ bool WriteFileAtomically(const QString& path, const std::function<bool(QFileDevi
         return false;
     }
     return file.commit();
+}
+
+CPrmCtrl* CompanionOf(CPrmCtrl* map)
+{
+    return map ? map->GetVoicePrmCtrl() : nullptr;
+}
+
+uint32_t CompanionFileSize(CPrmCtrl* map, const QString& path)
+{
+    CPrmCtrl* other = CompanionOf(map);
+    return other ? CLibraryFile(other, path).GetFileSize() : 0;
+}
+
+std::function<bool(QFileDevice*)> CompanionWriter(CPrmCtrl* map, const QString& path)
+{
+    CPrmCtrl* other = CompanionOf(map);
+    if (!other)
+        return {};
+    return [other, path](QFileDevice* file) { return CLibraryFile(other, path).WriteFile(file); };
 }
 
 QString FileNameOf(const QString& path)

@@ -44,6 +44,16 @@ bool ReadBytes(QDataStream* stream, uint8_t* bytes, uint32_t length);
 bool WriteFileAtomically(const QString& path, const std::function<bool(QFileDevice*)>& before, const uint8_t* image,
                          uint32_t size, const QByteArray& after = QByteArray());
 
+// The map whose image a document of `map` carries first (the voice map of the multi map); null
+// for a map without one.
+CPrmCtrl* CompanionOf(CPrmCtrl* map);
+// Bytes of that first part in a document at `path`; 0 without a companion.
+uint32_t CompanionFileSize(CPrmCtrl* map, const QString& path);
+
+// Writes the image built from `map`'s companion (the voice map of a document) to an open file:
+// a document's first part. An empty writer when the map has no companion.
+std::function<bool(QFileDevice*)> CompanionWriter(CPrmCtrl* map, const QString& path);
+
 // The name of a library path after its last separator, and its title (the name up to its last
 // dot).
 QString FileNameOf(const QString& path);
