@@ -1,10 +1,9 @@
-#include <CBulk.h>
 #include <CLibFileHWPN.h>
 #include <CLibraryFile.h>
 
 #include "HwpnTemplate.h"
 #include "MapFixture.h"
-#include "RecordingUserReporter.h"
+#include "LibraryCarrierChecks.h"
 #include "TestBytes.h"
 #include "VoiceData.h"
 
@@ -476,38 +475,7 @@ TEST(LibFileHWPN, CopyingAllBanksShowsTheWaitCursorOnEveryPath)
 {
     Library library;
     ASSERT_TRUE(library.built);
-    fillVoices(library.voice, 1);
-    const QString good = library.path("good.c6w");
-    ASSERT_TRUE(CLibraryFile(&library.voice, good).LibrarySaveAs());
-    const QString foreign = library.path("foreign.c6w");
-    MapFixture::writeFile(foreign, QByteArray(64, 'f'));
-
-    struct Case {
-        const char* what;
-        std::function<bool()> run;
-        bool result;
-    };
-    const Case cases[] = {
-        {"library loaded", [&] { return CLibraryFile(&library.voice, good).LibraryLoad(); }, true},
-        {"foreign library refused", [&] { return CLibraryFile(&library.voice, foreign).LibraryLoad(); }, false},
-        {"missing library", [&] { return CLibraryFile(&library.voice, library.path("none.c6w")).LibraryLoad(); }, false},
-        {"all banks of an open import",
-         [&] {
-             CLibraryFile file(&library.voice, good);
-             if (!file.OpenLibraryFile2())
-                 return false;
-             file.CopyAllBankToLibrary();
-             return true;
-         },
-         true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        RecordingUserReporter reporter;
-        EXPECT_EQ(c.run(), c.result);
-        EXPECT_FALSE(reporter.cursorCalls.isEmpty());
-        EXPECT_TRUE(reporter.cursorBalanced());
-    }
+    expectWaitCursorOnEveryPath(library, library.dir.path());
 }
 
 // ---- Library-voice dump -------------------------------------------------------------------------
@@ -524,11 +492,7 @@ TEST(LibFileHWPN, ImportVoiceIsDumpedFromTheOpenImage)
     ASSERT_TRUE(target.built);
     CLibraryFile file(&target.voice, path);
     ASSERT_TRUE(file.OpenLibraryFile2());
-    CBulk* bulk = target.voice.GetBulk();
-    ASSERT_EQ(bulk->BulkOutLibFileVce(&file, 1, 7), 1);
-    while (bulk->ContinueSend()) {
-    }
-    const QList<QByteArray>& sent = target.voicePort0.written;
+    const QList<QByteArray> sent = dumpLibraryVoice(target, file, 1, 7);
     ASSERT_EQ(sent.size(), 3); // header, the voice's one block, footer
     EXPECT_EQ(sent.at(1).mid(6, 3), bytesOf({0x10, 0x00, 0x00}));
     EXPECT_EQ(sent.at(1).mid(9, 16), voiceBytes(source.voice, 1, 7));
@@ -560,11 +524,7 @@ TEST(LibFileHWPN, VoiceThatADumpWouldReadPastTheImageIsMissing)
     EXPECT_TRUE(library.voicePort0.written.isEmpty());
 
     ASSERT_NE(file.GetVoiceAddress(1, 6, pair), nullptr);
-    CBulk* bulk = library.voice.GetBulk();
-    ASSERT_EQ(bulk->BulkOutLibFileVce(&file, 1, 6), 1);
-    while (bulk->ContinueSend()) {
-    }
-    const QList<QByteArray>& sent = library.voicePort0.written;
+    const QList<QByteArray> sent = dumpLibraryVoice(library, file, 1, 6);
     ASSERT_EQ(sent.size(), 3);
     EXPECT_EQ(sent.at(1).mid(9, 16), bytes.mid(kVoiceImageSize - 20, 16));
 }

@@ -2,7 +2,7 @@
 #include <CPirelFileConverter.h>
 
 #include "MapFixture.h"
-#include "RecordingUserReporter.h"
+#include "LibraryCarrierChecks.h"
 #include "TestBytes.h"
 #include "VoiceData.h"
 
@@ -178,7 +178,7 @@ TEST(LibraryFile, ContainerFormatHandsEveryOperationOver)
     ASSERT_TRUE(library.built);
     CLibraryFile file(&library.voice, library.path("lib.c6w"));
     EXPECT_TRUE(file.IsHWPNFormat());
-    EXPECT_EQ(file.GetFileSize(), 0u); // the container is not built yet: it holds nothing
+    EXPECT_EQ(file.GetFileSize(), 0u); // a definition without the container sections has no template
     EXPECT_FALSE(file.LibrarySaveAs());
     EXPECT_FALSE(CLibraryFile(&library.multi, library.path("doc.c6w")).IsHWPNFormat());
 }
@@ -714,38 +714,7 @@ TEST(LibraryFile, CopyingAllBanksShowsTheWaitCursorOnEveryPath)
 {
     Library library;
     ASSERT_TRUE(library.built);
-    fillVoices(library.voice, 1);
-    const QString good = library.path("good.c6w");
-    ASSERT_TRUE(CLibraryFile(&library.voice, good).LibrarySaveAs());
-    const QString foreign = library.path("foreign.c6w");
-    MapFixture::writeFile(foreign, QByteArray(64, 'f'));
-
-    struct Case {
-        const char* what;
-        std::function<bool()> run;
-        bool result;
-    };
-    const Case cases[] = {
-        {"library loaded", [&] { return CLibraryFile(&library.voice, good).LibraryLoad(); }, true},
-        {"foreign library refused", [&] { return CLibraryFile(&library.voice, foreign).LibraryLoad(); }, false},
-        {"missing library", [&] { return CLibraryFile(&library.voice, library.path("none.c6w")).LibraryLoad(); }, false},
-        {"all banks of an open import",
-         [&] {
-             CLibraryFile file(&library.voice, good);
-             if (!file.OpenLibraryFile2())
-                 return false;
-             file.CopyAllBankToLibrary();
-             return true;
-         },
-         true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        RecordingUserReporter reporter;
-        EXPECT_EQ(c.run(), c.result);
-        EXPECT_FALSE(reporter.cursorCalls.isEmpty());
-        EXPECT_TRUE(reporter.cursorBalanced());
-    }
+    expectWaitCursorOnEveryPath(library, library.dir.path());
 }
 
 // ---- Library-voice dump -------------------------------------------------------------------------
@@ -767,11 +736,7 @@ TEST(LibraryFile, ImportVoiceIsDumpedFromTheOpenImage)
     EXPECT_EQ(list, 0);
     EXPECT_EQ(file.GetVceDataFileBlk(0, 0).address, bytesOf({0x10, 0x00, 0x00}));
 
-    CBulk* bulk = target.voice.GetBulk();
-    ASSERT_EQ(bulk->BulkOutLibFileVce(&file, 1, 2), 1);
-    while (bulk->ContinueSend()) {
-    }
-    const QList<QByteArray>& sent = target.voicePort0.written;
+    const QList<QByteArray> sent = dumpLibraryVoice(target, file, 1, 2);
     ASSERT_EQ(sent.size(), 3); // header, the voice's one block, footer
     EXPECT_EQ(sent.at(1).mid(6, 3), bytesOf({0x10, 0x00, 0x00}));
     EXPECT_EQ(sent.at(1).mid(9, 16), voiceBytes(source.voice, 1, 2));
