@@ -456,6 +456,9 @@ TEST(LibFileHWPN, ImportListsNamesAndCopiesSingleVoices)
     EXPECT_EQ(voicesOf(target.voice), before); // opening copies nothing
     EXPECT_EQ(file.GetDirectorySize(1), 8);
     EXPECT_EQ(file.GetDirectorySize(0), 1); // the edit buffer's voice counts, though it keeps no data
+    int32_t editPair = 0;
+    EXPECT_EQ(file.GetDirectryName(0, 0), QString());
+    EXPECT_EQ(file.GetVoiceAddress(0, 0, editPair), nullptr);
     EXPECT_EQ(file.GetDirectryName(2, 1), QStringLiteral("N1-2-1  "));
     int32_t pair = -1;
     const uint8_t* voice = file.GetVoiceAddress(2, 1, pair);
