@@ -68,35 +68,21 @@ public:
         const Slot* m_slot = nullptr;
     };
 
-    // Builds the entries of one file, as the parse finds them. Keys are unique; whether a key is
-    // taken is answered from a hash table kept only while building, and finish() sorts the slots.
+    // Builds the entries of one file, as the parse finds them; the parse sees to it that every
+    // key is stored once. finish() sorts the slots.
     class Builder {
     public:
-        // `expectedBytes`: the size of the file, to size the text block and the hash table.
+        // Starts the entries afresh. `expectedBytes`: the size of the file, to size the text
+        // block and the table.
         Builder(CIniFileJobEntries& entries, size_t expectedBytes);
 
-        bool contains(QByteArrayView key) const;
-        // Stores `prefix` + `key` with its value and line unless that key is taken; false (and
-        // nothing stored) when it is.
-        bool insert(QByteArrayView prefix, QByteArrayView key, QByteArrayView value, int32_t line);
+        // Stores the key `prefix` + `key` with its value and line.
+        void append(QByteArrayView prefix, QByteArrayView key, QByteArrayView value, int32_t line);
         // Sorts the slots into key order; the entries are complete.
         void finish();
 
     private:
-        struct Bucket {
-            uint32_t hash = 0;
-            uint32_t slot = 0; // index + 1; 0 when the bucket is empty
-        };
-
-        uint32_t hashOf(QByteArrayView key) const;
-        // The bucket that holds `key`, or the empty one where it would go.
-        size_t findBucket(QByteArrayView key, uint32_t hash) const;
-        void grow();
-
         CIniFileJobEntries& m_entries;
-        size_t m_seed = 0;
-        std::vector<Bucket> m_buckets;
-        size_t m_mask = 0;
     };
 
     qsizetype size() const { return qsizetype(m_slots.size()); }
