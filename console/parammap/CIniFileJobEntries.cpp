@@ -16,6 +16,25 @@ bool keyLess(QByteArrayView a, QByteArrayView b)
     return order < 0 || (order == 0 && a.size() < b.size());
 }
 
+void setHead(uint64_t head[2], QByteArrayView key)
+{
+    uint8_t bytes[16] = {};
+    if (!key.isEmpty())
+        std::memcpy(bytes, key.data(), size_t(std::min<qsizetype>(key.size(), 16)));
+    head[0] = qFromBigEndian<uint64_t>(bytes);
+    head[1] = qFromBigEndian<uint64_t>(bytes + 8);
+}
+
+// Whether the key of `slot`, found in `text`, sorts before `key`, whose head is `head`.
+inline bool slotLess(const char* text, const Slot& slot, const uint64_t head[2], QByteArrayView key)
+{
+    if (slot.head[0] != head[0])
+        return slot.head[0] < head[0];
+    if (slot.head[1] != head[1])
+        return slot.head[1] < head[1];
+    return keyLess(QByteArrayView(text + slot.offset, qsizetype(slot.keyLength)), key);
+}
+
 } // namespace
 
 CIniFileJobEntries::Builder::Builder(CIniFileJobEntries& entries, size_t expectedBytes)
@@ -46,26 +65,10 @@ void CIniFileJobEntries::Builder::append(QByteArrayView prefix, QByteArrayView k
 void CIniFileJobEntries::Builder::finish()
 {
     const CIniFileJobEntries& entries = m_entries;
-    std::sort(m_entries.m_slots.begin(), m_entries.m_slots.end(),
-              [&entries](const Slot& a, const Slot& b) { return entries.less(a, b.head, entries.keyOf(b)); });
-}
-
-void CIniFileJobEntries::setHead(uint64_t head[2], QByteArrayView key)
-{
-    uint8_t bytes[16] = {};
-    if (!key.isEmpty())
-        std::memcpy(bytes, key.data(), size_t(std::min<qsizetype>(key.size(), 16)));
-    head[0] = qFromBigEndian<uint64_t>(bytes);
-    head[1] = qFromBigEndian<uint64_t>(bytes + 8);
-}
-
-bool CIniFileJobEntries::less(const Slot& slot, const uint64_t head[2], QByteArrayView key) const
-{
-    if (slot.head[0] != head[0])
-        return slot.head[0] < head[0];
-    if (slot.head[1] != head[1])
-        return slot.head[1] < head[1];
-    return keyLess(keyOf(slot), key);
+    const char* const text = entries.m_text.data();
+    std::sort(m_entries.m_slots.begin(), m_entries.m_slots.end(), [text, &entries](const Slot& a, const Slot& b) {
+        return slotLess(text, a, b.head, entries.keyOf(b));
+    });
 }
 
 const CIniFileJobEntries::Slot* CIniFileJobEntries::find(QByteArrayView key) const
@@ -73,7 +76,9 @@ const CIniFileJobEntries::Slot* CIniFileJobEntries::find(QByteArrayView key) con
     uint64_t head[2];
     setHead(head, key);
     const auto place = std::lower_bound(m_slots.begin(), m_slots.end(), key,
-                                        [this, &head](const Slot& slot, QByteArrayView k) { return less(slot, head, k); });
+                                        [this, &head](const Slot& slot, QByteArrayView k) {
+                                            return slotLess(m_text.data(), slot, head, k);
+                                        });
     if (place == m_slots.end() || keyOf(*place) != key)
         return nullptr;
     return &*place;

@@ -105,9 +105,6 @@ public:
     const_iterator end() const { return constEnd(); }
 
 private:
-    static void setHead(uint64_t head[2], QByteArrayView key);
-    // Whether the slot's key sorts before `key`, whose head is `head`.
-    bool less(const Slot& slot, const uint64_t head[2], QByteArrayView key) const;
 
     std::string m_text;
     std::vector<Slot> m_slots;
