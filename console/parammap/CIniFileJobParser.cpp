@@ -149,8 +149,12 @@ public:
 
     void clear()
     {
-        ++m_generation;
         m_used = 0;
+        if (++m_generation != 0)
+            return;
+        // After 2^32 sections the oldest buckets would look current again.
+        std::fill(m_buckets.begin(), m_buckets.end(), Bucket());
+        m_generation = 1;
     }
 
 private:
