@@ -31,12 +31,42 @@ public:
     }
     ~RecordingProxyWidget() override { detachObserver(); }
 
+    // What the proxy saw when binding selected its address.
+    struct Binding {
+        int channel = 0;
+        bool signalsBlocked = false;
+        // The memory-API object's Qt-side object had its signals blocked.
+        bool apiSignalsBlocked = false;
+        int nesting = 0;
+    };
+
     void process(const uint8_t*, int operation, uint32_t extra) override
     {
         QMutexLocker locker(&m_lock);
         m_calls.append({operation, extra, QThread::currentThread(), signalsBlocked(), m_nesting});
+        if (order)
+            order->append(this);
         m_changed.wakeAll();
     }
+
+    void applyConnection(int channel) override
+    {
+        QObject* qself = m_pMemAPI ? m_pMemAPI->MAPI_qself() : nullptr;
+        {
+            QMutexLocker locker(&m_lock);
+            m_bindings.append({channel, signalsBlocked(), qself && qself->signalsBlocked(), m_nesting});
+        }
+        TMemProxy::applyConnection(channel);
+    }
+
+    QList<Binding> bindings() const
+    {
+        QMutexLocker locker(&m_lock);
+        return m_bindings;
+    }
+
+    // When set, every call appends this proxy to it (calls on one thread only).
+    QList<RecordingProxyWidget*>* order = nullptr;
 
     QList<Call> calls() const
     {
@@ -73,4 +103,5 @@ private:
     mutable QMutex m_lock;
     mutable QWaitCondition m_changed;
     QList<Call> m_calls;
+    QList<Binding> m_bindings;
 };
