@@ -49,6 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BindCase{"OutsideEveryRange", "FEkMixPart/kPartVolume", 80, false, false, 0, 0, 0},
                       BindCase{"AllChannelsSelectorIsNeverObserved", "FFkMixPart/kPartVolume", 5, true, false, 0x37,
                                -1, 13},
+                      BindCase{"TooWideChannelIsNeverObserved", "FEkMixPart/#kPartVolume", 3000, true, false, 0x37,
+                               3000, 3013},
                       BindCase{"MisspeltMember", "FEkMixPart/kPartVolumx", 5, false, false, 0, 0, 0},
                       BindCase{"EmptyAddress", "", 5, false, false, 0, 0, 0}),
     [](const ::testing::TestParamInfo<BindCase>& info) { return std::string(info.param.name); });
