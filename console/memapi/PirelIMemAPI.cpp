@@ -641,37 +641,22 @@ int32_t PirelIMemAPI::MAPI_getDisplayStringForValue(short channel, int kind, QSt
         return kSuccess;
     QMutexLocker locker(m_pMutex);
     CSynthMemory* memory = m_pSynthMemory;
+    // Without a memory image only the plain value has a text.
+    if (!memory) {
+        if (kind < 1 || kind > 7)
+            *text = QString::number(value);
+        return kSuccess;
+    }
     switch (kind) {
-    case 1:
-        if (memory)
-            memory->GetParameterNameString(element, channel, parameter, *text);
-        break;
-    case 2:
-        if (memory)
-            memory->GetVoiceNameString(channel, value, *text);
-        break;
-    case 3:
-        if (memory)
-            memory->GetVoiceBulkReceiveName(value, *text);
-        break;
-    case 4:
-        if (memory)
-            memory->GetVoiceBulkSendName(value, *text);
-        break;
-    case 5:
-        if (memory)
-            memory->GetBankNameString(channel, *text);
-        break;
-    case 6:
-        if (memory)
-            memory->GetVoiceShortNameString(channel, value, *text);
-        break;
-    case 7:
-        if (memory)
-            memory->GetVoiceNameString(channel, value, parameter, element, *text);
-        break;
+    case 1: memory->GetParameterNameString(element, channel, parameter, *text); break;
+    case 2: memory->GetVoiceNameString(channel, value, *text); break;
+    case 3: memory->GetVoiceBulkReceiveName(value, *text); break;
+    case 4: memory->GetVoiceBulkSendName(value, *text); break;
+    case 5: memory->GetBankNameString(channel, *text); break;
+    case 6: memory->GetVoiceShortNameString(channel, value, *text); break;
+    case 7: memory->GetVoiceNameString(channel, value, parameter, element, *text); break;
     default:
-        if (!memory || !memory->GetDisplayString(element, channel, parameter, *text, value))
+        if (!memory->GetDisplayString(element, channel, parameter, *text, value))
             *text = QString::number(value);
         break;
     }
