@@ -175,3 +175,14 @@ TEST_F(ShippedMemAPITest, MemAPIThreads_ReleaseWithTheWorkerWaitingReturnsPrompt
     core.reset();
     EXPECT_LT(timer.elapsed(), 5000);
 }
+
+// A task that never got its object sleeps until it is asked to end.
+TEST(PirelMemAPITaskAlone, MemAPIThreads_WithoutObjectEndsWhenAsked)
+{
+    PirelMemAPITask task(nullptr);
+    task.start();
+    task.alert();
+    task.alertProxy(0x37, 13, 0);
+    task.requestTermination();
+    EXPECT_TRUE(task.wait(QDeadlineTimer(10000)));
+}
