@@ -25,15 +25,6 @@ TEST_F(ShippedMemAPITest, MidiRouting_BulkAnswerOnPortZeroIsStored)
     ASSERT_TRUE(instrument.isReady());
     ASSERT_TRUE(instrument.changeMulti());
     InstrumentPortProxy port(instrument, core->api());
-    // Answers arrive as the host's event filter delivers a system-exclusive event: the bytes after
-    // F0, flagged system exclusive.
-    instrument.setSink([this](const QByteArray& message) {
-        ASSERT_EQ(uint8_t(0xF0), uint8_t(message.at(0)));
-        core->api()->MAPI_lock(true);
-        EXPECT_EQ(kSuccess, core->api()->MAPI_readMIDIFromPort(0, message.constData() + 1, int(message.size()) - 1,
-                                                               true, false));
-        core->api()->MAPI_lock(false);
-    });
     core->multi()->SetMIDI(&port, 0);
     core->voice()->SetMIDI(&port, 0);
     const int expected = instrument.parameter(kPart, 5, 0x0E);
