@@ -23,14 +23,19 @@ void drawPartialPixmap(QPainter& painter, const QPoint& cell, const QPixmap& str
 QImage applyFocusHilite(const QColor& colour, const QPixmap& picture)
 {
     QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
-    const int r = colour.red();
-    const int g = colour.green();
-    const int b = colour.blue();
+    const double tint[3] = {colour.redF(), colour.greenF(), colour.blueF()};
     for (int y = 0; y < image.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const QRgb p = line[x];
-            line[x] = qRgba((qRed(p) + r) / 2, (qGreen(p) + g) / 2, (qBlue(p) + b) / 2, qAlpha(p));
+            // A glow of the colour, strongest on the lit parts: black stays black and white stays
+            // white, so the picture keeps its shape while it reads as focused.
+            const double strength = 0.7 * qGray(p) / 255.0;
+            const int channels[3] = {qRed(p), qGreen(p), qBlue(p)};
+            int lifted[3];
+            for (int i = 0; i < 3; ++i)
+                lifted[i] = qRound(channels[i] + (255 - channels[i]) * tint[i] * strength);
+            line[x] = qRgba(lifted[0], lifted[1], lifted[2], qAlpha(p));
         }
     }
     return image;

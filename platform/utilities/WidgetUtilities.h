@@ -17,7 +17,8 @@ namespace NS_Utilities {
 void drawPartialPixmap(QPainter& painter, const QPoint& cell, const QPixmap& strip, const QSize& grid,
                        const QPoint* at);
 
-// The picture tinted halfway toward `colour`; transparency is kept.
+// The picture with a glow of `colour` on its lit parts (black and white stay); transparency is
+// kept.
 QImage applyFocusHilite(const QColor& colour, const QPixmap& picture);
 // The picture in grey, lightened so that it reads as disabled; transparency is kept.
 QImage applyGreyTransformation(const QPixmap& picture);

@@ -210,22 +210,32 @@ TEST(DrawPartialPixmap, DrawsOneCellAtThePointOrNothing)
     EXPECT_EQ(target.pixel(0, 0), qRgb(255, 255, 0));
 }
 
-TEST(PixmapTransforms, TintAndGreyKeepTransparency)
+TEST(PixmapTransforms, TintAndGreyKeepShapeAndTransparency)
 {
-    QImage image(2, 1, QImage::Format_ARGB32);
-    image.setPixel(0, 0, qRgba(200, 0, 0, 255));
-    image.setPixel(1, 0, qRgba(0, 0, 0, 0));
+    QImage image(4, 1, QImage::Format_ARGB32);
+    image.setPixel(0, 0, qRgba(0, 0, 0, 255));
+    image.setPixel(1, 0, qRgba(255, 255, 255, 255));
+    image.setPixel(2, 0, qRgba(128, 128, 128, 255));
+    image.setPixel(3, 0, qRgba(0, 0, 0, 0));
     const QPixmap picture = QPixmap::fromImage(image);
 
-    const QImage tinted = NS_Utilities::applyFocusHilite(QColor(0, 0, 200), picture);
-    EXPECT_EQ(tinted.pixel(0, 0), qRgba(100, 0, 100, 255));
-    EXPECT_EQ(qAlpha(tinted.pixel(1, 0)), 0);
+    const QImage tinted = NS_Utilities::applyFocusHilite(QColor(255, 0, 0), picture);
+    EXPECT_EQ(tinted.pixel(0, 0), qRgba(0, 0, 0, 255));
+    EXPECT_EQ(tinted.pixel(1, 0), qRgba(255, 255, 255, 255));
+    const QRgb lit = tinted.pixel(2, 0);
+    EXPECT_GT(qRed(lit), 128);
+    EXPECT_EQ(qGreen(lit), 128);
+    EXPECT_EQ(qBlue(lit), 128);
+    EXPECT_EQ(qAlpha(tinted.pixel(3, 0)), 0);
 
-    const QImage grey = NS_Utilities::applyGreyTransformation(picture);
-    const QRgb p = grey.pixel(0, 0);
-    EXPECT_EQ(qRed(p), qGreen(p));
-    EXPECT_EQ(qGreen(p), qBlue(p));
-    EXPECT_EQ(qAlpha(grey.pixel(1, 0)), 0);
+    const QImage grey = NS_Utilities::applyGreyTransformation(QPixmap::fromImage(tinted));
+    for (int x = 0; x < 3; ++x) {
+        const QRgb p = grey.pixel(x, 0);
+        EXPECT_EQ(qRed(p), qGreen(p));
+        EXPECT_EQ(qGreen(p), qBlue(p));
+    }
+    EXPECT_LT(qRed(grey.pixel(0, 0)), qRed(grey.pixel(1, 0)));
+    EXPECT_EQ(qAlpha(grey.pixel(3, 0)), 0);
 }
 
 TEST(GeometryChange, RepaintsOnlyAShownWidget)
