@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QMutexLocker>
+#include <QImage>
 #include <QPixmap>
 #include <QRecursiveMutex>
 #include <QSet>
@@ -54,9 +55,10 @@ public:
     // Elements whose copies the element of the key takes in a paste: (key, copied element).
     QSet<QPair<uint32_t, int>> pasteAccepted;
     // The display text of a value; without it the value in decimal. `displayPicture` non-null is
-    // handed out as the picture of every value.
+    // handed out as the picture of every value (an image: the double is also made where no
+    // application exists, and a pixmap needs one).
     std::function<QString(int tableId, int value, int flag)> displayText;
-    QPixmap displayPicture;
+    QImage displayPicture;
     // The value of a typed number; without it the number truncated.
     std::function<int(int tableId, float number)> floatParam;
     int frequency = 0;
@@ -182,8 +184,8 @@ public:
         displayQueries.append(DisplayQuery{channel, tableId, value, flag, element, parameter});
         if (text)
             *text = displayText ? displayText(tableId, value, flag) : QString::number(value);
-        if (image)
-            *image = displayPicture;
+        if (image && !displayPicture.isNull())
+            *image = QPixmap::fromImage(displayPicture);
         return ResultCodes::kSuccess;
     }
     int MAPI_frequency(int32_t* status) override
