@@ -1,6 +1,8 @@
 #include "FuzzSupport.h"
+#include "RecordingPortProxy.h"
 #include "TreeCopy.h"
 
+#include <CBulk.h>
 #include <CEditorBlk.h>
 #include <CLibraryFile.h>
 #include <CPrmCtrl.h>
@@ -17,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <unistd.h>
 #include <vector>
@@ -45,6 +48,14 @@ QString shippedData()
 QString fixture(const QString& name)
 {
     return QDir(QStringLiteral(VORN_FIXTURES_DIR)).filePath(name);
+}
+
+bool secondBench(const uint8_t* data, size_t size)
+{
+    uint32_t hash = 2166136261u; // FNV-1a
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 16777619u;
+    return (hash & 1u) != 0;
 }
 
 QString scratchPath(const QString& suffix)
@@ -147,6 +158,54 @@ void MapSnapshot::restore() const
 
 // ---- Library files ------------------------------------------------------------------------------
 
+void editVoiceDefinition(const QString& folder, const std::function<void(QByteArray&)>& edit)
+{
+    const QString path = NS_Utilities::resolveCaseInsensitive(
+        QDir(folder).filePath(QStringLiteral("WQEditor/PIREL-VORN/PIREL-VORN(Voice)/PIREL-VORN.tpm")));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "fuzz: cannot read %s\n", qPrintable(path));
+        std::abort();
+    }
+    QByteArray text = file.readAll();
+    file.close();
+    const QByteArray before = text;
+    edit(text);
+    if (text == before || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) {
+        std::fprintf(stderr, "fuzz: cannot rewrite %s\n", qPrintable(path));
+        std::abort();
+    }
+}
+
+void offsetAndMirrorBlocks(QByteArray& voiceDefinition)
+{
+    voiceDefinition.replace("[Voice]\r\nsize=1\r\n0=0,100000\r\n", "[Voice]\r\nsize=2\r\n0=0,100004\r\n1=0,300000\r\n");
+    voiceDefinition.append("\r\n[duplicate_blk]\r\nsize=1\r\n0=0,100000,300000\r\n");
+}
+
+namespace {
+
+// Every voice the import lists (and one past each list) through the voice map's library-voice
+// dump; the messages go to a recording port and are dropped afterwards.
+void dumpEveryVoice(CPrmCtrl* voice, CLibraryFile& import)
+{
+    static RecordingPortProxy port;
+    voice->SetMIDI(&port, 0);
+    CBulk* bulk = voice->GetBulk();
+    for (int16_t entry = 0; entry < voice->GetLibCateNum(); ++entry) {
+        const int count = std::max(import.GetDirectorySize(entry), int(voice->GetLibCateInfo(entry).voiceNum));
+        for (int16_t v = 0; v <= count; ++v) {
+            if (bulk->BulkOutLibFileVce(&import, entry, v)) {
+                while (bulk->ContinueSend()) {
+                }
+            }
+        }
+    }
+    port.written.clear();
+}
+
+} // namespace
+
 void readLibraryFile(CPrmCtrl* multi, CPrmCtrl* voice, const QString& path)
 {
     // Voices per import entry that are copied; the listing itself reads every name.
@@ -173,6 +232,7 @@ void readLibraryFile(CPrmCtrl* multi, CPrmCtrl* voice, const QString& path)
                 import.CopyVoiceDataToLibrary(entry, v, entry, v, true);
         }
     }
+    dumpEveryVoice(voice, import);
 }
 
 } // namespace FuzzSupport

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class CPrmCtrl;
@@ -39,6 +40,10 @@ QString installModuleFolder(const QString& tree);
 QString shippedData();
 // A folder of tests/fixtures.
 QString fixture(const QString& name);
+
+// Which of two benches takes an input: a hash of its bytes, so that every input has one bench
+// and mutations of any byte reach both, at half the cost of running both on every input.
+bool secondBench(const uint8_t* data, size_t size);
 
 // A file path of this process's own, in shared memory when there is some; `suffix` ends the name.
 QString scratchPath(const QString& suffix);
@@ -89,24 +94,40 @@ private:
     QList<Block> m_blocks;
 };
 
+// Rewrites the voice map's definition file of the module folder `folder` (CR LF text) with
+// `edit`; aborts when it cannot, since the target would not test what it says.
+void editVoiceDefinition(const QString& folder, const std::function<void(QByteArray&)>& edit);
+
+// The voice bank's block list of the fixtures' voice definition rewritten so that a library-voice
+// dump reads more than the voice's line bytes: its first block starts four bytes into the block
+// (a non-zero parameter image offset) and a second block is a mirror the dump maps back to the
+// voice block.
+void offsetAndMirrorBlocks(QByteArray& voiceDefinition);
+
 // A memory image on a module folder made from one of the tests' fixtures, with the snapshot that
-// puts both maps back before each input.
+// puts both maps back before each input. `edit`, when given, rewrites the voice definition before
+// the maps are built.
 struct FixtureMemory {
-    explicit FixtureMemory(const QString& fixtureName)
+    explicit FixtureMemory(const QString& fixtureName, const std::function<void(QByteArray&)>& edit = {})
         : folder(installModuleFolder(fixture(fixtureName)))
     {
+        if (edit)
+            editVoiceDefinition(folder, edit);
+        memory = buildMemory();
+        multi = std::make_unique<MapSnapshot>(memory->GetMultiPrmCtrl());
+        voice = std::make_unique<MapSnapshot>(memory->GetVoicePrmCtrl());
     }
 
     void restore() const
     {
-        multi.restore();
-        voice.restore();
+        multi->restore();
+        voice->restore();
     }
 
     QString folder;
-    std::unique_ptr<CSynthMemory> memory = buildMemory();
-    MapSnapshot multi{memory->GetMultiPrmCtrl()};
-    MapSnapshot voice{memory->GetVoicePrmCtrl()};
+    std::unique_ptr<CSynthMemory> memory;
+    std::unique_ptr<MapSnapshot> multi;
+    std::unique_ptr<MapSnapshot> voice;
 };
 
 } // namespace FuzzSupport
@@ -115,7 +136,9 @@ namespace FuzzSupport {
 
 // The file at `path` read the ways a library file is read: as a voice library into `voice`, as a
 // document into `multi` (with the voice map's part before it), and opened for import, with the
-// first voices of every entry it lists copied into the voice memory.
+// first voices of every entry it lists copied into the voice memory and every voice of every
+// entry sent through the library-voice dump to a recording port, so that a bound the dump
+// trusts is read under the sanitizers.
 void readLibraryFile(CPrmCtrl* multi, CPrmCtrl* voice, const QString& path);
 
 } // namespace FuzzSupport

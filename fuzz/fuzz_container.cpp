@@ -1,6 +1,9 @@
-// A library file in the chunked container, read as a voice library, as a document and for import.
-// The shipped data uses the fixed layout, so the maps come from the container fixture of the
-// tests with its templates; they are put back to their first state before every input.
+// A library file in the chunked container, read as a voice library, as a document and for import,
+// and every voice of the import sent through the library-voice dump. The shipped data uses the
+// fixed layout, so the maps come from the container fixture of the tests with its templates, once
+// as they are and once with a voice bank whose blocks start inside the block and include a
+// mirror, so that a dump reads more than the voice's line bytes; each input goes to one of the
+// two, which is put back to its first state before.
 
 #include "FuzzSupport.h"
 #include "HwpnTemplate.h"
@@ -17,6 +20,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -45,12 +50,21 @@ QString installContainerFolder()
 }
 
 struct Bench {
-    QString folder = installContainerFolder();
+    explicit Bench(const std::function<void(QByteArray&)>& edit = {})
+        : folder(installContainerFolder())
+    {
+        if (edit)
+            FuzzSupport::editVoiceDefinition(folder, edit);
+        build();
+        multiSnapshot = std::make_unique<FuzzSupport::MapSnapshot>(&multi);
+        voiceSnapshot = std::make_unique<FuzzSupport::MapSnapshot>(&voice);
+    }
+
+    QString folder;
     CPrmCtrl multi;
     CPrmCtrl voice;
-    bool built = build();
-    FuzzSupport::MapSnapshot multiSnapshot{&multi};
-    FuzzSupport::MapSnapshot voiceSnapshot{&voice};
+    std::unique_ptr<FuzzSupport::MapSnapshot> multiSnapshot;
+    std::unique_ptr<FuzzSupport::MapSnapshot> voiceSnapshot;
 
     // Both maps as the memory image builds them.
     bool build()
@@ -72,11 +86,14 @@ struct Bench {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Bench bench;
-    bench.multiSnapshot.restore();
-    bench.voiceSnapshot.restore();
+    static Bench plain;
+    static Bench offsetBlocks(FuzzSupport::offsetAndMirrorBlocks);
     const FuzzSupport::ScratchFile input(QStringLiteral(".c6w"), data, size);
-    if (input.written())
-        FuzzSupport::readLibraryFile(&bench.multi, &bench.voice, input.path());
+    if (!input.written())
+        return 0;
+    Bench& bench = FuzzSupport::secondBench(data, size) ? offsetBlocks : plain;
+    bench.multiSnapshot->restore();
+    bench.voiceSnapshot->restore();
+    FuzzSupport::readLibraryFile(&bench.multi, &bench.voice, input.path());
     return 0;
 }

@@ -4,16 +4,17 @@
 #include "CLibraryFile.h"
 #include "CPirelFileConverter.h"
 #include "CPrmCtrl.h"
+#include "LibraryCarrier.h"
 #include "LibraryFileFields.h"
 
 #include <Carbon.h>
 #include <NS_Utilities.h>
+#include <UserReporter.h>
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <climits>
@@ -22,9 +23,8 @@
 
 namespace {
 
-using LibraryFileFields::getLength;
+using LibraryCarrier::GetLength;
 using LibraryFileFields::key;
-using LibraryFileFields::putLength;
 using LibraryFileFields::readNumber;
 using LibraryFileFields::readText;
 
@@ -142,7 +142,7 @@ void CLibFileHWPN::readLayout()
 
 CPrmCtrl* CLibFileHWPN::companion() const
 {
-    return m_pPrmCtrl ? m_pPrmCtrl->GetVoicePrmCtrl() : nullptr;
+    return LibraryCarrier::CompanionOf(m_pPrmCtrl);
 }
 
 void CLibFileHWPN::clearConverter()
@@ -155,9 +155,14 @@ int CLibFileHWPN::voiceCount(int16_t category) const
 {
     if (!m_pPrmCtrl || category < 0 || category >= m_pPrmCtrl->GetLibCateNum())
         return 0;
-    const VCEMEM_INFO info = m_pPrmCtrl->GetLibCateInfoAll(category);
-    // The edit buffer's category lists a voice but keeps none of its own.
-    return info.current ? 0 : info.voiceNum;
+    return m_pPrmCtrl->GetLibCateInfo(category).voiceNum;
+}
+
+bool CLibFileHWPN::keepsVoice(int16_t category, int16_t voice) const
+{
+    // The edit buffer's category counts a voice but keeps no buffer for it: the root chunk lists
+    // it, while the name and data chunks hold nothing of it.
+    return m_pPrmCtrl && m_pPrmCtrl->GetVoiceMem(category, voice, nullptr) != nullptr;
 }
 
 bool CLibFileHWPN::findBlock(const LIBVCEDATA_ADRS& block, int16_t& lineCount) const
@@ -239,7 +244,7 @@ int64_t CLibFileHWPN::GetChunkAddress(const QString& id) const
         if (QByteArray(name, int(qstrnlen(name, kChunkIdSize))) != wanted)
             continue;
         // A chunk the image cannot hold is never followed.
-        const int64_t offset = getLength(m_Image.get() + at + kChunkIdSize);
+        const int64_t offset = GetLength(m_Image.get() + at + kChunkIdSize);
         if (offset + kChunkHeaderSize > int64_t(m_ImageSize))
             continue;
         return offset + kChunkHeaderSize;
@@ -257,7 +262,7 @@ int64_t CLibFileHWPN::entryPosition(int64_t address, int64_t n) const
 
 int64_t CLibFileHWPN::voiceDataPosition(int16_t category, int16_t voice) const
 {
-    if (!m_Image || category < 0 || category >= m_Data.size() || voice < 0)
+    if (!m_Image || category < 0 || category >= m_Data.size() || voice < 0 || !keepsVoice(category, voice))
         return -1;
     const HWPN_DATA& data = m_Data.at(category);
     if (data.pair < 0 || data.pair >= m_Chunks.size())
@@ -267,7 +272,7 @@ int64_t CLibFileHWPN::voiceDataPosition(int16_t category, int16_t voice) const
     if (entry < 0)
         return -1;
     // The data offset counts from the chunk offset; data the image cannot hold is never read.
-    const int64_t at = address - kChunkHeaderSize + getLength(m_Image.get() + entry + kDataOffsetField);
+    const int64_t at = address - kChunkHeaderSize + GetLength(m_Image.get() + entry + kDataOffsetField);
     if (at + voiceDataLength(data.pair) > int64_t(m_ImageSize))
         return -1;
     return at;
@@ -334,7 +339,7 @@ void CLibFileHWPN::SetEntryChunk()
             continue;
         for (int v = 0; v < voiceCount(int16_t(k)); ++v) {
             const int64_t entry = entryPosition(address, int64_t(data.entryOffset) + v);
-            if (entry >= 0)
+            if (entry >= 0 && keepsVoice(int16_t(k), int16_t(v)))
                 writeName(int16_t(k), int16_t(v), m_Image.get() + entry);
         }
     }
@@ -406,7 +411,8 @@ QString CLibFileHWPN::GetDirectryName(int16_t category, int16_t voice) const
     if (data.pair < 0 || data.pair >= m_Chunks.size())
         return QString();
     const int64_t address = GetChunkAddress(QString::fromLatin1(m_Chunks.at(data.pair).nameId));
-    const int64_t entry = voice < 0 ? -1 : entryPosition(address, int64_t(data.entryOffset) + voice);
+    const int64_t entry =
+        voice < 0 || !keepsVoice(category, voice) ? -1 : entryPosition(address, int64_t(data.entryOffset) + voice);
     const int length = m_pPrmCtrl->GetLibCateInfo(category).nameLength;
     if (entry < 0 || length > kMaxNameLength)
         return QString();
@@ -419,7 +425,9 @@ uint8_t* CLibFileHWPN::GetVoiceAddress(int16_t category, int16_t voice, int32_t&
 {
     pair = -1;
     const int64_t at = voiceDataPosition(category, voice);
-    if (at < 0 || at >= int64_t(m_ImageSize))
+    // The dump reads the whole voice from this pointer, skipping each block's parameter offset,
+    // and cannot see the image's end.
+    if (at < 0 || !LibraryCarrier::DumpFits(m_pPrmCtrl, m_Data.at(category).pair, at, m_ImageSize))
         return nullptr;
     pair = m_Data.at(category).pair;
     return m_Image.get() + at;
@@ -460,6 +468,7 @@ int CLibFileHWPN::CopyVoiceDataToBuff(int16_t category, int16_t voice, uint8_t* 
 
 void CLibFileHWPN::CopyAllBankToLibrary()
 {
+    const UserReporter::BusyScope busy;
     for (int k = 0; k < m_Data.size(); ++k) {
         for (int v = 0; v < voiceCount(int16_t(k)); ++v)
             CopyVoiceDataToLibrary(int16_t(k), int16_t(v), int16_t(k), int16_t(v));
@@ -486,8 +495,8 @@ void CLibFileHWPN::readFile(FileRead& read)
     const int64_t length = read.bytes.size();
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(read.bytes.constData());
     int64_t start = 0;
-    if (CPrmCtrl* other = companion()) {
-        const int64_t companionSize = CLibraryFile(other, m_LibFilePath).GetFileSize();
+    if (companion()) {
+        const int64_t companionSize = LibraryCarrier::CompanionFileSize(m_pPrmCtrl, m_LibFilePath);
         if (companionSize == 0 || length < companionSize)
             return;
         read.companionPart = true;
@@ -498,7 +507,9 @@ void CLibFileHWPN::readFile(FileRead& read)
         }
     }
     std::memcpy(m_Image.get(), bytes + start, size_t(std::min<int64_t>(length - start, m_ImageSize)));
-    read.complete = true;
+    // A library shorter than the image has lost voices: loading it would put zeros in their
+    // place, so it counts as unread (a converter may still take the bytes).
+    read.complete = length - start >= int64_t(m_ImageSize);
 }
 
 void CLibFileHWPN::commitFile(FileRead& read)
@@ -516,11 +527,10 @@ void CLibFileHWPN::commitFile(FileRead& read)
 bool CLibFileHWPN::convertData(const QByteArray& bytes)
 {
     clearConverter();
-    if (!m_Image || m_ImageSize > uint32_t(INT_MAX))
-        return false;
     CPirelFileConverter* used = nullptr;
-    if (!CPirelFileConverter::ConvertFile(reinterpret_cast<const uint8_t*>(bytes.constData()), int(bytes.size()),
-                                          m_Image.get(), int(m_ImageSize), used))
+    if (!m_Image
+        || !LibraryCarrier::Convert(reinterpret_cast<const uint8_t*>(bytes.constData()), uint64_t(bytes.size()),
+                                    m_Image.get(), m_ImageSize, used))
         return false;
     m_Converted = true;
     m_pConverter = used;
@@ -547,6 +557,7 @@ bool CLibFileHWPN::ReadHWPNImage(const uint8_t* image, uint32_t length)
 
 bool CLibFileHWPN::LibraryLoad()
 {
+    const UserReporter::BusyScope busy;
     clearConverter();
     FileRead read;
     readFile(read);
@@ -569,7 +580,7 @@ bool CLibFileHWPN::LibraryLoad()
 bool CLibFileHWPN::OpenLibraryFile(const QString& path)
 {
     m_LibFilePath = path;
-    m_FileName = QFileInfo(path).fileName();
+    m_FileName = LibraryCarrier::FileNameOf(path);
     return OpenLibraryFile2();
 }
 
@@ -593,9 +604,9 @@ int CLibFileHWPN::OpenPluginLibFile(const QString& path)
     const QString own = m_pPrmCtrl ? m_pPrmCtrl->GetLibFileExtensionName() : QString();
     if (own.isEmpty() || info.suffix().toLower() != own.toLower())
         return 0;
-    m_FileTitle = info.completeBaseName();
+    m_FileTitle = LibraryCarrier::FileTitleOf(path);
     m_LibFilePath = path;
-    m_FileName = info.fileName();
+    m_FileName = LibraryCarrier::FileNameOf(path);
     FileRead read;
     readFile(read);
     const bool loaded = read.complete && CheckFileHeader();
@@ -618,21 +629,7 @@ bool CLibFileHWPN::WriteHWPNFile(QFileDevice* file)
 
 bool CLibFileHWPN::WriteFile(const uint8_t* image, const QString& path, uint32_t size)
 {
-    if (!image)
-        return false;
-    // Written beside the target and renamed over it only when complete, so that a save failing
-    // part-way leaves the previous file as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (CPrmCtrl* other = companion()) {
-        CLibraryFile part(other, path);
-        if (!part.WriteFile(&file)) {
-            file.cancelWriting();
-            return false;
-        }
-    }
-    if (file.write(reinterpret_cast<const char*>(image), size) != int64_t(size) || !file.commit())
+    if (!LibraryCarrier::WriteFileAtomically(path, LibraryCarrier::CompanionWriter(m_pPrmCtrl, path), image, size))
         return false;
 
     // The Finder knows the file by its type and creator; where they cannot be set the file is
@@ -688,23 +685,17 @@ bool CLibFileHWPN::LibrarySave(QDataStream* stream)
 {
     if (!stream || !buildImage())
         return false;
-    // The length as four big-endian bytes whatever byte order the caller gave the stream.
-    uint8_t prefix[4];
-    putLength(prefix, m_ImageSize);
-    const bool written = stream->writeRawData(reinterpret_cast<const char*>(prefix), 4) == 4
-        && stream->writeRawData(reinterpret_cast<const char*>(m_Image.get()), int(m_ImageSize)) == int(m_ImageSize);
+    const bool written = LibraryCarrier::WriteField(stream, m_Image.get(), m_ImageSize);
     DelTempBuff();
     return written && stream->status() == QDataStream::Ok;
 }
 
 bool CLibFileHWPN::LibraryLoad(QDataStream* stream, uint8_t* copy)
 {
-    uint8_t prefix[4];
-    if (!stream || stream->readRawData(reinterpret_cast<char*>(prefix), 4) != 4)
+    uint32_t length = 0;
+    if (!LibraryCarrier::ReadLength(stream, length) || length != m_ImageSize || !NewTempBuff())
         return false;
-    if (getLength(prefix) != m_ImageSize || !NewTempBuff())
-        return false;
-    if (stream->readRawData(reinterpret_cast<char*>(m_Image.get()), int(m_ImageSize)) != int(m_ImageSize)) {
+    if (!LibraryCarrier::ReadBytes(stream, m_Image.get(), m_ImageSize)) {
         DelTempBuff();
         return false;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CBlkAdrs.h"
+#include "HWPN_CHUNK.h"
+#include "HWPN_DATA.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,19 +17,6 @@ class CPrmCtrl;
 class QDataStream;
 class QFile;
 class QFileDevice;
-
-// One chunk pair of the container: the chunks holding the names and the data of the voices of
-// the categories that use the pair.
-struct HWPN_CHUNK {
-    QByteArray nameId; // four characters
-    QByteArray dataId;
-};
-
-// One category of the voice memory (entry k holds category k).
-struct HWPN_DATA {
-    int32_t pair = 0;        // chunk pair, and the bank block-address list of the category's voices
-    int32_t entryOffset = 0; // index of the category's first 32-byte entry in both chunks of the pair
-};
 
 // A library file in the HWPN chunked container: a template file from the definition folder with
 // the voice memory's names and data written into the chunks its catalogue names. A library file
@@ -141,8 +130,10 @@ private:
     void SetEntryChunk();
     void SetDataChunk();
 
-    // Voices of category k the container holds: none for a category that owns no voices.
+    // Voices of category k in the voice memory, whether or not it keeps their data.
     int voiceCount(int16_t category) const;
+    // True when the voice memory keeps the voice's data (and so the name and data chunks hold it).
+    bool keepsVoice(int16_t category, int16_t voice) const;
     // The block of a bank list as the editor blocks know it; false when it is not there.
     bool findBlock(const LIBVCEDATA_ADRS& block, int16_t& lineCount) const;
     // Sum of the line counts of the bank list's blocks; -1 when a block is not in the editor

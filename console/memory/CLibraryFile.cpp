@@ -4,12 +4,14 @@
 #include "CLibFileHWPN.h"
 #include "CPirelFileConverter.h"
 #include "CPrmCtrl.h"
+#include "LibraryCarrier.h"
 #include "LibraryFileFields.h"
+
+#include <UserReporter.h>
 
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <climits>
@@ -20,24 +22,12 @@ const char CLibraryFile::mutesolo_specialkey[kMuteSoloTagSize + 1] = "mutesolo:A
 
 namespace {
 
-using LibraryFileFields::getLength;
 using LibraryFileFields::key;
-using LibraryFileFields::putLength;
 using LibraryFileFields::readNumber;
 using LibraryFileFields::readText;
 
 // Names of voices in the directory are never longer than this.
 constexpr int kMaxNameLength = 1024;
-
-// One length-prefixed field of the data stream form, its length as four big-endian bytes
-// whatever byte order the caller gave the stream.
-bool writeField(QDataStream* stream, const uint8_t* bytes, uint32_t length)
-{
-    uint8_t prefix[4];
-    putLength(prefix, length);
-    return stream->writeRawData(reinterpret_cast<const char*>(prefix), 4) == 4
-        && stream->writeRawData(reinterpret_cast<const char*>(bytes), int(length)) == int(length);
-}
 
 } // namespace
 
@@ -131,13 +121,7 @@ void CLibraryFile::readLayout()
 
 CPrmCtrl* CLibraryFile::companion() const
 {
-    return m_pPrmCtrl ? m_pPrmCtrl->GetVoicePrmCtrl() : nullptr;
-}
-
-uint32_t CLibraryFile::companionFileSize() const
-{
-    CPrmCtrl* other = companion();
-    return other ? CLibraryFile(other, m_LibFilePath).GetFileSize() : 0;
+    return LibraryCarrier::CompanionOf(m_pPrmCtrl);
 }
 
 int CLibraryFile::adrLen(int16_t type) const
@@ -383,36 +367,6 @@ int64_t CLibraryFile::directorySlot(int16_t category, int16_t voice) const
     return -1;
 }
 
-int64_t CLibraryFile::dumpSpan(int32_t blockList) const
-{
-    if (!m_pBlkAdrs || !m_pPrmCtrl)
-        return -1;
-    CVceMem* voices = m_pPrmCtrl->GetVceMem();
-    CEditorBlk* blocks = m_pPrmCtrl->GetEditorBlk();
-    int64_t span = 0;
-    const int count = m_pBlkAdrs->GetBlkAdrsSize(blockList);
-    for (int i = 0; i < count; ++i) {
-        // Walked as the bulk engine walks it, mirror blocks mapped, so that every byte it reads
-        // is counted.
-        const LIBVCEDATA_ADRS block = m_pBlkAdrs->GetVceDataFileBlk(blockList, i);
-        const int length = adrLen(block.midiType);
-        if (length <= 0)
-            break;
-        QByteArray address = block.address.left(length);
-        address.append(QByteArray(length - address.size(), '\0'));
-        voices->CheckDuplicateAdrs(block.midiType, reinterpret_cast<uint8_t*>(address.data()), length, true);
-        BLK blk;
-        BLKPRM prm;
-        if (!blocks->GetBlkPrm(block.midiType, reinterpret_cast<const uint8_t*>(address.constData()), blk, prm)
-            || blk.lineCount < 0)
-            break;
-        if (span + prm.offset < 0)
-            return -1;
-        span += prm.offset + blk.lineCount;
-    }
-    return span;
-}
-
 // ---- Import -----------------------------------------------------------------------------------
 
 int CLibraryFile::GetDirectorySize(int16_t category) const
@@ -464,8 +418,7 @@ uint8_t* CLibraryFile::GetVoiceAddress(int16_t entry, int16_t voice, int32_t& bl
         return nullptr;
     const int32_t list = m_VoiceData.at(entry).blockList;
     // The bulk engine reads the whole voice from this pointer and cannot see the image's end.
-    const int64_t span = dumpSpan(list);
-    if (span < 0 || at + span > int64_t(m_FileSize) || at >= int64_t(m_FileSize))
+    if (!LibraryCarrier::DumpFits(m_pPrmCtrl, list, at, m_FileSize))
         return nullptr;
     blockList = list;
     return m_Image.get() + at;
@@ -537,6 +490,7 @@ void CLibraryFile::CopyAllBankToLibrary()
         m_pHWPN->CopyAllBankToLibrary();
         return;
     }
+    const UserReporter::BusyScope busy;
     for (int k = 0; k < m_VoiceData.size(); ++k)
         CopyBankToLibrary(int16_t(k));
 }
@@ -631,7 +585,7 @@ void CLibraryFile::readDocument(DocumentRead& read)
         read.complete = length >= int64_t(m_FileSize);
         return;
     }
-    const uint32_t companionSize = companionFileSize();
+    const uint32_t companionSize = LibraryCarrier::CompanionFileSize(m_pPrmCtrl, m_LibFilePath);
     if (length < int64_t(companionSize))
         return;
     read.companionImage = read.bytes.left(companionSize);
@@ -688,6 +642,7 @@ bool CLibraryFile::LibraryLoad()
 {
     if (m_pHWPN)
         return m_pHWPN->LibraryLoad();
+    const UserReporter::BusyScope busy;
     clearConverter();
     return loadDocument(false);
 }
@@ -695,7 +650,7 @@ bool CLibraryFile::LibraryLoad()
 bool CLibraryFile::OpenLibraryFile(const QString& path)
 {
     m_LibFilePath = path;
-    m_FileName = QFileInfo(path).fileName();
+    m_FileName = LibraryCarrier::FileNameOf(path);
     clearConverter();
     if (m_pHWPN)
         return m_pHWPN->OpenLibraryFile(path);
@@ -714,8 +669,8 @@ int CLibraryFile::OpenPluginLibFile(const QString& path)
     if (!known)
         return 0;
     m_LibFilePath = path;
-    m_FileName = info.fileName();
-    m_FileTitle = info.completeBaseName();
+    m_FileName = LibraryCarrier::FileNameOf(path);
+    m_FileTitle = LibraryCarrier::FileTitleOf(path);
     DocumentRead read;
     readDocument(read);
     const bool loaded = read.complete && CheckFileHeader();
@@ -745,33 +700,9 @@ bool CLibraryFile::LibrarySave(const QString& path)
 
 bool CLibraryFile::WriteFile(const uint8_t* image, const QString& path, uint32_t size)
 {
-    if (!image)
-        return false;
-    // Written beside the target and renamed over it only when complete, so that a save failing
-    // part-way leaves the previous document as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    CPrmCtrl* other = companion();
-    if (other) {
-        CLibraryFile part(other, path);
-        if (!part.WriteFile(&file)) {
-            file.cancelWriting();
-            return false;
-        }
-    }
-    if (file.write(reinterpret_cast<const char*>(image), size) != int64_t(size)) {
-        file.cancelWriting();
-        return false;
-    }
-    if (other) {
-        const QByteArray trailer = GetMuteSoloStatus().toLatin1();
-        if (file.write(trailer) != trailer.size()) {
-            file.cancelWriting();
-            return false;
-        }
-    }
-    return file.commit();
+    const QByteArray trailer = companion() ? GetMuteSoloStatus().toLatin1() : QByteArray();
+    return LibraryCarrier::WriteFileAtomically(path, LibraryCarrier::CompanionWriter(m_pPrmCtrl, path), image, size,
+                                               trailer);
 }
 
 bool CLibraryFile::WriteFile(QFileDevice* file)
@@ -817,10 +748,10 @@ bool CLibraryFile::ReadFile(QFileDevice* file)
 bool CLibraryFile::ConvertData(const uint8_t* data, uint32_t length)
 {
     clearConverter();
-    if (!m_Image || length > uint32_t(INT_MAX) || m_FileSize > uint32_t(INT_MAX))
+    if (!m_Image)
         return false;
     CPirelFileConverter* used = nullptr;
-    if (CPirelFileConverter::ConvertFile(data, int(length), m_Image.get(), int(m_FileSize), used)) {
+    if (LibraryCarrier::Convert(data, length, m_Image.get(), m_FileSize, used)) {
         m_Converted = true;
         m_pConverter = used;
         return true;
@@ -836,7 +767,7 @@ bool CLibraryFile::ConvertData(const uint8_t* data, uint32_t length)
     if (outLength > uint64_t(INT_MAX))
         return false;
     std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[outLength]());
-    if (!out || !CPirelFileConverter::ConvertFile(data, int(length), out.get(), int(outLength), used))
+    if (!out || !LibraryCarrier::Convert(data, length, out.get(), outLength, used))
         return false;
     std::memcpy(m_Image.get(), out.get() + companionSize, m_FileSize);
     ClearMuteSoloStatus();
@@ -857,11 +788,12 @@ bool CLibraryFile::LibrarySave(QDataStream* stream)
         return m_pHWPN->LibrarySave(stream);
     if (!stream || !buildImage())
         return false;
-    bool written = writeField(stream, m_Image.get(), m_FileSize);
+    bool written = LibraryCarrier::WriteField(stream, m_Image.get(), m_FileSize);
     DelTempBuff();
     if (written && companion()) {
         const QByteArray trailer = GetMuteSoloStatus().toLatin1();
-        written = writeField(stream, reinterpret_cast<const uint8_t*>(trailer.constData()), uint32_t(trailer.size()));
+        written = LibraryCarrier::WriteField(stream, reinterpret_cast<const uint8_t*>(trailer.constData()),
+                                             uint32_t(trailer.size()));
     }
     return written && stream->status() == QDataStream::Ok;
 }
@@ -871,14 +803,12 @@ bool CLibraryFile::LibraryLoad(QDataStream* stream, uint8_t* copy)
     if (m_pHWPN)
         return m_pHWPN->LibraryLoad(stream, copy);
     m_MuteSoloApplied = false;
-    uint8_t prefix[4];
-    if (!stream || stream->readRawData(reinterpret_cast<char*>(prefix), 4) != 4)
+    // A length other than the file size is no image of this map: a longer one cannot be held,
+    // a shorter one would put zeros in place of the voices past its end. Nothing is taken.
+    uint32_t length = 0;
+    if (!LibraryCarrier::ReadLength(stream, length) || length != m_FileSize || !NewTempBuff())
         return false;
-    // A length the image cannot hold is no image of this map; nothing is taken from it.
-    const uint32_t length = getLength(prefix);
-    if (length > m_FileSize || !NewTempBuff())
-        return false;
-    if (stream->readRawData(reinterpret_cast<char*>(m_Image.get()), int(length)) != int(length)) {
+    if (!LibraryCarrier::ReadBytes(stream, m_Image.get(), length)) {
         DelTempBuff();
         return false;
     }
@@ -887,7 +817,7 @@ bool CLibraryFile::LibraryLoad(QDataStream* stream, uint8_t* copy)
     QIODevice* device = stream->device();
     if (companion() && device && !stream->atEnd()) {
         uint8_t next[4];
-        if (device->peek(reinterpret_cast<char*>(next), 4) == 4 && getLength(next) == uint32_t(kMuteSoloSize)) {
+        if (device->peek(reinterpret_cast<char*>(next), 4) == 4 && LibraryCarrier::GetLength(next) == uint32_t(kMuteSoloSize)) {
             char trailer[kMuteSoloSize];
             if (stream->readRawData(reinterpret_cast<char*>(next), 4) == 4
                 && stream->readRawData(trailer, kMuteSoloSize) == kMuteSoloSize)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CBlkAdrs.h"
+#include "VOICEDATA_DATA.h"
+#include "_DIRCTORY_INFO.h"
 
 #include <QByteArray>
 #include <QList>
@@ -16,22 +18,6 @@ class CPirelFileConverter;
 class CPrmCtrl;
 class QDataStream;
 class QFileDevice;
-
-// One directory entry: the name slots of one category.
-struct _DIRCTORY_INFO {
-    int16_t category = 0;
-    int16_t voiceCount = 0;
-    int32_t offset = 0; // of the category's first slot inside the directory area
-};
-
-// One voice-data entry; entry k holds category k.
-struct VOICEDATA_DATA {
-    int16_t voiceCount = 0;
-    int16_t number = 0;        // kept as the definition gives it; nothing reads it
-    int32_t offset = 0;        // of the bank inside the voice-data area
-    int32_t bytesPerVoice = 0;
-    int32_t blockList = 0;     // bank block-address list of the entry's voices
-};
 
 // The voice memory of one memory map as a library image in the fixed layout its definition file
 // describes (header, voice header, name directory, voice data), read and written as a file, on a
@@ -150,7 +136,6 @@ private:
 
     void readLayout();
     CPrmCtrl* companion() const;
-    uint32_t companionFileSize() const;
     // The document at the library path into `read` and this image; nothing is copied anywhere.
     void readDocument(DocumentRead& read);
     // Reads the document and, once it has passed as a whole (or a converter took it), gives the
@@ -168,9 +153,6 @@ private:
     void writeDirectory();
     void writeVoiceData();
     int adrLen(int16_t type) const;
-    // Bytes from the voice's start to the end of its last block as a dump walks the list; -1
-    // when the list has no such bank.
-    int64_t dumpSpan(int32_t blockList) const;
     // Position of voice `voice` of voice-data entry `entry` in the image; -1 out of range.
     int64_t voicePosition(int16_t entry, int16_t voice) const;
     int64_t directorySlot(int16_t category, int16_t voice) const;

@@ -851,11 +851,14 @@ bool CSynthMemory::loadIStream(IStream* stream)
     std::vector<uint8_t> multiImage(std::max<uint32_t>(multiSize, 1));
 
     bool loaded = false;
+    // A host stream may answer success with fewer bytes than asked; an image with a zero-filled
+    // end is no image of the map.
     uint32_t read = 0;
-    if (stream->Read(voiceImage.data(), voiceSize, &read) == ResultCodes::kSuccess) {
+    if (stream->Read(voiceImage.data(), voiceSize, &read) == ResultCodes::kSuccess && read == voiceSize) {
         voiceFile.LibraryLoad(voiceImage.data());
         std::fill(multiImage.begin(), multiImage.end(), uint8_t(0));
-        if (stream->Read(multiImage.data(), multiSize, &read) == ResultCodes::kSuccess) {
+        read = 0;
+        if (stream->Read(multiImage.data(), multiSize, &read) == ResultCodes::kSuccess && read == multiSize) {
             multiFile.LibraryLoad(multiImage.data());
             loaded = true;
         }

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-// Helpers that both library-file forms share: the first field of a layout item, and the
-// big-endian 32-bit lengths of their images and streams.
+// How both library-file forms read their layout from a definition file: the first field of a
+// layout item and the texts of [libraryfile_Com] they share.
 namespace LibraryFileFields {
 
 inline QByteArray key(int n)
@@ -50,19 +50,6 @@ inline bool readCommonTexts(CIniFileJob& ini, QString& extension, QString& filte
         return false;
     filterR = QString::fromLatin1(text);
     return true;
-}
-
-inline void putLength(uint8_t* bytes, uint32_t length)
-{
-    bytes[0] = uint8_t(length >> 24);
-    bytes[1] = uint8_t(length >> 16);
-    bytes[2] = uint8_t(length >> 8);
-    bytes[3] = uint8_t(length);
-}
-
-inline uint32_t getLength(const uint8_t* bytes)
-{
-    return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
 }
 
 } // namespace LibraryFileFields

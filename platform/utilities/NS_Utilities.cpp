@@ -52,6 +52,12 @@ void setModuleFolderOverride(const QString& folder)
     s_folderOverride = folder;
 }
 
+QString moduleFolderOverride()
+{
+    QMutexLocker lock(&s_overrideLock);
+    return s_folderOverride;
+}
+
 QString moduleLocation(QString* bundleId)
 {
     const QString library = bundleId ? libraryNameOf(*bundleId) : QString();

@@ -24,6 +24,8 @@ QString moduleLocation(QString* bundleId);
 // Points every module at `folder` instead of where it was loaded from (empty clears the override).
 // The override wins over the environment variable VORN_MODULE_DIR.
 void setModuleFolderOverride(const QString& folder);
+// The folder set by setModuleFolderOverride; empty when none is set.
+QString moduleFolderOverride();
 
 // `path` itself when it exists; otherwise the path whose missing components were matched
 // case-insensitively against the folder listings, or `path` unchanged when nothing matches.

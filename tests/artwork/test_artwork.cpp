@@ -48,43 +48,81 @@ int lightness(QRgb p) { return qRed(p) + qGreen(p) + qBlue(p); }
 
 // ---- The table ---------------------------------------------------------------------------------
 
-TEST(Artwork_Table, ListsEveryStripTheWindowsShowAtItsSize)
+TEST(Artwork_Table, ListsEveryImageTheEditorShowsAtItsSize)
 {
     struct Expected
     {
-        const char* name;
+        QString name;
         int width, height, rows;
+        bool alpha;
     };
+    auto n = [](const char* name) { return QString::fromLatin1(name); };
     QVector<Expected> expected = {
-        {"pirel_knob1states.png", 26, 754, 29},  {"pirel_knob2states.png", 36, 1044, 29},
-        {"pirel_Detail.png", 31, 60, 6},         {"pirel_MuteBtn.png", 31, 60, 6},
-        {"pirel_SoloBtn.png", 31, 60, 6},        {"pirel_INS_EF.png", 31, 50, 5},
-        {"pirel_OFF_PRL.png", 31, 50, 5},        {"pirel_SliderKnob.png", 16, 33, 1},
-        {"pirel_MasterSliderKnob.png", 16, 33, 1}, {"pirel_ChannelHeaders.png", 43, 210, 3},
+        // Strips of the part mixer and the detail windows.
+        {n("pirel_knob1states.png"), 26, 754, 29, false},
+        {n("pirel_knob2states.png"), 36, 1044, 29, false},
+        {n("pirel_Detail.png"), 31, 60, 6, false},
+        {n("pirel_MuteBtn.png"), 31, 60, 6, false},
+        {n("pirel_SoloBtn.png"), 31, 60, 6, false},
+        {n("pirel_INS_EF.png"), 31, 50, 5, false},
+        {n("pirel_OFF_PRL.png"), 31, 50, 5, false},
+        {n("pirel_SliderKnob.png"), 16, 33, 1, false},
+        {n("pirel_MasterSliderKnob.png"), 16, 33, 1, false},
+        {n("pirel_ChannelHeaders.png"), 43, 210, 3, false},
+        // Window backgrounds and tab headers.
+        {n("pirel_MainMixerView.png"), 841, 511, 1, false},
+        {n("pirel_ChannelStrip.png"), 43, 501, 1, false},
+        {n("pirel_MasterStrip.png"), 91, 428, 1, false},
+        {n("pirel_PartDetailTab.png"), 616, 40, 1, false},
+        {n("pirel_CommonDetailTab.png"), 616, 40, 1, false},
+        // The dialogs' images.
+        {n("pirel_Qlm.png"), 64, 39, 1, true},
+        {n("pirel_Qlm2.png"), 64, 39, 1, true},
+        {n("pirel_ToolbarOpen.png"), 16, 16, 1, true},
+        {n("pirel_ToolbarReceiveMulti.png"), 16, 16, 1, true},
+        {n("pirel_ToolbarSave.png"), 15, 16, 1, true},
+        {n("pirel_ToolbarSetup.png"), 16, 16, 1, true},
+        {n("pirel_ToolbarTransmitMulti.png"), 16, 16, 1, true},
+        {n("pirel_ToolbarMixerIcon.png"), 16, 16, 1, false},
+        {n("pirel_ToolbarEdit.png"), 16, 16, 1, true},
+        {n("pirel_ToolbarStore.png"), 16, 16, 1, true},
+        {n("pirel_ToolbarCompare.png"), 16, 16, 1, true},
+        {n("pirel_ToolbarMonitor.png"), 16, 16, 1, true},
+        {n("pirel_ToolbarLibrary.png"), 16, 16, 1, true},
+        {n("pirel_ToolbarImport.png"), 16, 16, 1, true},
+        {n("pirel_KVRecall.png"), 64, 37, 1, true},
+        {n("pirel_P-V_XPQ_apri__win16-256_icon.png"), 16, 16, 1, false},
+        {n("pirel_P-V_XPQ_apri__win32-256_icon.png"), 32, 32, 1, false},
+        // The plug-in's images for the host.
+        {n("image_off.png"), 64, 64, 1, false},
+        {n("image_on.png"), 64, 64, 1, false},
     };
-    QVector<QByteArray> tabNames;
     for (int i = 0; i <= 6; ++i)
-        tabNames.append(QStringLiteral("pirel_Prt-%1-TabBtn.png").arg(i).toLatin1());
+        expected.append({QStringLiteral("pirel_Prt-%1-TabBtn.png").arg(i), 56, 51, 3, false});
     for (int i = 0; i <= 7; ++i)
-        tabNames.append(QStringLiteral("pirel_Com-%1-TabBtn.png").arg(i).toLatin1());
-    for (const QByteArray& name : tabNames)
-        expected.append({name.constData(), 56, 51, 3});
+        expected.append({QStringLiteral("pirel_Com-%1-TabBtn.png").arg(i), 56, 51, 3, false});
+    for (const char* page : {"General", "NoteVelo", "Pitch", "AEG", "FEG", "PartEQ", "RcvSw"})
+        expected.append({QStringLiteral("pirel_PartDetail%1.png").arg(QLatin1String(page)), 616, 155, 1, false});
+    for (const char* page :
+         {"Arpeggiator", "Reverb", "Chorus", "MEQ", "MasterEffect", "InsertionSw", "ControlNumber", "Name"})
+        expected.append({QStringLiteral("pirel_CommonDetail%1.png").arg(QLatin1String(page)), 616, 359, 1, false});
 
     ASSERT_EQ(artworkTable().size(), expected.size());
     for (const Expected& e : expected) {
-        SCOPED_TRACE(e.name);
-        const ArtworkInfo* info = findArtwork(QString::fromLatin1(e.name));
+        SCOPED_TRACE(e.name.toStdString());
+        const ArtworkInfo* info = findArtwork(e.name);
         ASSERT_NE(info, nullptr);
         EXPECT_EQ(info->size, QSize(e.width, e.height));
         EXPECT_EQ(info->rows, e.rows);
-        EXPECT_FALSE(info->alpha);
+        EXPECT_EQ(info->alpha, e.alpha);
     }
 }
 
 TEST(Artwork_Table, NameNotInTheTableGivesNullImages)
 {
     const char* names[] = {"", "pirel_nothing.png", "pirel_detail.png", "PIREL_KNOB1STATES.PNG", "pirel_knob1states",
-                           " pirel_Detail.png", "pirel_Prt-7-TabBtn.png", "pirel_MainMixerView.png"};
+                           " pirel_Detail.png", "pirel_Prt-7-TabBtn.png", "pirel_mainmixerview.png",
+                           "pirel_PartDetailNoteVel.png", "pirel_ToolbarSave", "Image_On.png", "pirel_Com-8-TabBtn.png"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         EXPECT_EQ(findArtwork(QString::fromLatin1(name)), nullptr);
@@ -99,7 +137,7 @@ class ArtworkStrip : public ::testing::TestWithParam<ArtworkInfo>
 {
 };
 
-TEST_P(ArtworkStrip, RendersAtTableSizeInWholeOpaqueCells)
+TEST_P(ArtworkStrip, RendersAtTableSizeInWholeCellsWithAlphaOnlyWhereTheTableSays)
 {
     const ArtworkInfo& info = GetParam();
     const QImage strip = renderArtwork(info.name);
@@ -107,7 +145,21 @@ TEST_P(ArtworkStrip, RendersAtTableSizeInWholeOpaqueCells)
     EXPECT_EQ(strip.size(), info.size);
     EXPECT_EQ(info.size.height() % info.rows, 0);
     EXPECT_EQ(info.cellSize().height() * info.rows, info.size.height());
-    EXPECT_FALSE(strip.hasAlphaChannel());
+    ASSERT_EQ(strip.hasAlphaChannel(), info.alpha);
+    if (!info.alpha)
+        return;
+    // An image with alpha uses it: a transparent ground around a shape that is opaque.
+    int clear = 0, opaque = 0;
+    for (int y = 0; y < strip.height(); ++y) {
+        for (int x = 0; x < strip.width(); ++x) {
+            clear += qAlpha(strip.pixel(x, y)) == 0 ? 1 : 0;
+            opaque += qAlpha(strip.pixel(x, y)) == 255 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(clear, 0);
+    EXPECT_GT(opaque, strip.width() * strip.height() / 10);
+    for (const QPoint& corner : {QPoint(0, 0), QPoint(strip.width() - 1, strip.height() - 1)})
+        EXPECT_EQ(qAlpha(strip.pixel(corner)), 0) << corner.x() << "," << corner.y();
 }
 
 TEST_P(ArtworkStrip, SecondRenderGivesTheSamePixels)

@@ -32,7 +32,7 @@ ProgramRun runProgram(const QString& program, const QStringList& arguments)
     return run;
 }
 
-QImage loaded(const QString& path) { return QImage(path).convertToFormat(QImage::Format_RGB32); }
+QImage loaded(const QString& path) { return QImage(path).convertToFormat(QImage::Format_ARGB32); }
 
 } // namespace
 
@@ -47,9 +47,12 @@ TEST(MakeArtwork, WritesEveryImageOfTheTable)
     EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), artworkTable().size());
     for (const NS_Artwork::ArtworkInfo& info : artworkTable()) {
         SCOPED_TRACE(info.name.toStdString());
-        const QImage image = loaded(QDir(out).filePath(info.name));
+        const QString path = QDir(out).filePath(info.name);
+        // The file itself carries an alpha channel exactly where the table has one.
+        EXPECT_EQ(QImage(path).hasAlphaChannel(), info.alpha);
+        const QImage image = loaded(path);
         EXPECT_EQ(image.size(), info.size);
-        EXPECT_TRUE(image == NS_Artwork::renderArtwork(info.name).convertToFormat(QImage::Format_RGB32));
+        EXPECT_TRUE(image == NS_Artwork::renderArtwork(info.name).convertToFormat(QImage::Format_ARGB32));
     }
 }
 
@@ -85,6 +88,6 @@ TEST(Gallery, RendersEveryContactSheetIntoTheGivenFolder)
     for (const NS_Artwork::ArtworkInfo& info : artworkTable()) {
         SCOPED_TRACE(info.name.toStdString());
         EXPECT_TRUE(loaded(sheets.filePath(info.name)) ==
-                    NS_Artwork::contactSheet(info.name).convertToFormat(QImage::Format_RGB32));
+                    NS_Artwork::contactSheet(info.name).convertToFormat(QImage::Format_ARGB32));
     }
 }

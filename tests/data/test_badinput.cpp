@@ -41,7 +41,7 @@ void addMap(Snapshot& snapshot, const QString& name, CPrmCtrl* map)
     }
     for (int16_t category = 0; category < map->GetLibCateNum(); ++category) {
         for (int16_t v = 0; v < map->GetLibCateInfo(category).voiceNum; ++v)
-            snapshot[QStringLiteral("%1 stored %2.%3").arg(name).arg(category).arg(v)] = voiceOf(map, category, v);
+            snapshot[QStringLiteral("%1 stored %2.%3").arg(name).arg(category).arg(v)] = ImageValues::voiceOf(map, category, v);
     }
 }
 
@@ -483,7 +483,7 @@ TEST(BadInput, DamagedMultiDumpsReportTheirErrorAndKeepOnlyEarlierDataSets)
     ASSERT_TRUE(images.installed);
     auto sender = images.make();
     ASSERT_NE(sender->GetVoicePrmCtrl(), nullptr);
-    changeMulti(*sender);
+    ASSERT_TRUE(ImageValues::changeMulti(*sender));
     images.multiPort.written.clear(); // the parameter changes
     sender->sendMultiBulk(nullptr);
     while (sender->continueBulkSend()) {
@@ -501,12 +501,12 @@ TEST(BadInput, DamagedMultiDumpsReportTheirErrorAndKeepOnlyEarlierDataSets)
         ASSERT_EQ(uint8_t(message.at(kCountPos)) * 256 + uint8_t(message.at(kCountPos + 1)),
                   message.size() - kDataPos - 2);
     }
-    const QByteArray expected = multiImage(*sender);
+    const QByteArray expected = ImageValues::multiImage(*sender);
 
     runDumpCases(
         images, dump, 24, 0,
         [](CSynthMemory& memory, ProgressReceiver& progress) { memory.requestMultiBulk(&progress); },
-        QStringLiteral("multi stored 0.0"), [&](CSynthMemory& memory) { EXPECT_EQ(multiImage(memory), expected); });
+        QStringLiteral("multi stored 0.0"), [&](CSynthMemory& memory) { EXPECT_EQ(ImageValues::multiImage(memory), expected); });
 }
 
 // A damaged voice inside a user bank dump ends the transfer at that voice: the voices before it
@@ -517,7 +517,7 @@ TEST(BadInput, DamagedUserBankDumpsReportTheirErrorAndKeepOnlyEarlierDataSets)
     ASSERT_TRUE(images.installed);
     auto sender = images.make();
     ASSERT_NE(sender->GetVoicePrmCtrl(), nullptr);
-    markVoices(*sender, 1, 3);
+    ImageValues::markVoices(*sender, 1, 3);
     sender->sendUserVoiceBulk(0, nullptr);
     while (sender->continueBulkSend()) {
     }
@@ -537,7 +537,7 @@ TEST(BadInput, DamagedUserBankDumpsReportTheirErrorAndKeepOnlyEarlierDataSets)
         [](CSynthMemory& memory, ProgressReceiver& progress) { memory.requestUserVoiceBulk(0, &progress); },
         QStringLiteral("voice stored 1."), [&](CSynthMemory& memory) {
             for (int16_t v = 0; v < 128; ++v)
-                ASSERT_EQ(voiceOf(memory.GetVoicePrmCtrl(), 1, v), voiceOf(voices, 1, v)) << v;
+                ASSERT_EQ(ImageValues::voiceOf(memory.GetVoicePrmCtrl(), 1, v), ImageValues::voiceOf(voices, 1, v)) << v;
         });
 }
 
@@ -561,9 +561,9 @@ void saveSource(ShippedImages& images, SavedSource& source)
     source.memory = images.make();
     ASSERT_NE(source.memory->GetVoicePrmCtrl(), nullptr);
     CSynthMemory& memory = *source.memory;
-    changeMulti(memory);
-    markVoices(memory, 1, 1);
-    markVoices(memory, 2, 2);
+    ASSERT_TRUE(ImageValues::changeMulti(memory));
+    ImageValues::markVoices(memory, 1, 1);
+    ImageValues::markVoices(memory, 2, 2);
     ASSERT_EQ(memory.SetIndParamAndDirty(1, 3, 0, 1, 0), 1); // part 4 muted
     const QString documentPath = images.dir.filePath(QStringLiteral("source.c6w"));
     ASSERT_TRUE(memory.saveFile(documentPath));
@@ -589,8 +589,8 @@ void saveSource(ShippedImages& images, SavedSource& source)
 std::unique_ptr<CSynthMemory> makeTarget(ShippedImages& images)
 {
     auto memory = images.make();
-    markVoices(*memory, 1, 40);
-    markVoices(*memory, 2, 50);
+    ImageValues::markVoices(*memory, 1, 40);
+    ImageValues::markVoices(*memory, 2, 50);
     memory->SetIndParamAndDirty(0x37, 2, 0x0D, 0x22, 0);
     memory->SetIndParamAndDirty(1, 1, 1, 1, 0); // part 2 soloed
     return memory;
@@ -607,7 +607,7 @@ void expectUserVoicesOf(CSynthMemory& target, CSynthMemory& source)
 {
     for (int16_t category = 1; category <= 2; ++category) {
         for (int16_t v = 0; v < 128; ++v)
-            ASSERT_EQ(voiceOf(target.GetVoicePrmCtrl(), category, v), voiceOf(source.GetVoicePrmCtrl(), category, v))
+            ASSERT_EQ(ImageValues::voiceOf(target.GetVoicePrmCtrl(), category, v), ImageValues::voiceOf(source.GetVoicePrmCtrl(), category, v))
                 << category << ' ' << v;
     }
 }
@@ -672,7 +672,7 @@ TEST(BadInput, DamagedDocumentsAreRefusedWhole)
         }
         ASSERT_TRUE(loaded);
         expectUserVoicesOf(*target, *source.memory);
-        EXPECT_EQ(multiImage(*target), multiImage(*source.memory));
+        EXPECT_EQ(ImageValues::multiImage(*target), ImageValues::multiImage(*source.memory));
         const QByteArray parts = snapshotOf(*target)[QStringLiteral("mute and solo")];
         if (c.outcome == Outcome::LoadsAsSaved)
             EXPECT_EQ(parts, snapshotOf(*source.memory)[QStringLiteral("mute and solo")]);

@@ -47,7 +47,7 @@ TEST(ShippedBulk, MultiDumpSentAndReceivedLeavesTheImagesIdentical)
     ASSERT_TRUE(images.installed);
     auto sender = images.make();
     ASSERT_NE(sender->GetVoicePrmCtrl(), nullptr);
-    changeMulti(*sender);
+    ASSERT_TRUE(ImageValues::changeMulti(*sender));
     ProgressReceiver sendProgress;
     sender->sendMultiBulk(&sendProgress);
     while (sender->continueBulkSend()) {
@@ -59,7 +59,7 @@ TEST(ShippedBulk, MultiDumpSentAndReceivedLeavesTheImagesIdentical)
     RecordingPortProxy requests;
     auto target = images.make();
     target->GetMultiPrmCtrl()->SetMIDI(&requests, 0);
-    ASSERT_NE(multiImage(*target), multiImage(*sender));
+    ASSERT_NE(ImageValues::multiImage(*target), ImageValues::multiImage(*sender));
     ProgressReceiver receiver;
     target->requestMultiBulk(&receiver);
     ASSERT_EQ(requests.written.size(), 1);
@@ -67,7 +67,7 @@ TEST(ShippedBulk, MultiDumpSentAndReceivedLeavesTheImagesIdentical)
     for (const QByteArray& message : dump)
         target->parseBulkResponse(message.constData(), int(message.size()), false);
 
-    EXPECT_EQ(multiImage(*target), multiImage(*sender));
+    EXPECT_EQ(ImageValues::multiImage(*target), ImageValues::multiImage(*sender));
     EXPECT_EQ(target->GetIndParam(0x37, 5, 0x0E), 0x20);
     EXPECT_TRUE(receiver.rcvErrors.isEmpty());
     ASSERT_FALSE(receiver.rcvProgress.isEmpty());
@@ -113,7 +113,7 @@ TEST_P(ShippedBankTransfer, SentAndRequestedInOneRunLeavesTheVoicesIdentical)
     for (const int16_t category : t.categories) {
         ASSERT_EQ(senderVoices->GetLibCateInfo(category).voiceNum, 128);
         voices += 128;
-        markVoices(*sender, category, category);
+        ImageValues::markVoices(*sender, category, category);
     }
     ProgressReceiver sendProgress;
     sender->sendUserVoiceBulk(t.transfer, &sendProgress);
@@ -142,12 +142,12 @@ TEST_P(ShippedBankTransfer, SentAndRequestedInOneRunLeavesTheVoicesIdentical)
     EXPECT_EQ(asked, headerAddresses(dump));
     for (const int16_t category : t.categories) {
         for (int16_t v = 0; v < 128; ++v)
-            ASSERT_EQ(voiceOf(target->GetVoicePrmCtrl(), category, v), voiceOf(senderVoices, category, v))
+            ASSERT_EQ(ImageValues::voiceOf(target->GetVoicePrmCtrl(), category, v), ImageValues::voiceOf(senderVoices, category, v))
                 << category << ' ' << v;
     }
     if (t.untouched >= 0) {
-        EXPECT_EQ(voiceOf(target->GetVoicePrmCtrl(), t.untouched, 0),
-                  voiceOf(images.make()->GetVoicePrmCtrl(), t.untouched, 0));
+        EXPECT_EQ(ImageValues::voiceOf(target->GetVoicePrmCtrl(), t.untouched, 0),
+                  ImageValues::voiceOf(images.make()->GetVoicePrmCtrl(), t.untouched, 0));
     }
     EXPECT_TRUE(receiver.rcvErrors.isEmpty());
     ASSERT_FALSE(receiver.rcvProgress.isEmpty());
@@ -204,7 +204,7 @@ struct ShippedPresets : ::testing::Test {
         ASSERT_TRUE(images.installed);
         sender = images.make();
         ASSERT_NE(sender->GetVoicePrmCtrl(), nullptr);
-        markVoices(*sender, 1, 5);
+        ImageValues::markVoices(*sender, 1, 5);
         sender->sendUserVoiceBulk(0, nullptr);
         while (sender->continueBulkSend()) {
         }
@@ -246,16 +246,16 @@ TEST_F(ShippedPresets, ReceivedDumpFillsThePresetBankAndWritesThePresetFile)
     EXPECT_EQ(receiver.rcvProgress.count(100), 1);
     CPrmCtrl* source = sender->GetVoicePrmCtrl();
     for (int16_t v = 0; v < kPresetVoices; ++v)
-        ASSERT_EQ(voiceOf(target->GetVoicePrmCtrl(), kPresetCategory, v), voiceOf(source, 1, v)) << v;
+        ASSERT_EQ(ImageValues::voiceOf(target->GetVoicePrmCtrl(), kPresetCategory, v), ImageValues::voiceOf(source, 1, v)) << v;
     // The user banks are not touched.
-    EXPECT_EQ(voiceOf(target->GetVoicePrmCtrl(), 1, 0), voiceOf(images.make()->GetVoicePrmCtrl(), 1, 0));
+    EXPECT_EQ(ImageValues::voiceOf(target->GetVoicePrmCtrl(), 1, 0), ImageValues::voiceOf(images.make()->GetVoicePrmCtrl(), 1, 0));
 
     // The module folder's preset file holds the received voices: the next image starts with them.
     EXPECT_NE(fileBytes(presetFile(images)), before);
     auto reopened = images.make();
     EXPECT_EQ(reopened->GetVoicePrmCtrl()->GetPresetVoiceFlag(), 1);
     for (int16_t v = 0; v < kPresetVoices; ++v)
-        ASSERT_EQ(voiceOf(reopened->GetVoicePrmCtrl(), kPresetCategory, v), voiceOf(source, 1, v)) << v;
+        ASSERT_EQ(ImageValues::voiceOf(reopened->GetVoicePrmCtrl(), kPresetCategory, v), ImageValues::voiceOf(source, 1, v)) << v;
 }
 
 // Nothing asked for them: an idle engine, or one that waits for a user bank.
@@ -265,14 +265,14 @@ TEST_F(ShippedPresets, DumpThatNobodyAskedForIsIgnored)
     for (const bool userBankRunning : {false, true}) {
         SCOPED_TRACE(userBankRunning ? "user bank request running" : "idle");
         auto target = images.make();
-        const QByteArray first = voiceOf(target->GetVoicePrmCtrl(), kPresetCategory, 0);
+        const QByteArray first = ImageValues::voiceOf(target->GetVoicePrmCtrl(), kPresetCategory, 0);
         RecordingPortProxy requests;
         target->GetVoicePrmCtrl()->SetMIDI(&requests, 0);
         if (userBankRunning)
             target->requestUserVoiceBulk(0, nullptr);
         for (const QByteArray& message : dump)
             target->parseBulkResponse(message.constData(), int(message.size()), false);
-        EXPECT_EQ(voiceOf(target->GetVoicePrmCtrl(), kPresetCategory, 0), first);
+        EXPECT_EQ(ImageValues::voiceOf(target->GetVoicePrmCtrl(), kPresetCategory, 0), first);
         EXPECT_EQ(requests.written.size(), userBankRunning ? 1 : 0);
     }
     EXPECT_EQ(fileBytes(presetFile(images)), before);
@@ -298,18 +298,18 @@ TEST(ShippedLibrary, DocumentSavedAndLoadedIsIdentical)
     ASSERT_TRUE(images.installed);
     auto source = images.make();
     ASSERT_NE(source->GetVoicePrmCtrl(), nullptr);
-    changeMulti(*source);
+    ASSERT_TRUE(ImageValues::changeMulti(*source));
     for (int16_t category = 1; category <= 2; ++category)
-        markVoices(*source, category, category);
+        ImageValues::markVoices(*source, category, category);
     const QString path = images.dir.filePath(QStringLiteral("song.c6w"));
     ASSERT_TRUE(source->saveFile(path));
 
     auto target = images.make();
     ASSERT_TRUE(target->loadFile(path));
-    EXPECT_EQ(multiImage(*target), multiImage(*source));
+    EXPECT_EQ(ImageValues::multiImage(*target), ImageValues::multiImage(*source));
     for (int16_t category = 1; category <= 2; ++category) {
         for (int16_t v = 0; v < 128; ++v)
-            ASSERT_EQ(voiceOf(target->GetVoicePrmCtrl(), category, v), voiceOf(source->GetVoicePrmCtrl(), category, v))
+            ASSERT_EQ(ImageValues::voiceOf(target->GetVoicePrmCtrl(), category, v), ImageValues::voiceOf(source->GetVoicePrmCtrl(), category, v))
                 << category << ' ' << v;
     }
 }
@@ -320,8 +320,8 @@ TEST(ShippedLibrary, VoiceLibrarySavedAndLoadedIsIdentical)
     ASSERT_TRUE(images.installed);
     auto source = images.make();
     ASSERT_NE(source->GetVoicePrmCtrl(), nullptr);
-    markVoices(*source, 1, 9);
-    markVoices(*source, 2, 4);
+    ImageValues::markVoices(*source, 1, 9);
+    ImageValues::markVoices(*source, 2, 4);
     const QString path = images.dir.filePath(QStringLiteral("voices.c6w"));
     {
         CLibraryFile file(source->GetVoicePrmCtrl(), path);
@@ -333,7 +333,7 @@ TEST(ShippedLibrary, VoiceLibrarySavedAndLoadedIsIdentical)
     ASSERT_TRUE(file.LibraryLoad());
     for (int16_t category = 1; category <= 2; ++category) {
         for (int16_t v = 0; v < 128; ++v)
-            ASSERT_EQ(voiceOf(target->GetVoicePrmCtrl(), category, v), voiceOf(source->GetVoicePrmCtrl(), category, v))
+            ASSERT_EQ(ImageValues::voiceOf(target->GetVoicePrmCtrl(), category, v), ImageValues::voiceOf(source->GetVoicePrmCtrl(), category, v))
                 << category << ' ' << v;
     }
     // The directory names every voice by its name bytes.

@@ -3,6 +3,7 @@
 
 #include "HwpnTemplate.h"
 #include "MapFixture.h"
+#include "LibraryCarrierChecks.h"
 #include "TestBytes.h"
 #include "VoiceData.h"
 
@@ -19,14 +20,15 @@ namespace {
 using HwpnTemplate::kEntryFill;
 
 // Where the voice template keeps things (HwpnTemplate::voiceLayout).
-constexpr int kVoiceImageSize = 1616;
+constexpr int kVoiceImageSize = 1648;
 constexpr int kMultiImageSize = 192;
 constexpr int kRootEntries = 64 + 64;   // ROOT chunk + both headers
-constexpr int kUserNames = 512 + 32;    // UNAM entries
-constexpr int kUserData = 800 + 288;    // UDAT voices
-constexpr int kUserDataEntries = 800 + 32;
-constexpr int kPresetNames = 1216 + 32; // PNAM entries
-constexpr int kPresetData = 1376 + 160; // PDAT voices
+constexpr int kUserNames = 544 + 32;    // UNAM entries
+constexpr int kUserData = 832 + 288;    // UDAT voices
+constexpr int kUserDataChunk = 832;    // UDAT
+constexpr int kUserDataEntries = kUserDataChunk + 32;
+constexpr int kPresetNames = 1248 + 32; // PNAM entries
+constexpr int kPresetData = 1408 + 160; // PDAT voices
 constexpr int kMultiData = 96 + 64;     // MDAT's voice
 
 // Both maps of the chunked-container fixture folder, with the templates written into their
@@ -112,20 +114,24 @@ TEST(LibFileHWPN, VoiceLibraryIsTheTemplateWithNamesRootAndData)
     const QByteArray file = MapFixture::readFile(path);
     QByteArray expected = Library::voiceTemplate();
     ASSERT_EQ(file.size(), expected.size());
-    // User voice v: name entry, root entry v (number at byte 4, name from byte 16), data.
+    // Root entry 0 is the edit buffer's voice: it is counted in the root chunk, though its
+    // category keeps neither names nor data of its own.
+    expected[kRootEntries + 4] = 0;
+    expected.replace(kRootEntries + 16, 16, nameField(qPrintable(library.voice.GetLibItemName(0, 0, 0, 0))));
+    // User voice v: name entry, root entry 1 + v (number at byte 4, name from byte 16), data.
     for (int v = 0; v < 8; ++v) {
         const QByteArray name = nameField(qPrintable(QStringLiteral("N1-1-%1").arg(v)));
         expected.replace(kUserNames + 32 * v, 16, name);
-        expected[kRootEntries + 32 * v + 4] = char(v);
-        expected.replace(kRootEntries + 32 * v + 16, 16, name);
+        expected[kRootEntries + 32 * (1 + v) + 4] = char(v);
+        expected.replace(kRootEntries + 32 * (1 + v) + 16, 16, name);
         expected.replace(kUserData + 16 * v, 16, voiceBytes(library.voice, 1, v));
     }
     // Preset voices follow the user voices in the root chunk, with numbers of their own.
     for (int v = 0; v < 4; ++v) {
         const QByteArray name = nameField(qPrintable(QStringLiteral("N1-2-%1").arg(v)));
         expected.replace(kPresetNames + 32 * v, 16, name);
-        expected[kRootEntries + 32 * (8 + v) + 4] = char(v);
-        expected.replace(kRootEntries + 32 * (8 + v) + 16, 16, name);
+        expected[kRootEntries + 32 * (9 + v) + 4] = char(v);
+        expected.replace(kRootEntries + 32 * (9 + v) + 16, 16, name);
         expected.replace(kPresetData + 16 * v, 16, voiceBytes(library.voice, 2, v));
     }
     EXPECT_EQ(file, expected);
@@ -153,8 +159,8 @@ TEST(LibFileHWPN, NamesLongerThanSixteenAreCutToTheNameBytes)
     ASSERT_GE(name.size(), 16);
     EXPECT_EQ(file.mid(kUserNames, 16), name.left(16));
     EXPECT_EQ(file.mid(kUserNames + 16, 16), QByteArray(16, char(kEntryFill)));
-    EXPECT_EQ(file.mid(kRootEntries + 16, 16), name.left(16));
-    EXPECT_EQ(file.mid(kRootEntries + 32, 1), QByteArray(1, char(kEntryFill))); // next root entry
+    EXPECT_EQ(file.mid(kRootEntries + 32 + 16, 16), name.left(16)); // after the edit buffer's entry
+    EXPECT_EQ(file.mid(kRootEntries + 64, 1), QByteArray(1, char(kEntryFill))); // next root entry
 }
 
 // ---- Round trips ------------------------------------------------------------------------------
@@ -245,7 +251,7 @@ TEST(LibFileHWPN, StreamAndBufferFormsRoundTrip)
         ASSERT_TRUE(file.LibrarySave(&out));
     }
     ASSERT_EQ(streamed.size(), 4 + kVoiceImageSize);
-    EXPECT_EQ(streamed.left(4), bytesOf({0x00, 0x00, 0x06, 0x50})); // 1616, big-endian
+    EXPECT_EQ(streamed.left(4), bytesOf({0x00, 0x00, 0x06, 0x70})); // 1648, big-endian
 
     Library target;
     ASSERT_TRUE(target.built);
@@ -296,6 +302,9 @@ TEST(LibFileHWPN, ForeignOrDamagedLibraryIsRefusedAndChangesNoVoice)
         {"catalogue offset changed", [](QByteArray& b) { b[16 + 8 + 7] = char(b[16 + 8 + 7] + 1); }},
         {"last catalogue byte changed", [](QByteArray& b) { b[63] = 1; }},
         {"empty file", [](QByteArray& b) { b.clear(); }},
+        // Cut inside the user voices' data: every voice past the cut would be zeros.
+        {"cut short", [](QByteArray& b) { b = b.left(kUserData + 16); }},
+        {"one byte short", [](QByteArray& b) { b.chop(1); }},
         {"foreign bytes", [](QByteArray& b) { b = QByteArray(kVoiceImageSize, 'f'); }},
     };
     for (const Case& c : cases) {
@@ -362,7 +371,7 @@ TEST(LibFileHWPN, OffsetsOutsideTheFileAreSkipped)
     QByteArray bytes = MapFixture::readFile(path);
     // User voice 2's data offset points past the file, voice 3's runs over its end.
     putBig32(bytes, kUserDataEntries + 32 * 2 + 8, 0x7FFFFFF0);
-    putBig32(bytes, kUserDataEntries + 32 * 3 + 8, kVoiceImageSize - 800 - 8);
+    putBig32(bytes, kUserDataEntries + 32 * 3 + 8, kVoiceImageSize - kUserDataChunk - 8);
     MapFixture::writeFile(path, bytes);
 
     fillVoices(source.voice, 8);
@@ -396,7 +405,7 @@ TEST(LibFileHWPN, CatalogueAndEntriesOutsideTheTemplateAreSkipped)
     ASSERT_TRUE(save(library.voice, path));
     const QByteArray file = MapFixture::readFile(path);
     EXPECT_EQ(file.mid(kPresetNames, 160), tpl.mid(kPresetNames, 160));
-    EXPECT_EQ(file.mid(64, 448), tpl.mid(64, 448)); // the root chunk is not followed
+    EXPECT_EQ(file.mid(64, 480), tpl.mid(64, 480)); // the root chunk is not followed
     EXPECT_EQ(file.mid(kUserData, 16), voiceBytes(library.voice, 1, 0));
 
     fillVoices(library.voice, 3);
@@ -423,7 +432,7 @@ TEST(LibFileHWPN, CatalogueEntriesAreLookedForOnlyAtTheirSlots)
     ASSERT_TRUE(file.LibrarySave(library.path("lib.c6w")));
     ASSERT_TRUE(file.OpenLibraryFile2());
     EXPECT_EQ(file.GetChunkAddress(QStringLiteral("UNAM")), -1);
-    EXPECT_EQ(file.GetChunkAddress(QStringLiteral("UDAT")), 800 + 32);
+    EXPECT_EQ(file.GetChunkAddress(QStringLiteral("UDAT")), kUserDataChunk + 32);
     EXPECT_EQ(file.GetDirectryName(1, 0), QString());
     EXPECT_EQ(MapFixture::readFile(library.path("lib.c6w")).mid(kUserNames, 256), tpl.mid(kUserNames, 256));
 }
@@ -446,7 +455,10 @@ TEST(LibFileHWPN, ImportListsNamesAndCopiesSingleVoices)
     ASSERT_TRUE(file.OpenLibraryFile2());
     EXPECT_EQ(voicesOf(target.voice), before); // opening copies nothing
     EXPECT_EQ(file.GetDirectorySize(1), 8);
-    EXPECT_EQ(file.GetDirectorySize(0), 0); // the edit buffer keeps no voices
+    EXPECT_EQ(file.GetDirectorySize(0), 1); // the edit buffer's voice counts, though it keeps no data
+    int32_t editPair = 0;
+    EXPECT_EQ(file.GetDirectryName(0, 0), QString());
+    EXPECT_EQ(file.GetVoiceAddress(0, 0, editPair), nullptr);
     EXPECT_EQ(file.GetDirectryName(2, 1), QStringLiteral("N1-2-1  "));
     int32_t pair = -1;
     const uint8_t* voice = file.GetVoiceAddress(2, 1, pair);
@@ -458,6 +470,66 @@ TEST(LibFileHWPN, ImportListsNamesAndCopiesSingleVoices)
     EXPECT_EQ(bytesOf(out, 16), voiceBytes(source.voice, 1, 6));
     EXPECT_EQ(file.CopyVoiceDataToLibrary(2, 1, 1, 0, false), 1);
     EXPECT_EQ(voiceBytes(target.voice, 1, 0), voiceBytes(source.voice, 2, 1));
+}
+
+// ---- Wait cursor ----------------------------------------------------------------------------------
+
+TEST(LibFileHWPN, CopyingAllBanksShowsTheWaitCursorOnEveryPath)
+{
+    Library library;
+    ASSERT_TRUE(library.built);
+    expectWaitCursorOnEveryPath(library, library.dir.path());
+}
+
+// ---- Library-voice dump -------------------------------------------------------------------------
+
+TEST(LibFileHWPN, ImportVoiceIsDumpedFromTheOpenImage)
+{
+    Library source;
+    ASSERT_TRUE(source.built);
+    fillVoices(source.voice, 8);
+    const QString path = source.path("dump.c6w");
+    ASSERT_TRUE(save(source.voice, path));
+
+    Library target;
+    ASSERT_TRUE(target.built);
+    CLibraryFile file(&target.voice, path);
+    ASSERT_TRUE(file.OpenLibraryFile2());
+    const QList<QByteArray> sent = dumpLibraryVoice(target, file, 1, 7);
+    ASSERT_EQ(sent.size(), 3); // header, the voice's one block, footer
+    EXPECT_EQ(sent.at(1).mid(6, 3), bytesOf({0x10, 0x00, 0x00}));
+    EXPECT_EQ(sent.at(1).mid(9, 16), voiceBytes(source.voice, 1, 7));
+}
+
+TEST(LibFileHWPN, VoiceThatADumpWouldReadPastTheImageIsMissing)
+{
+    // The bank list's block starts four bytes into the voice: a dump reads 4 + 16 bytes from the
+    // voice's data offset, while the container keeps only the 16 line bytes there.
+    Library library([](QByteArray&, QByteArray& voice) {
+        voice.replace("[Voice]\r\nsize=1\r\n0=0,100000", "[Voice]\r\nsize=1\r\n0=0,100004");
+    });
+    ASSERT_TRUE(library.built);
+    fillVoices(library.voice, 1);
+    const QString path = library.path("lib.c6w");
+    ASSERT_TRUE(save(library.voice, path));
+    QByteArray bytes = MapFixture::readFile(path);
+    // User voice 7's 16 bytes end where the image ends; voice 6's dump ends 4 bytes before it.
+    putBig32(bytes, kUserDataEntries + 32 * 7 + 8, kVoiceImageSize - kUserDataChunk - 16);
+    putBig32(bytes, kUserDataEntries + 32 * 6 + 8, kVoiceImageSize - kUserDataChunk - 24);
+    MapFixture::writeFile(path, bytes);
+
+    CLibraryFile file(&library.voice, path);
+    ASSERT_TRUE(file.OpenLibraryFile2());
+    int32_t pair = 0;
+    EXPECT_EQ(file.GetVoiceAddress(1, 7, pair), nullptr);
+    EXPECT_EQ(pair, -1);
+    EXPECT_EQ(library.voice.GetBulk()->BulkOutLibFileVce(&file, 1, 7), 0);
+    EXPECT_TRUE(library.voicePort0.written.isEmpty());
+
+    ASSERT_NE(file.GetVoiceAddress(1, 6, pair), nullptr);
+    const QList<QByteArray> sent = dumpLibraryVoice(library, file, 1, 6);
+    ASSERT_EQ(sent.size(), 3);
+    EXPECT_EQ(sent.at(1).mid(9, 16), bytes.mid(kVoiceImageSize - 20, 16));
 }
 
 // ---- Duplicate file ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include <CPirelFileConverter.h>
 
 #include "MapFixture.h"
+#include "LibraryCarrierChecks.h"
 #include "TestBytes.h"
 #include "VoiceData.h"
 
@@ -177,7 +178,7 @@ TEST(LibraryFile, ContainerFormatHandsEveryOperationOver)
     ASSERT_TRUE(library.built);
     CLibraryFile file(&library.voice, library.path("lib.c6w"));
     EXPECT_TRUE(file.IsHWPNFormat());
-    EXPECT_EQ(file.GetFileSize(), 0u); // the container is not built yet: it holds nothing
+    EXPECT_EQ(file.GetFileSize(), 0u); // a definition without the container sections has no template
     EXPECT_FALSE(file.LibrarySaveAs());
     EXPECT_FALSE(CLibraryFile(&library.multi, library.path("doc.c6w")).IsHWPNFormat());
 }
@@ -477,7 +478,7 @@ TEST(LibraryFile, VoiceLibraryHeadersAndShortFiles)
     }
 }
 
-TEST(LibraryFile, StreamLengthsBeyondTheImageAreRefusedAndChangeNothing)
+TEST(LibraryFile, StreamLengthsOtherThanTheImageAreRefusedAndChangeNothing)
 {
     Library source;
     ASSERT_TRUE(source.built);
@@ -494,6 +495,9 @@ TEST(LibraryFile, StreamLengthsBeyondTheImageAreRefusedAndChangeNothing)
         {"null length", bytesOf({0xFF, 0xFF, 0xFF, 0xFF}) + carried.mid(4)},
         {"stream ends inside the image", carried.left(4 + kMultiFileSize - 1)},
         {"stream ends inside the length", carried.left(3)},
+        // A shorter image would leave zeros where the map's voices were.
+        {"length one below the file size", bytesOf({0x00, 0x00, 0x00, 0x27}) + carried.mid(4, kMultiFileSize - 1)},
+        {"only the header", bytesOf({0x00, 0x00, 0x00, 0x08}) + carried.mid(4, 8)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
@@ -512,15 +516,6 @@ TEST(LibraryFile, StreamLengthsBeyondTheImageAreRefusedAndChangeNothing)
         EXPECT_EQ(muteSoloOf(target.multi), QByteArray("......M."));
         EXPECT_FALSE(file.IsVoiceData());
     }
-
-    // A shorter image is read into a zero-filled one; its header still decides.
-    Library target;
-    ASSERT_TRUE(target.built);
-    QByteArray shortImage = bytesOf({0x00, 0x00, 0x00, 0x08}) + carried.mid(4, 8);
-    QDataStream in(shortImage);
-    std::vector<uint8_t> copy(kMultiFileSize, 0xAA);
-    EXPECT_TRUE(CLibraryFile(&target.multi, QString()).LibraryLoad(&in, copy.data()));
-    EXPECT_EQ(bytesOf(copy.data(), kMultiFileSize), QByteArray("PVMULTI1") + QByteArray(32, '\0'));
 }
 
 // ---- Saving -------------------------------------------------------------------------------------
@@ -713,6 +708,15 @@ TEST(LibraryFile, PluginLibraryNeedsAKnownExtension)
     EXPECT_EQ(voicesOf(target.multi), voicesOf(source.multi));
 }
 
+// ---- Wait cursor ----------------------------------------------------------------------------------
+
+TEST(LibraryFile, CopyingAllBanksShowsTheWaitCursorOnEveryPath)
+{
+    Library library;
+    ASSERT_TRUE(library.built);
+    expectWaitCursorOnEveryPath(library, library.dir.path());
+}
+
 // ---- Library-voice dump -------------------------------------------------------------------------
 
 TEST(LibraryFile, ImportVoiceIsDumpedFromTheOpenImage)
@@ -732,11 +736,7 @@ TEST(LibraryFile, ImportVoiceIsDumpedFromTheOpenImage)
     EXPECT_EQ(list, 0);
     EXPECT_EQ(file.GetVceDataFileBlk(0, 0).address, bytesOf({0x10, 0x00, 0x00}));
 
-    CBulk* bulk = target.voice.GetBulk();
-    ASSERT_EQ(bulk->BulkOutLibFileVce(&file, 1, 2), 1);
-    while (bulk->ContinueSend()) {
-    }
-    const QList<QByteArray>& sent = target.voicePort0.written;
+    const QList<QByteArray> sent = dumpLibraryVoice(target, file, 1, 2);
     ASSERT_EQ(sent.size(), 3); // header, the voice's one block, footer
     EXPECT_EQ(sent.at(1).mid(6, 3), bytesOf({0x10, 0x00, 0x00}));
     EXPECT_EQ(sent.at(1).mid(9, 16), voiceBytes(source.voice, 1, 2));

@@ -524,6 +524,18 @@ TEST(SynthMemory, HostStreamImagesRoundTrip)
     QDataStream cutStream(&cutBuffer);
     EXPECT_FALSE(partial->loadViaStream(cutStream));
     EXPECT_EQ(voiceOf(*partial, 1, 2), voiceOf(*source, 1, 2));
+
+    // A voice image stored shorter than the layout would put zeros in place of the voices past
+    // its end: it is refused and no voice changes.
+    auto shorter = model.make();
+    markVoices(*shorter, 1, 9);
+    const QByteArray before = voiceOf(*shorter, 1, 7);
+    QByteArray cutImage = bytesOf({0x00, 0x00, 0x00, 0xC8}) + bytes.mid(4, 200) + bytes.mid(4 + 328);
+    QBuffer shortBuffer(&cutImage);
+    shortBuffer.open(QIODevice::ReadOnly);
+    QDataStream shortStream(&shortBuffer);
+    EXPECT_FALSE(shorter->loadViaStream(shortStream));
+    EXPECT_EQ(voiceOf(*shorter, 1, 7), before);
 }
 
 TEST(SynthMemory, OlderProjectLayoutReadsBothRawImages)
@@ -553,4 +565,21 @@ TEST(SynthMemory, OlderProjectLayoutReadsBothRawImages)
     MemoryStream cut(raw.left(raw.size() - 1));
     EXPECT_FALSE(shortOne->loadIStream(&cut));
     EXPECT_FALSE(shortOne->loadIStream(nullptr));
+
+    // A host stream that answers success with fewer bytes than asked gives no image: no voice
+    // changes.
+    struct ShortCountStream : MemoryStream {
+        using MemoryStream::MemoryStream;
+        int32_t Read(void* buffer, uint32_t count, uint32_t* read) override
+        {
+            MemoryStream::Read(buffer, count, read);
+            return ResultCodes::kSuccess;
+        }
+    };
+    auto lying = model.make();
+    markVoices(*lying, 1, 9);
+    const QByteArray before = voiceOf(*lying, 1, 7);
+    ShortCountStream shortCount(raw.left(200)); // ends before user voice 7
+    EXPECT_FALSE(lying->loadIStream(&shortCount));
+    EXPECT_EQ(voiceOf(*lying, 1, 7), before);
 }

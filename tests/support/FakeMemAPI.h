@@ -41,6 +41,9 @@ public:
     MemAPITask* task = nullptr;
     std::atomic<int> taskRequests{0};
     std::function<void()> onRequest;
+    // What MAPI_readMIDIFromPort does with a message; without it the message is refused.
+    std::function<int32_t(int port, const void* data, int length, bool systemExclusive, bool channelMessage)>
+        onReadFromPort;
     QHash<QString, IMemAPI::TSingleAddress> addresses;
 
     // The answers a test gives (each per key of keyOf()).
@@ -333,7 +336,12 @@ public:
     int32_t MAPI_getIndParamEditState(short, short, short, bool&, bool&) override { return ResultCodes::kFailure; }
     int32_t MAPI_saveIStream(IStream*) override { return ResultCodes::kNotImplemented; }
     int32_t MAPI_loadIStream(IStream*) override { return ResultCodes::kNotImplemented; }
-    int32_t MAPI_readMIDIFromPort(int, const void*, int, bool, bool) override { return ResultCodes::kFailure; }
+    int32_t MAPI_readMIDIFromPort(int port, const void* data, int length, bool systemExclusive,
+                                  bool channelMessage) override
+    {
+        return onReadFromPort ? onReadFromPort(port, data, length, systemExclusive, channelMessage)
+                              : ResultCodes::kFailure;
+    }
     int32_t MAPI_setPortsFromPreferences() override { return ResultCodes::kNotImplemented; }
     int32_t MAPI_uiEvent(unsigned) override { return 0; }
     short MAPI_translateElementIndex(int, short element, int32_t* status) override

@@ -92,22 +92,23 @@ inline QByteArray write(const Layout& layout)
 }
 
 // The voice library's template: header "HWPNVORNVOICE01" and a zero (FileHeaderSize 15), six
-// catalogue slots up to byte 64 (ChunkInformationSize 49), the root chunk listing the twelve
-// stored voices, user voices in UNAM/UDAT, preset voices in PNAM/PDAT, 16 bytes of voice data
-// each, and 16 spare bytes at the end.
+// catalogue slots up to byte 64 (ChunkInformationSize 49), the root chunk listing all thirteen
+// voices of the voice memory (the edit buffer's, then the eight user and four preset voices),
+// user voices in UNAM/UDAT, preset voices in PNAM/PDAT, 16 bytes of voice data each, and 16 spare
+// bytes at the end.
 inline Layout voiceLayout()
 {
     return Layout{
         QByteArray("HWPNVORNVOICE01", 16),
         6,
         {
-            {"ROOT", 64, Kind::Root, 12, 0},   // 64 .. 512
-            {"UNAM", 512, Kind::Name, 8, 0},   // 512 .. 800
-            {"UDAT", 800, Kind::Data, 8, 16},  // 800 .. 1216, data from 1088
-            {"PNAM", 1216, Kind::Name, 4, 0},  // 1216 .. 1376
-            {"PDAT", 1376, Kind::Data, 4, 16}, // 1376 .. 1600, data from 1536
+            {"ROOT", 64, Kind::Root, 13, 0},   // 64 .. 544
+            {"UNAM", 544, Kind::Name, 8, 0},   // 544 .. 832
+            {"UDAT", 832, Kind::Data, 8, 16},  // 832 .. 1248, data from 1120
+            {"PNAM", 1248, Kind::Name, 4, 0},  // 1248 .. 1408
+            {"PDAT", 1408, Kind::Data, 4, 16}, // 1408 .. 1632, data from 1568
         },
-        1616,
+        1648,
     };
 }
 

@@ -5,9 +5,10 @@
 #include <QString>
 #include <QVector>
 
-// The editor's generated artwork: every image strip the widgets show, drawn here in code so that
-// the same pixels come out on every machine and every run (no system font, no randomness, no
-// clock). Strips are grids of equal cells, one column wide, one row per widget state or position.
+// The editor's generated artwork: every image the windows, the toolbar, the About box and the host
+// show, drawn here in code so that the same pixels come out on every machine and every run (no
+// system font, no randomness, no clock). Strips are grids of equal cells, one column wide, one row
+// per widget state or position; backgrounds, glyphs and marks are single images (one row).
 namespace NS_Artwork {
 
 struct ArtworkInfo
@@ -15,7 +16,7 @@ struct ArtworkInfo
     QString name; // case-sensitive, as the forms ask for it
     QSize size;   // the whole strip
     int rows = 1;
-    bool alpha = false;
+    bool alpha = false; // drawn on a transparent ground and written with an alpha channel
 
     QSize cellSize() const { return QSize(size.width(), size.height() / rows); }
 };
@@ -26,11 +27,12 @@ const QVector<ArtworkInfo>& artworkTable();
 // The entry of that exact name, or null.
 const ArtworkInfo* findArtwork(const QString& name);
 
-// The strip of that name at exactly its table size; a null image for a name not in the table.
+// The strip of that name at exactly its table size, with an alpha channel only where the table
+// says; a null image for a name not in the table.
 QImage renderArtwork(const QString& name);
 
 // The strip's cells enlarged side by side with their row numbers, under the name and the sizes;
-// a null image for a name not in the table.
+// transparent pixels over a checkerboard. A null image for a name not in the table.
 QImage contactSheet(const QString& name);
 
 // Writes image as a PNG to path, replacing it only once the whole file is written. On failure

@@ -9,11 +9,6 @@ using namespace Style;
 
 namespace {
 
-const QColor kHeaderPanel(24, 26, 30);
-// Slots are recessed: shadowed on the top and left, lit on the bottom and right.
-const QColor kSlotShadow(8, 9, 11);
-const QColor kSlotLight(72, 77, 85);
-
 // Recessed black slots that the window's labels sit in (label rectangles plus one pixel).
 const QRect kPartNumberSlot(6, 3, 33, 13);
 const QRect kCategorySlot(4, 21, 33, 13);
@@ -24,35 +19,24 @@ constexpr int kLowerNameTop = 54;
 constexpr int kNameSlotHeight = 13;
 constexpr int kIncomingNameEnd = 28; // the right frame of a neighbour's name coming in from the left
 
-void slot(QPainter& p, const QRect& r, bool openLeft, bool openRight)
-{
-    p.fillRect(r, kGround);
-    p.fillRect(r.left(), r.top() - 1, r.width(), 1, kSlotShadow);
-    p.fillRect(r.left(), r.bottom() + 1, r.width(), 1, kSlotLight);
-    if (!openLeft)
-        p.fillRect(r.left() - 1, r.top() - 1, 1, r.height() + 1, kSlotShadow);
-    if (!openRight)
-        p.fillRect(r.right() + 1, r.top(), 1, r.height() + 1, kSlotLight);
-}
-
 // The header's own name line, from its left edge out past its right edge.
 void ownName(QPainter& p, const QRect& cell, int top)
 {
-    slot(p, QRect(cell.left() + 1, cell.top() + top, cell.width() - 1, kNameSlotHeight), false, true);
+    recessedSlot(p, QRect(cell.left() + 1, cell.top() + top, cell.width() - 1, kNameSlotHeight), false, true);
 }
 
 // The left neighbour's name passing through.
 void incomingName(QPainter& p, const QRect& cell, int top)
 {
-    slot(p, QRect(cell.left(), cell.top() + top, kIncomingNameEnd, kNameSlotHeight), true, false);
+    recessedSlot(p, QRect(cell.left(), cell.top() + top, kIncomingNameEnd, kNameSlotHeight), true, false);
 }
 
 void drawHeaderCell(QPainter& p, const QRect& cell, int row)
 {
-    p.fillRect(cell, kHeaderPanel);
-    bevel(p, cell, QColor(56, 60, 67), QColor(10, 11, 13));
-    slot(p, kPartNumberSlot.translated(cell.topLeft()), false, false);
-    slot(p, kCategorySlot.translated(cell.topLeft()), false, false);
+    p.fillRect(cell, kPanel);
+    bevel(p, cell, kModuleLight, kModuleShadow);
+    recessedSlot(p, kPartNumberSlot.translated(cell.topLeft()), false, false);
+    recessedSlot(p, kCategorySlot.translated(cell.topLeft()), false, false);
     switch (row) {
     case 0: // part 1: nothing comes in from the left
         ownName(p, cell, kUpperNameTop);

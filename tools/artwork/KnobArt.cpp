@@ -13,15 +13,6 @@ using namespace Style;
 
 namespace {
 
-// Round shapes are drawn without antialiasing at this many samples per pixel in each direction
-// and averaged down by integer arithmetic: smooth edges that do not depend on how a machine's
-// drawing code blends partial coverage.
-constexpr int kSamples = 8;
-
-constexpr double kSweepStart = -135.0;
-constexpr double kSweepEnd = 135.0;
-
-const QColor kTrack(0, 58, 64);
 const QColor kPanCentreTick(0, 150, 150);
 const QColor kRimOutline(30, 32, 37);
 const QColor kRim(66, 70, 78);
@@ -49,86 +40,30 @@ struct KnobGeometry
     }
 };
 
-// Angles in degrees, 0 pointing up and growing clockwise on screen.
-QPointF polar(double centre, double radius, double degrees)
-{
-    const double a = degrees * M_PI / 180.0;
-    return QPointF(centre + radius * std::sin(a), centre - radius * std::cos(a));
-}
-
-QPolygonF ringSector(double centre, double outer, double inner, double from, double to)
-{
-    QPolygonF polygon;
-    const int steps = std::max(2, int(std::ceil((to - from) / 1.0)));
-    for (int i = 0; i <= steps; ++i)
-        polygon << polar(centre, outer, from + (to - from) * i / steps);
-    for (int i = steps; i >= 0; --i)
-        polygon << polar(centre, inner, from + (to - from) * i / steps);
-    return polygon;
-}
-
-void disc(QPainter& p, const QPointF& centre, double radius, const QColor& colour)
-{
-    p.setBrush(colour);
-    p.drawEllipse(centre, radius, radius);
-}
-
-QColor mix(const QColor& a, const QColor& b, double t)
-{
-    return QColor(int(a.red() + (b.red() - a.red()) * t + 0.5), int(a.green() + (b.green() - a.green()) * t + 0.5),
-                  int(a.blue() + (b.blue() - a.blue()) * t + 0.5));
-}
-
-// Box-filters the supersampled picture down to one pixel per kSamples x kSamples block.
-QImage downsample(const QImage& big, int size)
-{
-    QImage out(size, size, QImage::Format_RGB32);
-    constexpr int n = kSamples * kSamples;
-    for (int y = 0; y < size; ++y) {
-        QRgb* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < size; ++x) {
-            int r = 0, g = 0, b = 0;
-            for (int sy = 0; sy < kSamples; ++sy) {
-                const QRgb* src = reinterpret_cast<const QRgb*>(big.constScanLine(y * kSamples + sy)) + x * kSamples;
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    r += qRed(src[sx]);
-                    g += qGreen(src[sx]);
-                    b += qBlue(src[sx]);
-                }
-            }
-            dst[x] = qRgb((r + n / 2) / n, (g + n / 2) / n, (b + n / 2) / n);
-        }
-    }
-    return out;
-}
-
 QImage knobCell(int size, double angle, KnobKind kind)
 {
     const KnobGeometry k(size);
-    QImage big(size * kSamples, size * kSamples, QImage::Format_RGB32);
-    big.fill(kGround);
+    QImage big = supersampled(QSize(size, size), kGround);
     QPainter p(&big);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.scale(kSamples, kSamples);
-    p.setPen(Qt::NoPen);
+    preparePainter(p);
+    const QPointF c(k.centre, k.centre);
 
     // Track and value arc. The ground shows only outside the knob and in the gap of the sweep
     // below it, all of it joined to the cell's edges, so a heuristic mask cuts exactly that away.
     p.setBrush(kTrack);
-    p.drawPolygon(ringSector(k.centre, k.trackOuter, k.trackInner, kSweepStart, kSweepEnd));
+    p.drawPolygon(ringSector(c, k.trackOuter, k.trackInner, kSweepStart, kSweepEnd));
     if (kind == KnobKind::Pan) {
         p.setBrush(kPanCentreTick);
-        p.drawPolygon(ringSector(k.centre, k.trackOuter, k.trackInner, -2.0, 2.0));
+        p.drawPolygon(ringSector(c, k.trackOuter, k.trackInner, -2.0, 2.0));
     }
     const double from = kind == KnobKind::Pan ? std::min(0.0, angle) : kSweepStart;
     const double to = kind == KnobKind::Pan ? std::max(0.0, angle) : angle;
     if (to > from) {
         p.setBrush(kText);
-        p.drawPolygon(ringSector(k.centre, k.trackOuter, k.trackInner, from, to));
+        p.drawPolygon(ringSector(c, k.trackOuter, k.trackInner, from, to));
     }
 
     // Rim, then a cap shaded by discs that shrink towards a highlight at the upper left.
-    const QPointF c(k.centre, k.centre);
     disc(p, c, k.rimOuter, kRimOutline);
     disc(p, c, k.rimOuter - 0.75, kRim);
     constexpr int shades = 14;
@@ -140,14 +75,14 @@ QImage knobCell(int size, double angle, KnobKind kind)
     }
 
     // Pointer: a bar from near the centre out to the cap's edge.
-    const QPointF inner = polar(k.centre, k.pointerFrom, angle);
-    const QPointF outer = polar(k.centre, k.pointerTo, angle);
+    const QPointF inner = polar(c, k.pointerFrom, angle);
+    const QPointF outer = polar(c, k.pointerTo, angle);
     const double a = angle * M_PI / 180.0;
     const QPointF half(std::cos(a) * k.pointerWidth / 2, std::sin(a) * k.pointerWidth / 2);
     p.setBrush(kPointer);
     p.drawPolygon(QPolygonF({inner - half, outer - half, outer + half, inner + half}));
     p.end();
-    return downsample(big, size);
+    return downsample(big);
 }
 
 } // namespace
