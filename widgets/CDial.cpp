@@ -111,7 +111,7 @@ void CDial::connectMemAPI()
 
 void CDial::disconnectMemAPI()
 {
-    if (m_connected && memAPIReady() && m_pMemAPI && observedBy() == m_pMemAPI)
+    if (m_connected && memAPIReady() && m_pMemAPI)
         m_pMemAPI->MAPI_unregisterObserver(this, observerKey());
     m_connected = 0;
 }

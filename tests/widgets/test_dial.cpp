@@ -339,6 +339,20 @@ TEST_F(DialTest, Dial_BlockedSignalsDeferTheAnnouncementWithoutWritingAgain)
     EXPECT_EQ(api.writes.size(), 1);
 }
 
+TEST_F(DialTest, Dial_DeferredAnnouncementWhileStillBlockedIsDroppedNotReposted)
+{
+    bind();
+    flushEvents();
+    QSignalSpy announced(dial, &CDial::memoryAPIValueChange);
+    dial->blockSignals(true);
+    dial->setValue(90);
+    flushEvents(); // would never return if the announcement kept posting itself
+    dial->blockSignals(false);
+    flushEvents();
+    EXPECT_EQ(announced.count(), 0);
+    EXPECT_EQ(stored(), 90);
+}
+
 TEST_F(DialTest, Dial_DeferredAnnouncementOfADestroyedDialIsDropped)
 {
     bind();
@@ -414,6 +428,15 @@ INSTANTIATE_TEST_SUITE_P(Rows, DialRowTest,
                                            RowCase{0, -1, 0, 127, 50, false, -1},
                                            RowCase{1, 0, 0, 127, 50, false, -1}));
 
+TEST_F(DialTest, Dial_ReportSlotKeepsItsSignatureText)
+{
+    EXPECT_GE(dial->metaObject()->indexOfSlot(
+                  QMetaObject::normalizedSignature("process(const Q_UINT8*,int,Q_UINT32)").constData()),
+              0);
+    EXPECT_GE(dial->metaObject()->indexOfSlot("setnSubImages(int)"), 0);
+    EXPECT_GE(dial->metaObject()->indexOfSignal("dialMoved(int)"), 0);
+}
+
 TEST_F(DialTest, Dial_FreshDialHasTheUnsetRangeAndRowZero)
 {
     EXPECT_EQ(dial->minValue(), int32_t(0xDEADBEAFu));
@@ -466,6 +489,37 @@ TEST_F(DialTest, Dial_TransparentDialIsMaskedToTheDisc)
     EXPECT_FALSE(dial->mask().contains(QPoint(0, 0)));
     dial->setTransparent(false);
     EXPECT_TRUE(dial->mask().isEmpty());
+}
+
+TEST_F(DialTest, Dial_ZeroCategoriesOrRowsDrawNothing)
+{
+    dial->setCombinedImage(SyntheticStrips::solidStrip(1, 4, QSize(20, 20)));
+    dial->resize(20, 20);
+    dial->setnImageCategories(8); // only the low three bits are kept: no column
+    EXPECT_EQ(dial->nImageCategories(), 0);
+    dial->ensurePolished();
+    dial->setTransparent(true);
+    EXPECT_EQ(drawnPixel(), qRgba(0, 0, 0, 0));
+    dial->setnImageCategories(1);
+    dial->setnSubImages(0);
+    dial->updateErasePixmap();
+    EXPECT_EQ(drawnPixel(), qRgba(0, 0, 0, 0));
+}
+
+TEST_F(DialTest, Dial_EmptyRangeDragsWithoutDividingByZero)
+{
+    api.setRange(kElement, kParameter, kChannel, 5, 5);
+    api.setValue(kElement, kParameter, kChannel, 5);
+    bind();
+    for (bool vertical : {false, true}) {
+        CDial::setVerticalMode(vertical);
+        sendMouse(dial, QEvent::MouseButtonPress, QPoint(18, 3), Qt::LeftButton, Qt::LeftButton);
+        sendMouse(dial, QEvent::MouseMove, QPoint(30, 10), Qt::NoButton, Qt::LeftButton);
+        sendMouse(dial, QEvent::MouseMove, QPoint(33, 20), Qt::NoButton, Qt::LeftButton);
+        sendMouse(dial, QEvent::MouseButtonRelease, QPoint(33, 20), Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(dial->value(), 5);
+    }
+    EXPECT_TRUE(api.writes.isEmpty());
 }
 
 TEST_F(DialTest, Dial_SizeHintIsTheStripOrTheDefault)
