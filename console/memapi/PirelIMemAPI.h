@@ -137,6 +137,13 @@ public:
     int32_t MAPI_getIndParamDirtyFlag(int element, unsigned char* flags) override;
     int32_t MAPI_getParamAddress(unsigned element, int index, unsigned char* address) override;
 
+    // ---- Change notices ----------------------------------------------------------------------------
+    // Queues the observers of the address (and, for a receive-switch byte, its eight single
+    // switches) with the worker task and wakes it; a negative element only wakes it.
+    void trigerMemAPITask(int element, int parameter, int channel);
+    // Every observer shows the memory again; on the GUI thread only, elsewhere nothing.
+    void notifyAllObservers();
+
     // ---- Owned parts, for the Qt-side object, the recall logic and the worker task -----------------
     CSynthMemory* synthMemory() const { return m_pSynthMemory; }
     RecallLogic* recallLogic() const { return m_pRecallLogic; }
@@ -149,6 +156,14 @@ protected:
 private:
     // Ends what Init_PirelIMemAPI made and deletes the object; run by the final Release.
     void Destroy_PirelIMemAPI();
+
+    enum class TreePass { Block, Refresh, Bind };
+    // Children before their parent, depth first; stops once the object is closing down.
+    void walkTree(QObject* node, TreePass pass, int channel);
+    // The entry of a parsed address that serves `channel`, or null.
+    static const TSingleAddress* selectEntry(const TCompleteAddress& address, int channel);
+    // A control-surface message: the parameter it touched is marked, alerted and reported.
+    void readRemoteControl(const void* data, int length, bool systemExclusive);
 
     QAtomicInt m_cRef{1};
     // An aggregating owner; no creator in this system sets one.
@@ -172,5 +187,11 @@ public:
     PirelMemAPITask(const PirelMemAPITask&) = delete;
     PirelMemAPITask& operator=(const PirelMemAPITask&) = delete;
 
+    // Alerts every parameter of a marked element, last to first.
     virtual void processSingleElement(int element);
+
+protected:
+    // Drains the multi map's changed-address queue into change notices, delivers them, and sleeps
+    // until the next alert.
+    void run() override;
 };
