@@ -1,5 +1,6 @@
 #pragma once
 
+#include <EntrySelection.h>
 #include <MemAPITask.h>
 #include <ResultCodes.h>
 #include <StdIMemAPI.h>
@@ -260,10 +261,8 @@ public:
         const QString text = proxy->namedAddress();
         if (proxy->m_completeAddress.count == 0 && !text.isEmpty())
             MAPI_parse(proxy->m_completeAddress, &text);
-        if (proxy->m_completeAddress.count > 0) {
-            static_cast<TSingleAddress&>(*proxy) = proxy->m_completeAddress.entries[0];
+        if (EntrySelection::resolve(proxy->m_completeAddress, channel, *proxy))
             proxy->m_connected = 1;
-        }
         proxy->applyConnection(channel);
         return ResultCodes::kSuccess;
     }
