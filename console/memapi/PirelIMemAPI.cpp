@@ -298,24 +298,6 @@ PirelIMemAPIQObject* PirelIMemAPI::qself() const
     return static_cast<PirelIMemAPIQObject*>(m_pQObject);
 }
 
-// ---- Total recall ------------------------------------------------------------------------------
-
-int32_t PirelIMemAPI::MAPI_totalRecall(void*, bool, unsigned, IMPClientProgressHandler*, int32_t* status)
-{
-    setStatus(status, kFailure);
-    return kFailure;
-}
-
-int32_t PirelIMemAPI::MAPI_recallFeatureSet(uint32_t*, uint16_t**, uint32_t*, bool*, uint32_t*)
-{
-    return kFailure;
-}
-
-int32_t PirelIMemAPI::MAPI_cancelRecall()
-{
-    return m_pRecallLogic ? m_pRecallLogic->cancel() : kSuccess;
-}
-
 int32_t PirelIMemAPI::MAPI_pairCopy(short, int, int, bool) { return kFailure; }
 int32_t PirelIMemAPI::MAPI_pairBreak(short, int, int) { return kFailure; }
 
@@ -423,8 +405,6 @@ MemAPITask* PirelIMemAPI::MAPI_memApiTaskObject(int32_t* status)
 
 int32_t PirelIMemAPI::MAPI_writeMIDI(const void*, int) { return kFailure; }
 int32_t PirelIMemAPI::MAPI_readMIDI(const void*, int, bool, bool) { return kFailure; }
-int32_t PirelIMemAPI::MAPI_associate(TMIDIProxyInOut*, IPrefsQuery*, int, IClientServices*) { return kFailure; }
-TMIDIProxyInOut* PirelIMemAPI::MAPI_ioProxy(int) { return nullptr; }
 
 // Index 0 is the tone generator's port proxy, index 1 the control surface's.
 int PirelIMemAPI::MAPI_proxiesNeeded() { return 2; }
@@ -492,13 +472,8 @@ int32_t PirelIMemAPI::MAPI_MPNotify(const tagMPMSG&) { return 1; }
 
 // ---- Streams -----------------------------------------------------------------------------------
 
-int32_t PirelIMemAPI::MAPI_saveViaStream(QDataStream&) { return kFailure; }
-int32_t PirelIMemAPI::MAPI_loadViaStream(QDataStream&) { return kFailure; }
 int32_t PirelIMemAPI::MAPI_getIndParamEditState(short, short, short, bool&, bool&) { return kFailure; }
-int32_t PirelIMemAPI::MAPI_saveIStream(IStream*) { return kFailure; }
-int32_t PirelIMemAPI::MAPI_loadIStream(IStream*) { return kFailure; }
 int32_t PirelIMemAPI::MAPI_readMIDIFromPort(int, const void*, int, bool, bool) { return kFailure; }
-int32_t PirelIMemAPI::MAPI_setPortsFromPreferences() { return kFailure; }
 int32_t PirelIMemAPI::MAPI_uiEvent(unsigned) { return kSuccess; }
 
 short PirelIMemAPI::MAPI_translateElementIndex(int, short element, int32_t* status)
@@ -518,6 +493,14 @@ int32_t PirelIMemAPI::MAPI_getIndParamDirtyFlag(int, unsigned char*) { return kF
 
 // 1: no such parameter.
 int32_t PirelIMemAPI::MAPI_getParamAddress(unsigned, int, unsigned char*) { return 1; }
+
+// ---- Change notices ----------------------------------------------------------------------------
+
+void PirelIMemAPI::notifyAllObservers()
+{
+    if (NS_Utilities::mainThreadRunning())
+        refreshAllObservers();
+}
 
 // ---- The worker task ---------------------------------------------------------------------------
 

@@ -172,7 +172,7 @@ TEST_F(MemAPIInit, WithoutDefinitionsStillHandsOutTheObject)
     QDataStream stream(&buffer, QIODevice::WriteOnly);
     EXPECT_EQ(kFailure, api->MAPI_getIndParamEditState(0x37, 0, 0, shown, other));
     EXPECT_EQ(kFailure, api->MAPI_readMIDIFromPort(0, bytes, 3, true, false));
-    EXPECT_EQ(kFailure, api->MAPI_saveViaStream(stream));
+    EXPECT_EQ(kUnexpected, api->MAPI_saveViaStream(stream));
     EXPECT_EQ(0u, api->Release());
     EXPECT_EQ(1, reporter.criticals.size());
 }
