@@ -9,6 +9,9 @@
 #include <NS_Utilities.h>
 #include <ParamMapUtilities.h>
 #include <ResultCodes.h>
+#include <CPrmCtrl.h>
+#include <TMIDIProxyInOut.h>
+#include <TMemProxy.h>
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -17,6 +20,7 @@
 #include <QRecursiveMutex>
 #include <QThread>
 #include <QTranslator>
+#include <QWidget>
 #include <QtGlobal>
 
 using namespace ResultCodes;
@@ -27,6 +31,20 @@ namespace {
 // warning, because a thread killed in the middle could leave the object mutex, the task's queue or
 // the observer registry locked.
 constexpr unsigned long kTaskStopWarningMs = 10000;
+
+// The part block, its bank and program numbers and its three receive-switch bytes; the virtual
+// element that shows each receive switch on its own.
+constexpr int kPartElement = 0x37;
+constexpr int kPartPrgNo = 2;
+constexpr int kPartRcvSw1 = 31;
+constexpr int kPartRcvSw3 = 33;
+constexpr int kPartSwitchElement = 2;
+
+// Channel selectors of an address entry that follow the bound channel, and the parameters of the
+// '#' form that count from the channel whatever its range.
+constexpr int16_t kSelectorOneBased = -3;
+constexpr int16_t kSelectorZeroBased = -2;
+constexpr int kChannelRelativeBelow = -1000;
 
 void setStatus(int32_t* status, int32_t value)
 {
@@ -305,14 +323,16 @@ int32_t PirelIMemAPI::MAPI_pairBreak(short, int, int) { return kFailure; }
 
 int PirelIMemAPI::MAPI_getNumElements(int32_t* status)
 {
-    setStatus(status, kFailure);
-    return 0;
+    QMutexLocker locker(m_pMutex);
+    setStatus(status, kSuccess);
+    return m_pSynthMemory ? m_pSynthMemory->GetNumElements() : 0;
 }
 
-int PirelIMemAPI::MAPI_getNumParams(short, int32_t* status)
+int PirelIMemAPI::MAPI_getNumParams(short element, int32_t* status)
 {
-    setStatus(status, kFailure);
-    return 0;
+    QMutexLocker locker(m_pMutex);
+    setStatus(status, kSuccess);
+    return m_pSynthMemory ? m_pSynthMemory->GetNumParams(unsigned(element)) : 0;
 }
 
 // Every element has the multi's 73 channels: 64 parts and the common blocks above them.
@@ -337,25 +357,64 @@ int PirelIMemAPI::MAPI_getIndParamDefault(short, short, short, bool, int32_t* st
     return 0;
 }
 
-int PirelIMemAPI::MAPI_getIndParamMin(short, short, short, int32_t* status)
+int PirelIMemAPI::MAPI_getIndParamMin(short element, short parameter, short channel, int32_t* status)
 {
-    setStatus(status, kFailure);
-    return 0;
+    QMutexLocker locker(m_pMutex);
+    setStatus(status, kSuccess);
+    return m_pSynthMemory ? m_pSynthMemory->GetIndParamMin(unsigned(element), unsigned(channel), parameter) : 0;
 }
 
-int PirelIMemAPI::MAPI_getIndParamMax(short, short, short, int32_t* status)
+int PirelIMemAPI::MAPI_getIndParamMax(short element, short parameter, short channel, int32_t* status)
 {
-    setStatus(status, kFailure);
-    return 0;
+    QMutexLocker locker(m_pMutex);
+    setStatus(status, kSuccess);
+    return m_pSynthMemory ? m_pSynthMemory->GetIndParamMax(unsigned(element), unsigned(channel), parameter) : 0;
 }
 
-int PirelIMemAPI::MAPI_getIndParam(short, short, short, bool, int32_t* status)
+int PirelIMemAPI::MAPI_getIndParam(short element, short parameter, short channel, bool, int32_t* status)
 {
-    setStatus(status, kFailure);
-    return 0;
+    QMutexLocker locker(m_pMutex);
+    setStatus(status, kSuccess);
+    return m_pSynthMemory ? m_pSynthMemory->GetIndParam(unsigned(element), unsigned(channel), parameter) : 0;
 }
 
-int32_t PirelIMemAPI::MAPI_setIndParam(short, short, short, int, unsigned, EPostAction) { return kFailure; }
+int32_t PirelIMemAPI::MAPI_setIndParam(short element, short parameter, short channel, int value, unsigned flags,
+                                       EPostAction action)
+{
+    const uint32_t notifyBits = MAPI_smFlags(nullptr);
+    flags &= ~notifyBits;
+    QMutexLocker locker(m_pMutex);
+
+    const int old = MAPI_getIndParam(element, parameter, channel, false, nullptr);
+    // The instrument takes a bank select or program change as a request to load the voice again,
+    // so these are sent even when the value is unchanged.
+    const bool resent = element == kPartElement && parameter >= 0 && parameter <= kPartPrgNo;
+    if (value == old && !resent)
+        return kSuccess;
+
+    PirelIMemAPIQObject* qobject = qself();
+    if (qobject)
+        qobject->DSL_setDocumentDirty(true);
+
+    // A refused write still marks the document and edit buffer and alerts: the observers then
+    // show what the memory really holds.
+    int32_t result = kSuccess;
+    if (m_pSynthMemory) {
+        result = m_pSynthMemory->SetIndParamAndDirty(element, unsigned(channel), unsigned(parameter), value, flags)
+                     ? kSuccess
+                     : kFailure;
+        if (qobject)
+            qobject->dirty(true);
+    }
+
+    const int now = MAPI_getIndParam(element, parameter, channel, false, nullptr);
+    if (action == kPostNotify && now != old && m_pSynthMemory)
+        m_pSynthMemory->SetIndParamDirty(element, unsigned(channel), unsigned(parameter), flags | notifyBits);
+
+    if (MAPI_blocked() != 0)
+        trigerMemAPITask(element, parameter, channel);
+    return result;
+}
 
 uint32_t PirelIMemAPI::MAPI_dirtyAllFlags(int32_t* status)
 {
@@ -382,8 +441,109 @@ int32_t PirelIMemAPI::MAPI_parse(TCompleteAddress& address, const QString* text)
     return kSuccess;
 }
 
-int32_t PirelIMemAPI::MAPI_assignServerChannel(TMemProxy*, int) { return kFailure; }
-int32_t PirelIMemAPI::MAPI_assignServer(QObject*, int) { return kFailure; }
+int32_t PirelIMemAPI::MAPI_assignServerChannel(TMemProxy* proxy, int channel)
+{
+    if (!proxy || channel < 0)
+        return kFailure;
+    QMutexLocker locker(m_pMutex);
+
+    if (proxy->m_connected)
+        proxy->disconnectMemAPI();
+    proxy->m_pMemAPI = this;
+
+    if (!proxy->m_filterInstalled) {
+        proxy->m_filterInstalled = 1;
+        auto* widget = dynamic_cast<QWidget*>(proxy);
+        if (widget && qself())
+            widget->installEventFilter(qself());
+    }
+
+    IMemAPI::TCompleteAddress& complete = proxy->m_completeAddress;
+    if (!complete.entries && m_pSynthMemory) {
+        const QString text = proxy->namedAddress();
+        if (!text.isEmpty())
+            MAPI_parse(complete, &text);
+    }
+
+    const IMemAPI::TSingleAddress* chosen = selectEntry(complete, channel);
+    if (chosen) {
+        IMemAPI::TSingleAddress& single = *proxy;
+        single = *chosen;
+        if (single.channel == kSelectorOneBased)
+            single.channel = int16_t(channel - single.firstChannel + 1);
+        else if (single.channel == kSelectorZeroBased)
+            single.channel = int16_t(channel - single.firstChannel);
+        if (single.parameter < 0) {
+            int parameter = ~single.parameter;
+            if (parameter > 999)
+                parameter -= 1000;
+            single.parameter = int16_t(parameter + channel);
+        }
+        proxy->m_connected = 1;
+    }
+    proxy->applyConnection(channel);
+    return kSuccess;
+}
+
+const IMemAPI::TSingleAddress* PirelIMemAPI::selectEntry(const TCompleteAddress& address, int channel)
+{
+    if (address.count <= 0 || !address.entries)
+        return nullptr;
+    const TSingleAddress& first = address.entries[0];
+    if (first.channel >= -1 && first.parameter >= 0)
+        return &first;
+    for (int i = 0; i < address.count; ++i) {
+        const TSingleAddress& entry = address.entries[i];
+        const bool inRange = entry.firstChannel <= channel && channel < entry.firstChannel + entry.channelCount;
+        if (inRange || entry.parameter < kChannelRelativeBelow)
+            return &entry;
+    }
+    return nullptr;
+}
+
+void PirelIMemAPI::walkTree(QObject* node, TreePass pass, int channel)
+{
+    if (!node || MAPI_closingDown(false) == kSuccess)
+        return;
+    const QObjectList children = node->children();
+    for (QObject* child : children) {
+        walkTree(child, pass, channel);
+        if (MAPI_closingDown(false) == kSuccess)
+            return;
+    }
+    auto* proxy = dynamic_cast<TMemProxy*>(node);
+    if (!proxy)
+        return;
+    ++proxy->m_nesting;
+    switch (pass) {
+    case TreePass::Block:
+        node->blockSignals(true);
+        break;
+    case TreePass::Refresh:
+        node->blockSignals(false);
+        proxy->process(nullptr, 0, 1);
+        break;
+    case TreePass::Bind:
+        MAPI_assignServerChannel(proxy, channel);
+        break;
+    }
+    --proxy->m_nesting;
+}
+
+int32_t PirelIMemAPI::MAPI_assignServer(QObject* root, int channel)
+{
+    if (MAPI_closingDown(false) == kSuccess)
+        return kSuccess;
+    QMutexLocker locker(m_pMutex);
+    PirelIMemAPIQObject* qobject = qself();
+    const bool wasBlocked = qobject && qobject->blockSignals(true);
+    walkTree(root, TreePass::Block, channel);
+    walkTree(root, TreePass::Bind, channel);
+    if (qobject)
+        qobject->blockSignals(wasBlocked);
+    walkTree(root, TreePass::Refresh, channel);
+    return kSuccess;
+}
 
 // Incoming parameter changes reach the observers through the worker task instead.
 int32_t PirelIMemAPI::MAPI_setIncomingMidiMsgParamChangeHandle(TResponseHandler*) { return kSuccess; }
@@ -403,20 +563,84 @@ MemAPITask* PirelIMemAPI::MAPI_memApiTaskObject(int32_t* status)
 
 // ---- MIDI, ports and the host ------------------------------------------------------------------
 
-int32_t PirelIMemAPI::MAPI_writeMIDI(const void*, int) { return kFailure; }
-int32_t PirelIMemAPI::MAPI_readMIDI(const void*, int, bool, bool) { return kFailure; }
+int32_t PirelIMemAPI::MAPI_writeMIDI(const void* data, int length)
+{
+    QMutexLocker locker(m_pMutex);
+    if (m_pProxy0)
+        m_pProxy0->write(length, data);
+    return kSuccess;
+}
+
+int32_t PirelIMemAPI::MAPI_readMIDI(const void* data, int length, bool systemExclusive, bool channelMessage)
+{
+    QMutexLocker locker(m_pMutex);
+    if (!m_pSynthMemory)
+        return kSuccess;
+    if (channelMessage)
+        readRemoteControl(data, length, systemExclusive);
+    else
+        m_pSynthMemory->parseBulkResponse(data, length, systemExclusive);
+    return kSuccess;
+}
+
+void PirelIMemAPI::readRemoteControl(const void* data, int length, bool systemExclusive)
+{
+    uint8_t* touched = nullptr;
+    m_pSynthMemory->parseRemoteControl(data, length, systemExclusive, &touched);
+    if (!touched)
+        return;
+    const int element = touched[0];
+    const int channel = touched[1];
+    const int parameter = touched[2];
+    m_pSynthMemory->SetIndParamDirty(element, unsigned(channel), unsigned(parameter), MAPI_smFlags(nullptr));
+    trigerMemAPITask(element, parameter, channel);
+    if (PirelIMemAPIQObject* qobject = qself())
+        qobject->internalRemoteControlFocus(element, channel, parameter);
+}
 
 // Index 0 is the tone generator's port proxy, index 1 the control surface's.
 int PirelIMemAPI::MAPI_proxiesNeeded() { return 2; }
 
 int32_t PirelIMemAPI::MAPI_getIndParamDirectMemAPI(int&, short, short, short) { return kSuccess; }
 int32_t PirelIMemAPI::MAPI_getElementDirty(short, unsigned) { return 1; }
-int32_t PirelIMemAPI::MAPI_getIndParamDirty(short, short, short, unsigned, bool) { return kFailure; }
+int32_t PirelIMemAPI::MAPI_getIndParamDirty(short element, short parameter, short, unsigned mask, bool)
+{
+    // The host component's MIDI thread asks this while it holds the lock through MAPI_lock.
+    if (MAPI_lock(true) != kSuccess)
+        return kFailure;
+    const int flags = m_pSynthMemory ? m_pSynthMemory->GetParamDirtyFlag(unsigned(element), parameter) : 0;
+    MAPI_lock(false);
+    return (unsigned(flags) & mask) != 0 ? kSuccess : kFailure;
+}
 int PirelIMemAPI::MAPI_getIndFloatParam(int, float, int) { return 0; }
 
-int32_t PirelIMemAPI::MAPI_getDisplayStringForValue(short, int, QString*, QPixmap*, int, int, short, short)
+int32_t PirelIMemAPI::MAPI_getDisplayStringForValue(short channel, int kind, QString* text, QPixmap*, int value, int,
+                                                   short element, short parameter)
 {
-    return kFailure;
+    if (!text)
+        return kSuccess;
+    QMutexLocker locker(m_pMutex);
+    CSynthMemory* memory = m_pSynthMemory;
+    // Without a memory image only the plain value has a text.
+    if (!memory) {
+        if (kind < 1 || kind > 7)
+            *text = QString::number(value);
+        return kSuccess;
+    }
+    switch (kind) {
+    case 1: memory->GetParameterNameString(element, channel, parameter, *text); break;
+    case 2: memory->GetVoiceNameString(channel, value, *text); break;
+    case 3: memory->GetVoiceBulkReceiveName(value, *text); break;
+    case 4: memory->GetVoiceBulkSendName(value, *text); break;
+    case 5: memory->GetBankNameString(channel, *text); break;
+    case 6: memory->GetVoiceShortNameString(channel, value, *text); break;
+    case 7: memory->GetVoiceNameString(channel, value, parameter, element, *text); break;
+    default:
+        if (!memory->GetDisplayString(element, channel, parameter, *text, value))
+            *text = QString::number(value);
+        break;
+    }
+    return kSuccess;
 }
 
 // The instrument runs at 48 kHz.
@@ -472,8 +696,33 @@ int32_t PirelIMemAPI::MAPI_MPNotify(const tagMPMSG&) { return 1; }
 
 // ---- Streams -----------------------------------------------------------------------------------
 
-int32_t PirelIMemAPI::MAPI_getIndParamEditState(short, short, short, bool&, bool&) { return kFailure; }
-int32_t PirelIMemAPI::MAPI_readMIDIFromPort(int, const void*, int, bool, bool) { return kFailure; }
+int32_t PirelIMemAPI::MAPI_getIndParamEditState(short element, short parameter, short channel, bool& first,
+                                                bool& second)
+{
+    QMutexLocker locker(m_pMutex);
+    first = true;
+    second = true;
+    if (!m_pSynthMemory || !m_pSynthMemory->GetWidgetWindowState(element, channel, parameter, first, second))
+        return kFailure;
+    // The memory reports a lock; the caller asks whether the parameter may be edited.
+    second = !second;
+    return kSuccess;
+}
+int32_t PirelIMemAPI::MAPI_readMIDIFromPort(int port, const void* data, int length, bool systemExclusive,
+                                            bool channelMessage)
+{
+    QMutexLocker locker(m_pMutex);
+    if (!m_pSynthMemory)
+        return kFailure;
+    // Port 0 carries the instrument's bulk answers, the other port the control surface's moves.
+    if (port == 0) {
+        if (!channelMessage)
+            m_pSynthMemory->parseBulkResponse(data, length, systemExclusive);
+    } else if (channelMessage) {
+        readRemoteControl(data, length, systemExclusive);
+    }
+    return kSuccess;
+}
 int32_t PirelIMemAPI::MAPI_uiEvent(unsigned) { return kSuccess; }
 
 short PirelIMemAPI::MAPI_translateElementIndex(int, short element, int32_t* status)
@@ -482,19 +731,45 @@ short PirelIMemAPI::MAPI_translateElementIndex(int, short element, int32_t* stat
     return element;
 }
 
-int PirelIMemAPI::MAPI_getBlkAndParamDirtyFlag(unsigned, unsigned& blockFlags, unsigned char*& parameterFlags)
+int PirelIMemAPI::MAPI_getBlkAndParamDirtyFlag(unsigned element, unsigned& blockFlags,
+                                              unsigned char*& parameterFlags)
 {
+    QMutexLocker locker(m_pMutex);
     blockFlags = 0;
     parameterFlags = nullptr;
-    return 0;
+    return m_pSynthMemory ? m_pSynthMemory->GetBlkAndParamDirtyFlag(element, blockFlags, parameterFlags) : 0;
 }
 
-int32_t PirelIMemAPI::MAPI_getIndParamDirtyFlag(int, unsigned char*) { return kFailure; }
+int32_t PirelIMemAPI::MAPI_getIndParamDirtyFlag(int element, unsigned char* flags)
+{
+    QMutexLocker locker(m_pMutex);
+    return m_pSynthMemory ? m_pSynthMemory->GetParamDirtyFlag(element, flags) : 0;
+}
 
 // 1: no such parameter.
-int32_t PirelIMemAPI::MAPI_getParamAddress(unsigned, int, unsigned char*) { return 1; }
+int32_t PirelIMemAPI::MAPI_getParamAddress(unsigned element, int index, unsigned char* address)
+{
+    QMutexLocker locker(m_pMutex);
+    return m_pSynthMemory && address && m_pSynthMemory->GetParamAddress(element, index, address) ? 0 : 1;
+}
 
 // ---- Change notices ----------------------------------------------------------------------------
+
+void PirelIMemAPI::trigerMemAPITask(int element, int parameter, int channel)
+{
+    MemAPITask* task = MAPI_memApiTaskObject(nullptr);
+    if (!task)
+        return;
+    if (element >= 0) {
+        task->alertProxy(element, parameter, channel);
+        // Each receive-switch byte is also shown as eight single switches of the virtual element.
+        if (element == kPartElement && parameter >= kPartRcvSw1 && parameter <= kPartRcvSw3) {
+            for (int i = 0; i < 8; ++i)
+                task->alertProxy(kPartSwitchElement, (parameter - kPartRcvSw1) * 8 + i, channel);
+        }
+    }
+    task->alert();
+}
 
 void PirelIMemAPI::notifyAllObservers()
 {
@@ -514,4 +789,47 @@ PirelMemAPITask::~PirelMemAPITask()
     stopThread();
 }
 
-void PirelMemAPITask::processSingleElement(int) {}
+void PirelMemAPITask::run()
+{
+    auto* api = dynamic_cast<PirelIMemAPI*>(m_pMemAPI);
+    if (!api) {
+        MemAPITask::run();
+        return;
+    }
+    m_pending.storeRelease(0);
+    CSynthMemory* memory = api->synthMemory();
+    CPrmCtrl* multi = memory ? memory->GetMultiPrmCtrl() : nullptr;
+    while (!terminationRequested()) {
+        // The queue's lock is released before each entry is handed on: alerting fetches the task
+        // under the object mutex, which a writer may hold while it queues.
+        int type = 0;
+        int part = 0;
+        int parameter = 0;
+        while (multi && !terminationRequested() && multi->GetEditorAddressChange(type, part, parameter))
+            api->trigerMemAPITask(type, parameter, part);
+        if (terminationRequested())
+            return;
+        waitForAlert();
+        takeAlerts();
+    }
+}
+
+void PirelMemAPITask::processSingleElement(int element)
+{
+    auto* api = dynamic_cast<PirelIMemAPI*>(m_pMemAPI);
+    if (!api)
+        return;
+    unsigned blockFlags = 0;
+    unsigned char* parameterFlags = nullptr;
+    const int count = api->MAPI_getBlkAndParamDirtyFlag(unsigned(element), blockFlags, parameterFlags);
+    if (count == 0 || (blockFlags & (api->MAPI_lcdFlags(nullptr) | api->MAPI_smFlags(nullptr))) == 0)
+        return;
+    for (int index = count - 1; index >= 0 && !terminationRequested(); --index) {
+        while (api->MAPI_tryLock() != kSuccess)
+            NS_Utilities::milisecondDelay(1);
+        unsigned char address[3] = {0, 0, 0};
+        if (api->MAPI_getParamAddress(unsigned(element), index, address) == 0)
+            alertProxy(address[0], address[2], address[1]);
+        api->MAPI_lock(false);
+    }
+}

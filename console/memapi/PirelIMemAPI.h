@@ -149,15 +149,18 @@ public:
     static constexpr QDataStream::Version kHostStreamVersion = QDataStream::Qt_6_4;
     static void prepareHostStream(QDataStream& stream);
 
-    // ---- Change notices ----------------------------------------------------------------------------
-    // Every observer shows the memory again; on the GUI thread only, elsewhere nothing.
-    void notifyAllObservers();
-
     short MAPI_translateElementIndex(int kind, short element, int32_t* status) override;
     int MAPI_getBlkAndParamDirtyFlag(unsigned element, unsigned& blockFlags,
                                      unsigned char*& parameterFlags) override;
     int32_t MAPI_getIndParamDirtyFlag(int element, unsigned char* flags) override;
     int32_t MAPI_getParamAddress(unsigned element, int index, unsigned char* address) override;
+
+    // ---- Change notices ----------------------------------------------------------------------------
+    // Queues the observers of the address (and, for a receive-switch byte, its eight single
+    // switches) with the worker task and wakes it; a negative element only wakes it.
+    void trigerMemAPITask(int element, int parameter, int channel);
+    // Every observer shows the memory again; on the GUI thread only, elsewhere nothing.
+    void notifyAllObservers();
 
     // ---- Owned parts, for the Qt-side object, the recall logic and the worker task -----------------
     CSynthMemory* synthMemory() const { return m_pSynthMemory; }
@@ -175,6 +178,14 @@ private:
     void applyDeviceNumber(int device);
     // The older project layout after its first four bytes.
     int32_t loadOlderLayout(IStream* stream, const uint8_t* start);
+
+    enum class TreePass { Block, Refresh, Bind };
+    // Children before their parent, depth first; stops once the object is closing down.
+    void walkTree(QObject* node, TreePass pass, int channel);
+    // The entry of a parsed address that serves `channel`, or null.
+    static const TSingleAddress* selectEntry(const TCompleteAddress& address, int channel);
+    // A control-surface message: the parameter it touched is marked, alerted and reported.
+    void readRemoteControl(const void* data, int length, bool systemExclusive);
 
     QAtomicInt m_cRef{1};
     // An aggregating owner; no creator in this system sets one.
@@ -198,5 +209,11 @@ public:
     PirelMemAPITask(const PirelMemAPITask&) = delete;
     PirelMemAPITask& operator=(const PirelMemAPITask&) = delete;
 
+    // Alerts every parameter of a marked element, last to first.
     virtual void processSingleElement(int element);
+
+protected:
+    // Drains the multi map's changed-address queue into change notices, delivers them, and sleeps
+    // until the next alert.
+    void run() override;
 };

@@ -100,7 +100,9 @@ int32_t PirelIMemAPI::MAPI_loadViaStream(QDataStream& stream)
             return kFailure;
     }
     prefs->readUIPrefsFromStream(stream);
-    notifyAllObservers();
+    // The host may load on a thread of its own: the Qt-side object refreshes on the GUI thread.
+    if (PirelIMemAPIQObject* qobject = qself())
+        qobject->NotifyAll();
     return kSuccess;
 }
 
@@ -207,6 +209,8 @@ int32_t PirelIMemAPI::loadOlderLayout(IStream* stream, const uint8_t* start)
         if (!m_pSynthMemory->loadIStream(stream))
             return kFailure;
     }
-    notifyAllObservers();
+    // The host may load on a thread of its own: the Qt-side object refreshes on the GUI thread.
+    if (PirelIMemAPIQObject* qobject = qself())
+        qobject->NotifyAll();
     return kSuccess;
 }

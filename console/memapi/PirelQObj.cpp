@@ -2,6 +2,11 @@
 
 #include "PirelIMemAPI.h"
 
+#include <NS_Utilities.h>
+
+#include <QCoreApplication>
+#include <QMutexLocker>
+
 PirelIMemAPIQObject::PirelIMemAPIQObject(PirelIMemAPI* api)
     : m_pMemAPI(api)
 {
@@ -57,7 +62,54 @@ void PirelIMemAPIQObject::deleteVoiceParameterData() {}
 void PirelIMemAPIQObject::fileOpen(const QString&, const bool) {}
 void PirelIMemAPIQObject::fileSave(const QString&) {}
 void PirelIMemAPIQObject::fileNew() {}
-void PirelIMemAPIQObject::dirty(bool) {}
+
+// Every parameter write calls this, from whichever thread wrote; only the GUI thread tells the
+// windows, the others leave the flag for them to find.
+void PirelIMemAPIQObject::dirty(bool isDirty)
+{
+    {
+        QMutexLocker locker(&m_focusLock);
+        if (m_editBufferDirty == isDirty)
+            return;
+        m_editBufferDirty = isDirty;
+    }
+    // Emitted outside the lock: a receiver may ask for the flag again.
+    if (NS_Utilities::mainThreadRunning())
+        emit onDirty(isDirty);
+}
+
+bool PirelIMemAPIQObject::isEditBufferDirty() const
+{
+    QMutexLocker locker(&m_focusLock);
+    return m_editBufferDirty;
+}
+
+// ---- Events --------------------------------------------------------------------------------------
+
+void PirelIMemAPIQObject::NotifyAll()
+{
+    if (NS_Utilities::mainThreadRunning()) {
+        if (PirelIMemAPI* api = memAPI())
+            api->notifyAllObservers();
+        return;
+    }
+    // Only the caller that brings the counter from -1 to 0 posts; the others find an event on its
+    // way that will refresh everything anyway.
+    if (m_pendingNotifyAll.fetchAndAddOrdered(1) + 1 == 0)
+        QCoreApplication::postEvent(this, new NotifyAllMessage);
+    else
+        m_pendingNotifyAll.fetchAndAddOrdered(-1);
+}
+
+void PirelIMemAPIQObject::customEvent(QEvent* event)
+{
+    if (!NS_Utilities::mainThreadRunning())
+        return;
+    if (event->type() == NotifyAllMessage::kType) {
+        m_pendingNotifyAll.fetchAndAddOrdered(-1);
+        NotifyAll();
+    }
+}
 
 // ---- The control surface, voice names and the recall --------------------------------------------
 

@@ -2,11 +2,24 @@
 
 #include <TDocuSaveLoad.h>
 
+#include <QAtomicInt>
 #include <QAtomicPointer>
+#include <QEvent>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 
 class PirelIMemAPI;
+
+// Posted to the Qt-side object to refresh every observer on the GUI thread.
+class NotifyAllMessage : public QEvent {
+public:
+    static constexpr QEvent::Type kType = QEvent::Type(1236);
+    NotifyAllMessage()
+        : QEvent(kType)
+    {
+    }
+};
 
 // The memory-API object's presence on the GUI thread: the document base of the editor, the bulk
 // requests of the dialogs, the timers and the events that other threads post. Its slots and
@@ -34,6 +47,16 @@ public:
     void DSL_eraseCurrentDocument() override;
     void DSL_updateDocumentStatus() override;
     QString DSL_hostAppName() override;
+
+    // The edit-buffer dirty flag that dirty(bool) keeps.
+    bool isEditBufferDirty() const;
+
+    // Every observer shows the memory again: at once on the GUI thread; from elsewhere through one
+    // posted event, however many calls arrive before it is delivered.
+    void NotifyAll();
+
+protected:
+    void customEvent(QEvent* event) override;
 
 public slots:
     void requestPresetVoiceBulk();
@@ -87,4 +110,9 @@ signals:
 
 private:
     QAtomicPointer<PirelIMemAPI> m_pMemAPI;
+    // Guards the edit-buffer flag (and the pending control-surface focus).
+    mutable QMutex m_focusLock;
+    bool m_editBufferDirty = false;
+    // -1 while no notify-all event is on its way.
+    QAtomicInt m_pendingNotifyAll{-1};
 };

@@ -188,19 +188,20 @@ int CSynthMemory::SetIndParamAndDirty(int element, unsigned channel, unsigned pa
     }
 
     const Address address{unsigned(element), channel, parameter};
+    CPrmCtrl* map = mapHolding(address.bytes);
     PRMINFO info;
-    if (!m_pMultiPrmCtrl->GetPrmInfo(0, address.bytes, info))
+    if (!map->GetPrmInfo(0, address.bytes, info))
         return 0;
     uint8_t bytes[kValueBytes] = {};
     intToBytes(value, bytes, info.size);
-    if (!m_pMultiPrmCtrl->DataToMidi(0, address.bytes, bytes, bytes))
+    if (!map->DataToMidi(0, address.bytes, bytes, bytes))
         return 0;
     bool changed = false;
-    if (!m_pMultiPrmCtrl->SetData(0, address.bytes, bytes, changed, LINK_ON, MIDI_ON, false, uint8_t(flags)))
+    if (!map->SetData(0, address.bytes, bytes, changed, LINK_ON, MIDI_ON, false, uint8_t(flags)))
         return 0;
-    if (changed && !m_pMultiPrmCtrl->ResetLink(0, address.bytes, bytes, info.size, info.link))
+    if (changed && !map->ResetLink(0, address.bytes, bytes, info.size, info.link))
         return 0;
-    m_pMultiPrmCtrl->CheckTriggerAddres(0, address.bytes, 3, info.size, bytes, false);
+    map->CheckTriggerAddres(0, address.bytes, 3, info.size, bytes, false);
     return 1;
 }
 
@@ -211,7 +212,19 @@ int CSynthMemory::SetIndParamDirty(int element, unsigned channel, unsigned param
     if (element == kPartStatusElement || element == kPartSwitchElement)
         return 1;
     const Address address{unsigned(element), channel, parameter};
-    return m_pMultiPrmCtrl->SetParamDirtyFlag(0, address.bytes, uint8_t(flags));
+    return mapHolding(address.bytes)->SetParamDirtyFlag(0, address.bytes, uint8_t(flags));
+}
+
+// Every parameter operation goes to the multi map, but the edit-voice name and the dialogs' voice
+// pickers name voice-block addresses that only the voice map holds: such an address is served
+// by the voice map. What the multi map holds always stays with it.
+CPrmCtrl* CSynthMemory::mapHolding(const uint8_t* address) const
+{
+    PRMINFO info;
+    if (m_pMultiPrmCtrl->GetPrmInfo(0, address, info) || !m_pVoicePrmCtrl
+        || !m_pVoicePrmCtrl->GetPrmInfo(0, address, info))
+        return m_pMultiPrmCtrl;
+    return m_pVoicePrmCtrl;
 }
 
 int CSynthMemory::GetIndParam(unsigned element, unsigned channel, int parameter)
@@ -240,12 +253,13 @@ int CSynthMemory::GetIndParamInternal(unsigned element, unsigned channel, int pa
     if (!m_pMultiPrmCtrl)
         return 0;
     const Address address{element, channel, unsigned(parameter)};
+    CPrmCtrl* map = mapHolding(address.bytes);
     uint8_t* stored = nullptr;
     uint8_t size = 0;
-    if (!m_pMultiPrmCtrl->GetData(0, address.bytes, stored, size) || !stored)
+    if (!map->GetData(0, address.bytes, stored, size) || !stored)
         return 0;
     uint8_t data[kValueBytes] = {};
-    if (!m_pMultiPrmCtrl->MidiToData(0, address.bytes, stored, data))
+    if (!map->MidiToData(0, address.bytes, stored, data))
         return 0;
     return bytesToInt(data, size);
 }
@@ -258,15 +272,16 @@ int CSynthMemory::limitOf(unsigned element, unsigned channel, int parameter, boo
     if (!m_pMultiPrmCtrl)
         return 0;
     const Address address{element, channel, unsigned(parameter)};
+    CPrmCtrl* map = mapHolding(address.bytes);
     PRMINFO info;
     const uint8_t* limit = nullptr;
-    if (m_pMultiPrmCtrl->GetPrmInfo(0, address.bytes, info))
+    if (map->GetPrmInfo(0, address.bytes, info))
         limit = maximum ? info.maximum : info.minimum;
     if (!limit)
         return 0;
     uint8_t data[kValueBytes] = {};
-    const int converted = maximum ? m_pMultiPrmCtrl->MidiToDataMax(0, address.bytes, limit, data)
-                                  : m_pMultiPrmCtrl->MidiToDataMin(0, address.bytes, limit, data);
+    const int converted = maximum ? map->MidiToDataMax(0, address.bytes, limit, data)
+                                  : map->MidiToDataMin(0, address.bytes, limit, data);
     return converted ? bytesToInt(data, info.size) : 0;
 }
 
@@ -325,13 +340,14 @@ int CSynthMemory::GetDisplayString(int element, int channel, int parameter, QStr
     if (!m_pMultiPrmCtrl)
         return 0;
     const Address address{unsigned(element), unsigned(channel), unsigned(parameter)};
+    CPrmCtrl* map = mapHolding(address.bytes);
     PRMINFO info;
-    if (!m_pMultiPrmCtrl->GetPrmInfo(0, address.bytes, info))
+    if (!map->GetPrmInfo(0, address.bytes, info))
         return 0;
     uint8_t bytes[kValueBytes] = {};
     intToBytes(value, bytes, info.size);
     char buffer[CPrmCtrl::kValTextSize] = {};
-    if (!m_pMultiPrmCtrl->GetValToStr(0, address.bytes, bytes, buffer, CPrmCtrl::kValTextSize))
+    if (!map->GetValToStr(0, address.bytes, bytes, buffer, CPrmCtrl::kValTextSize))
         return 0;
     text = QString::fromLatin1(buffer);
     return 1;
@@ -343,7 +359,7 @@ int CSynthMemory::GetParameterNameString(int element, int channel, int parameter
         return 0;
     const Address address{unsigned(element), unsigned(channel), unsigned(parameter)};
     PRMINFO info;
-    if (!m_pMultiPrmCtrl->GetPrmInfo(0, address.bytes, info))
+    if (!mapHolding(address.bytes)->GetPrmInfo(0, address.bytes, info))
         return 0;
     bool shown = uint16_t(info.dispStyle) != 0xFFFF;
     // The element's first eight names mean nothing while the part's switch 1 of 0x47 is set.
@@ -365,7 +381,7 @@ int CSynthMemory::GetWidgetWindowState(int element, int channel, int parameter, 
         return 0;
     const Address address{unsigned(element), unsigned(channel), unsigned(parameter)};
     PRMINFO info;
-    if (!m_pMultiPrmCtrl->GetPrmInfo(0, address.bytes, info))
+    if (!mapHolding(address.bytes)->GetPrmInfo(0, address.bytes, info))
         return 0;
     shown = uint16_t(info.dispStyle) != 0xFFFF;
     return 1;

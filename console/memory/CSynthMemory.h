@@ -137,6 +137,9 @@ public:
     int FormPrmChngBuffer(unsigned element, unsigned channel, unsigned parameter, uint8_t* buffer);
 
 private:
+    // The map that serves an address: the multi map, or the voice map for an address only it
+    // holds. Needs the multi map.
+    CPrmCtrl* mapHolding(const uint8_t* address) const;
     // The data form of a parameter's minimum or maximum (0 or 1 for the virtual switches).
     int limitOf(unsigned element, unsigned channel, int parameter, bool maximum);
     // Caption and texts of the build failures.

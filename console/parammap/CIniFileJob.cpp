@@ -1,5 +1,8 @@
 #include "CIniFileJob.h"
 
+#include <QStringView>
+#include <QVarLengthArray>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -35,11 +38,15 @@ int hexField(const char* start, size_t width)
 }
 
 // Exactly the grammar of a number item: optional blanks, optional sign, digits, optional blanks.
-// Anything else, or a number beyond 32 bits, reads as 0.
-int wholeDecimalOf(const QString& value)
+// Anything else, or a number beyond 32 bits, reads as 0. The value is widened to a string on the
+// stack so that blanks and digits are judged as in any other Qt string.
+int wholeDecimalOf(QByteArrayView value)
 {
+    QVarLengthArray<char16_t, 512> text(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i)
+        text[i] = uint8_t(value[i]);
     bool ok = false;
-    const int number = value.trimmed().toInt(&ok, 10);
+    const int number = QStringView(text.constData(), text.size()).trimmed().toInt(&ok, 10);
     return ok ? number : 0;
 }
 
@@ -55,7 +62,12 @@ CIniFileJob::~CIniFileJob() = default;
 
 int CIniFileJob::GetSection(const char* name, const char* anchor)
 {
-    return GetSection(QString::fromLatin1(name ? name : ""), QString::fromLatin1(anchor ? anchor : ""));
+    m_section.clear();
+    QByteArray composite;
+    if (!CIniFileJobCache::FindSection(m_file, name ? name : "", anchor ? anchor : "", composite))
+        return 0;
+    m_section = composite;
+    return 1;
 }
 
 int CIniFileJob::GetSection(const QString& name, const QString& anchor)
@@ -64,45 +76,55 @@ int CIniFileJob::GetSection(const QString& name, const QString& anchor)
     QString composite;
     if (!CIniFileJobCache::HasSection(m_file, name, anchor, composite))
         return 0;
-    m_section = composite;
+    m_section = composite.toLatin1();
     return 1;
+}
+
+const CIniFileJobEntries::Slot* CIniFileJob::findItem(const char* key, int occurrence) const
+{
+    if (m_section.isEmpty() || !key)
+        return nullptr;
+    return CIniFileJobCache::FindItem(m_file, m_section, key, occurrence);
 }
 
 int CIniFileJob::GetItem(const char* key, QString& value, int occurrence)
 {
-    if (m_section.isEmpty() || !key)
+    const CIniFileJobEntries::Slot* slot = findItem(key, occurrence);
+    if (!slot)
         return 0;
-    return CIniFileJobCache::GetItem(m_file, m_section, QString::fromLatin1(key), value, occurrence);
+    value = QString::fromLatin1(m_file->entries.valueOf(*slot));
+    return 1;
 }
 
 int CIniFileJob::GetItem(const char* key, char* buffer, size_t size, int occurrence)
 {
-    QString value;
-    if (!buffer || !GetItem(key, value, occurrence))
+    const CIniFileJobEntries::Slot* slot = buffer ? findItem(key, occurrence) : nullptr;
+    if (!slot)
         return 0;
-    const QByteArray bytes = value.toLatin1();
-    if (size_t(bytes.size()) + 1 > size)
+    const QByteArrayView value = m_file->entries.valueOf(*slot);
+    if (size_t(value.size()) + 1 > size)
         return 0;
-    std::memcpy(buffer, bytes.constData(), size_t(bytes.size()));
-    buffer[bytes.size()] = '\0';
+    if (!value.isEmpty())
+        std::memcpy(buffer, value.data(), size_t(value.size()));
+    buffer[value.size()] = '\0';
     return 1;
 }
 
 int CIniFileJob::GetItem(const QByteArray& key, QByteArray& value, int occurrence)
 {
-    QString text;
-    if (!GetItem(key.constData(), text, occurrence))
+    const CIniFileJobEntries::Slot* slot = findItem(key.constData(), occurrence);
+    if (!slot)
         return 0;
-    value = text.toLatin1();
+    value = m_file->entries.valueOf(*slot).toByteArray();
     return 1;
 }
 
 int CIniFileJob::GetItem(const char* key, int& number, int occurrence)
 {
-    QString value;
-    if (!GetItem(key, value, occurrence))
+    const CIniFileJobEntries::Slot* slot = findItem(key, occurrence);
+    if (!slot)
         return 0;
-    number = wholeDecimalOf(value);
+    number = wholeDecimalOf(m_file->entries.valueOf(*slot));
     return 1;
 }
 

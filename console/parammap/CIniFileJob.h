@@ -86,8 +86,11 @@ private:
     const char* nextToken();
     void startTokens(const char* text, const char* separators);
 
+    // The value of `key` in the selected section, or null.
+    const CIniFileJobEntries::Slot* findItem(const char* key, int occurrence) const;
+
     QString m_path;
-    QString m_section;
+    QByteArray m_section; // composite name, Latin-1
     const INI_FILE* m_file = nullptr;
 
     char m_separators[kTokenTextMax + 1] = {};

@@ -1,23 +1,18 @@
 #include "CIniFileJobCache.h"
 
-#include "CIniFileJob.h"
+#include "CIniFileJobParser.h"
 
 #include <NS_Utilities.h>
 
-#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QVarLengthArray>
 
-#include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
 
 namespace {
-
-// A line is read into a fixed buffer; the rest of a longer physical line is read as the next line.
-constexpr int kLineBufferSize = 512;
 
 struct Cache {
     QMutex lock;
@@ -30,44 +25,15 @@ Cache& cache()
     return instance;
 }
 
-// Stores `entry` under `key`, or under the first free "n" + key (n = 1, 2 ...) when `key` is taken.
-void insertItem(INI_FILE& file, const QString& key, const INI_ENTRY& entry)
+// `text` as Latin-1 bytes, or false when it holds a character beyond Latin-1 (no stored key has).
+bool toLatin1(const QString& text, QByteArray& bytes)
 {
-    // Nearly every key is new: one descent of the tree tells whether it is taken and where it
-    // goes, and the insert at that place needs no second descent.
-    const auto place = std::as_const(file.entries).lowerBound(key);
-    if (place == file.entries.constEnd() || place.key() != key) {
-        file.entries.insert(place, key, entry);
-        return;
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF)
+            return false;
     }
-    for (int n = 1;; ++n) {
-        const QString numbered = QString::number(n) + key;
-        if (!file.entries.contains(numbered)) {
-            file.entries.insert(numbered, entry);
-            return;
-        }
-    }
-}
-
-// The composite name a new section of `name` gets: the name itself, or the first free "[n]" + name.
-QString freeSectionName(const INI_FILE& file, const QString& name)
-{
-    if (!file.entries.contains(name))
-        return name;
-    for (int n = 1;; ++n) {
-        const QString numbered = QLatin1Char('[') + QString::number(n) + QLatin1Char(']') + name;
-        if (!file.entries.contains(numbered))
-            return numbered;
-    }
-}
-
-void closeSection(INI_FILE& file, const QString& composite, int32_t endLine)
-{
-    if (composite.isEmpty() || file.entries.contains(composite))
-        return;
-    INI_ENTRY entry;
-    entry.line = endLine;
-    file.entries.insert(composite, entry);
+    bytes = text.toLatin1();
+    return true;
 }
 
 } // namespace
@@ -92,54 +58,8 @@ const INI_FILE* CIniFileJobCache::GetCacheEntry(const QString& path)
 
 bool CIniFileJobCache::ReadFile(INI_FILE& file, const QString& path)
 {
-    const QString resolved = NS_Utilities::resolveCaseInsensitive(path);
-    FILE* stream = std::fopen(QFile::encodeName(resolved).constData(), "rb");
-    if (!stream)
+    if (!CIniFileJobParser::ReadFile(file.entries, NS_Utilities::resolveCaseInsensitive(path)))
         return false;
-
-    char line[kLineBufferSize];
-    int32_t lineNumber = 0;
-    QString section;
-    while (CIniFileJob::fgetstr(line, sizeof line, stream)) {
-        ++lineNumber;
-        const size_t length = std::strlen(line);
-        if (length == 0)
-            continue;
-
-        const char* open = std::strchr(line, '[');
-        const char* close = open ? std::strchr(open, ']') : nullptr;
-        const char* semicolon = std::strchr(line, ';');
-        if (close && (!semicolon || semicolon > close)) {
-            closeSection(file, section, lineNumber);
-            section = freeSectionName(file, QString::fromLatin1(open, int(close - open + 1)));
-            continue;
-        }
-        if (section.isEmpty())
-            continue;
-
-        const char* equals = std::strchr(line, '=');
-        if (!equals || (semicolon && semicolon < equals))
-            continue;
-
-        // The value ends at the first TAB, ';' or CR of the line. When none is there, or the first
-        // TAB or CR stands before the '=', it runs to the end of the line, line feed included:
-        // files with LF-only line ends keep the LF in their text values.
-        const char* valueStart = equals + 1;
-        const char* stop = std::strpbrk(line, "\t;\r");
-        const char* valueEnd = (stop && stop > equals) ? stop : line + length;
-
-        INI_ENTRY item;
-        item.line = lineNumber;
-        item.value = QString::fromLatin1(valueStart, int(valueEnd - valueStart));
-        // The composite key is built in one piece: this runs for every item of every file.
-        const QLatin1String key(line, int(equals - line));
-        QString composite;
-        composite.reserve(section.size() + key.size());
-        composite.append(section).append(key);
-        insertItem(file, composite, item);
-    }
-    closeSection(file, section, lineNumber);
-    std::fclose(stream);
     file.read = true;
     return true;
 }
@@ -147,47 +67,78 @@ bool CIniFileJobCache::ReadFile(INI_FILE& file, const QString& path)
 int CIniFileJobCache::HasSection(const INI_FILE* file, const QString& name, const QString& anchor,
                                  QString& composite)
 {
-    if (!file)
+    QByteArray nameBytes;
+    QByteArray anchorBytes;
+    QByteArray found;
+    if (!toLatin1(name, nameBytes) || !toLatin1(anchor, anchorBytes) || !FindSection(file, nameBytes, anchorBytes, found))
         return 0;
-    const QString bracketed = QLatin1Char('[') + name + QLatin1Char(']');
-    if (anchor.isEmpty()) {
-        if (!file->entries.contains(bracketed))
-            return 0;
-        composite = bracketed;
-        return 1;
-    }
-
-    const auto anchorEntry = file->entries.constFind(QLatin1Char('[') + anchor + QLatin1Char(']'));
-    if (anchorEntry == file->entries.constEnd())
-        return 0;
-    const int32_t anchorEnd = anchorEntry->line;
-    for (int n = 0;; ++n) {
-        const QString candidate =
-            n == 0 ? bracketed : QLatin1Char('[') + QString::number(n) + QLatin1Char(']') + bracketed;
-        const auto entry = file->entries.constFind(candidate);
-        if (entry == file->entries.constEnd())
-            return 0;
-        if (entry->line >= anchorEnd) {
-            composite = candidate;
-            return 1;
-        }
-    }
+    composite = QString::fromLatin1(found);
+    return 1;
 }
 
 int CIniFileJobCache::GetItem(const INI_FILE* file, const QString& composite, const QString& key, QString& value,
                               int occurrence)
 {
+    QByteArray compositeBytes;
+    QByteArray keyBytes;
+    if (!toLatin1(composite, compositeBytes) || !toLatin1(key, keyBytes))
+        return 0;
+    const CIniFileJobEntries::Slot* slot = FindItem(file, compositeBytes, keyBytes, occurrence);
+    if (!slot)
+        return 0;
+    value = QString::fromLatin1(file->entries.valueOf(*slot));
+    return 1;
+}
+
+int CIniFileJobCache::FindSection(const INI_FILE* file, QByteArrayView name, QByteArrayView anchor,
+                                  QByteArray& composite)
+{
     if (!file)
         return 0;
-    const QString plain = composite + key;
-    // No numbered duplicate can lie beyond the number of entries, so a huge occurrence starts there.
-    const int highest = int(qMin<qsizetype>(qMax(occurrence, 0), file->entries.size()));
-    for (int n = highest; n >= 0; --n) {
-        const auto entry = file->entries.constFind(n == 0 ? plain : QString::number(n) + plain);
-        if (entry != file->entries.constEnd()) {
-            value = entry->value;
+    const CIniFileJobEntries& entries = file->entries;
+    const QByteArray bracketed = '[' + name.toByteArray() + ']';
+    if (anchor.isEmpty()) {
+        if (!entries.find(bracketed))
+            return 0;
+        composite = bracketed;
+        return 1;
+    }
+
+    const CIniFileJobEntries::Slot* anchorEntry = entries.find('[' + anchor.toByteArray() + ']');
+    if (!anchorEntry)
+        return 0;
+    const int32_t anchorEnd = anchorEntry->line;
+    for (int n = 0;; ++n) {
+        QByteArray candidate = CIniFileJobParser::SectionName(n, bracketed);
+        const CIniFileJobEntries::Slot* entry = entries.find(candidate);
+        if (!entry)
+            return 0;
+        if (entry->line >= anchorEnd) {
+            composite = std::move(candidate);
             return 1;
         }
     }
-    return 0;
+}
+
+const CIniFileJobEntries::Slot* CIniFileJobCache::FindItem(const INI_FILE* file, QByteArrayView composite,
+                                                           QByteArrayView key, int occurrence)
+{
+    if (!file)
+        return nullptr;
+    const CIniFileJobEntries& entries = file->entries;
+    // Keys are short: they are put together on the stack.
+    QVarLengthArray<char, 256> text;
+    text.append(composite.data(), composite.size());
+    text.append(key.data(), key.size());
+    const QByteArrayView plain(text.constData(), text.size());
+    // No numbered duplicate can lie beyond the number of entries, so a huge occurrence starts there.
+    const int highest = int(qMin<qsizetype>(qMax(occurrence, 0), entries.size()));
+    QByteArray numbered;
+    for (int n = highest; n > 0; --n) {
+        numbered.setNum(n);
+        numbered.append(plain);
+        if (const CIniFileJobEntries::Slot* slot = entries.find(numbered))
+            return slot;
+    }
+    return entries.find(plain);
 }

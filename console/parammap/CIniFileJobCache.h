@@ -1,6 +1,9 @@
 #pragma once
 
-#include <QMap>
+#include "CIniFileJobEntries.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -10,13 +13,8 @@
 // A section is kept as "[name]" (later sections of the same name as "[1][name]", "[2][name]" ...)
 // with the line that ends it; an item as composite section name + key (later duplicates as
 // "1[name]key", "2[name]key" ...) with its own line and value.
-struct INI_ENTRY {
-    int32_t line = 0;
-    QString value;
-};
-
 struct INI_FILE {
-    QMap<QString, INI_ENTRY> entries;
+    CIniFileJobEntries entries;
     bool read = false;
 };
 
@@ -41,4 +39,10 @@ public:
     // key, or the last one when there are fewer. 1 with `value` set, or 0.
     static int GetItem(const INI_FILE* file, const QString& composite, const QString& key, QString& value,
                        int occurrence);
+
+    // The same two look-ups on Latin-1 text, as the reader makes them. FindItem answers the entry
+    // of the item, or null.
+    static int FindSection(const INI_FILE* file, QByteArrayView name, QByteArrayView anchor, QByteArray& composite);
+    static const CIniFileJobEntries::Slot* FindItem(const INI_FILE* file, QByteArrayView composite,
+                                                    QByteArrayView key, int occurrence);
 };

@@ -15,8 +15,16 @@ void CRemoteCtrlMng::InitSet(CPrmCtrl* map, unsigned long deviceType, QString fo
 int CRemoteCtrlMng::SetReceiveMsg(unsigned char, unsigned char, unsigned char, bool, unsigned char** changed)
 {
     if (changed)
-        *changed = nullptr;
-    return 0;
+        *changed = m_hasTouched ? m_touched : nullptr;
+    return m_hasTouched ? 1 : 0;
+}
+
+void CRemoteCtrlMng::SetTouchedAddress(uint8_t element, uint8_t channel, uint8_t parameter)
+{
+    m_touched[0] = element;
+    m_touched[1] = channel;
+    m_touched[2] = parameter;
+    m_hasTouched = true;
 }
 
 int CRemoteCtrlMng::ChangeParam(_RCPARAM_INFO*)

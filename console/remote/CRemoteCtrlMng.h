@@ -38,6 +38,11 @@ public:
     void SetMuteStatus(int part, bool mute);
     void Refresh(unsigned long flags);
 
+    // The parameter that SetReceiveMsg reports as touched by the surface (element, channel,
+    // parameter), or none: the surface's own mapping is not driven yet, so a test sets it.
+    void SetTouchedAddress(uint8_t element, uint8_t channel, uint8_t parameter);
+    void ClearTouchedAddress() { m_hasTouched = false; }
+
     // The memory image's voice-bank table, not owned.
     void SetVoiceBanks(CVoiceBanks* banks) { m_voiceBanks = banks; }
     CVoiceBanks* VoiceBanks() const { return m_voiceBanks; }
@@ -53,4 +58,6 @@ private:
     unsigned long m_deviceType = 0;
     QString m_folder;
     CVoiceBanks* m_voiceBanks = nullptr;
+    uint8_t m_touched[3] = {0, 0, 0};
+    bool m_hasTouched = false;
 };

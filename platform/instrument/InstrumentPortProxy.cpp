@@ -13,9 +13,14 @@ InstrumentPortProxy::InstrumentPortProxy(SimulatedInstrument& instrument, IMemAP
     : m_instrument(instrument)
     , m_memAPI(memAPI)
 {
+    // Answers arrive as the host's event filter delivers them: a system-exclusive event carries the
+    // bytes after its F0 and is flagged as such, a channel message comes whole.
     m_instrument.setSink([this](const QByteArray& message) {
         const uint8_t status = uint8_t(message.at(0));
-        read(int(message.size()), message.constData(), status == 0xF0, status >= 0x80 && status < 0xF0);
+        if (status == 0xF0)
+            read(int(message.size()) - 1, message.constData() + 1, true, false);
+        else
+            read(int(message.size()), message.constData(), false, status >= 0x80 && status < 0xF0);
     });
 }
 

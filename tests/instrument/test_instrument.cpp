@@ -87,9 +87,10 @@ struct InstrumentSession : ::testing::Test {
             EXPECT_EQ(index, 0);
             EXPECT_TRUE(sysex);
             EXPECT_FALSE(channel);
-            delivered.append(QByteArray(static_cast<const char*>(data), length));
+            // The host hands over a system-exclusive event without its F0.
+            delivered.append(QByteArray(1, char(0xF0)) + QByteArray(static_cast<const char*>(data), length));
             deliveringThreads.insert(std::this_thread::get_id());
-            editor->parseBulkResponse(data, length, false);
+            editor->parseBulkResponse(data, length, true);
             return ResultCodes::kSuccess;
         };
         port = std::make_unique<InstrumentPortProxy>(*instrument, &api);

@@ -1,0 +1,126 @@
+#include "ShippedMemAPITest.h"
+
+#include <InstrumentPortProxy.h>
+#include <SimulatedInstrument.h>
+
+#include <ResultCodes.h>
+#include <TestBytes.h>
+
+using namespace ResultCodes;
+
+namespace {
+
+constexpr short kPart = 0x37;
+constexpr short kPartVolume = 13;
+
+} // namespace
+
+// ---- Bulk answers on port 0 -------------------------------------------------------------------------
+
+// The instrument on port 0 of the real object: its answer to a multi request, delivered on its own
+// thread through MAPI_readMIDIFromPort, ends in the editor's multi.
+TEST_F(ShippedMemAPITest, MidiRouting_BulkAnswerOnPortZeroIsStored)
+{
+    SimulatedInstrument instrument;
+    ASSERT_TRUE(instrument.isReady());
+    ASSERT_TRUE(instrument.changeMulti());
+    InstrumentPortProxy port(instrument, core->api());
+    core->multi()->SetMIDI(&port, 0);
+    core->voice()->SetMIDI(&port, 0);
+    const int expected = instrument.parameter(kPart, 5, 0x0E);
+    ASSERT_NE(expected, core->api()->MAPI_getIndParam(kPart, 0x0E, 5, false, nullptr));
+
+    core->api()->MAPI_lock(true);
+    core->memory()->requestMultiBulk(nullptr);
+    core->api()->MAPI_lock(false);
+    ASSERT_TRUE(instrument.waitIdle(60000));
+
+    EXPECT_EQ(expected, core->api()->MAPI_getIndParam(kPart, 0x0E, 5, false, nullptr));
+    core->api()->MAPI_lock(true);
+    core->multi()->SetMIDI(&core->port, 0);
+    core->voice()->SetMIDI(&core->port, 0);
+    core->api()->MAPI_lock(false);
+}
+
+// ---- Control-surface messages -----------------------------------------------------------------------
+
+class SurfaceRouting : public ShippedMemAPITest {
+protected:
+    void SetUp() override
+    {
+        ShippedMemAPITest::SetUp();
+        observe(touched, kPart, kPartVolume, 3);
+    }
+    // Marks the surface's touched parameter as the manager would report it.
+    void touch() { core->multi()->GetRemoteCtrlMng()->SetTouchedAddress(kPart, 3, kPartVolume); }
+    int32_t deliver(int port, bool systemExclusive, bool channelMessage)
+    {
+        const uint8_t fader[3] = {0xE3, 0x00, 0x40}; // motor fader of channel 3
+        core->api()->MAPI_lock(true);
+        const int32_t result =
+            core->api()->MAPI_readMIDIFromPort(port, fader, 3, systemExclusive, channelMessage);
+        core->api()->MAPI_lock(false);
+        return result;
+    }
+
+    RecordingProxyWidget touched;
+};
+
+TEST_F(SurfaceRouting, MidiRouting_TouchedParameterIsAlertedOnTheWorker)
+{
+    touch();
+    EXPECT_EQ(kSuccess, deliver(1, false, true));
+    flushWorker();
+    const QList<RecordingProxyWidget::Call> calls = touched.calls();
+    ASSERT_EQ(1, calls.size());
+    EXPECT_EQ(1u, calls.first().extra);
+    EXPECT_EQ(core->api()->MAPI_memApiTaskObject(nullptr), calls.first().thread);
+    // A touch changes nothing by itself: nothing is sent, the document stays clean.
+    EXPECT_TRUE(core->port.written.isEmpty());
+    EXPECT_FALSE(core->qobject()->DSL_documentDirty());
+}
+
+struct DroppedCase {
+    const char* name;
+    int port;
+    bool systemExclusive;
+    bool channelMessage;
+    bool touched;
+};
+
+class SurfaceDropped : public SurfaceRouting, public ::testing::WithParamInterface<DroppedCase> {};
+
+TEST_P(SurfaceDropped, MidiRouting_DroppedMessagesAlertNothing)
+{
+    if (GetParam().touched)
+        touch();
+    EXPECT_EQ(kSuccess, deliver(GetParam().port, GetParam().systemExclusive, GetParam().channelMessage));
+    flushWorker();
+    EXPECT_TRUE(touched.calls().isEmpty());
+    EXPECT_TRUE(core->port.written.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Surface, SurfaceDropped,
+    ::testing::Values(DroppedCase{"UnmappedChannelMessage", 1, false, true, false},
+                      DroppedCase{"SystemExclusiveOnPortOne", 1, true, false, true},
+                      DroppedCase{"ChannelMessageOnPortZero", 0, false, true, true}),
+    [](const ::testing::TestParamInfo<DroppedCase>& info) { return std::string(info.param.name); });
+
+// A memory-API object whose memory image is gone (or never came) drops what arrives.
+namespace {
+class BareMemAPI : public PirelIMemAPI {
+public:
+    ~BareMemAPI() override = default;
+};
+} // namespace
+
+TEST(MidiRoutingBare, MidiRouting_WithoutMemoryImageFails)
+{
+    BareMemAPI api;
+    const uint8_t bytes[3] = {0xE3, 0x00, 0x40};
+    EXPECT_EQ(int32_t(0x80000008), api.MAPI_readMIDIFromPort(0, bytes, 3, true, false));
+    EXPECT_EQ(int32_t(0x80000008), api.MAPI_readMIDIFromPort(1, bytes, 3, false, true));
+    EXPECT_EQ(kSuccess, api.MAPI_readMIDI(bytes, 3, false, true));
+    EXPECT_EQ(kSuccess, api.MAPI_writeMIDI(bytes, 3));
+}
