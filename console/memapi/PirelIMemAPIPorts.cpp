@@ -164,6 +164,8 @@ QVariant PirelIMemAPI::FindPortDescriptor(QUuid id, bool output, TMIDIProxyInOut
     return QVariant(name);
 }
 
+// Holds the object mutex while it asks the proxies and the transport: a proxy's own lock comes
+// after it, never before.
 int32_t PirelIMemAPI::MAPI_setPortsFromPreferences()
 {
     QMutexLocker locker(m_pMutex);
