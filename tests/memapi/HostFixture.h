@@ -12,6 +12,13 @@
 
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QUuid>
+
+// Port identifiers of the tone generator's and the control surface's ports.
+inline const QUuid kToneIn = QUuid::fromString(QStringLiteral("{11111111-0000-4000-8000-000000000001}"));
+inline const QUuid kToneOut = QUuid::fromString(QStringLiteral("{11111111-0000-4000-8000-000000000002}"));
+inline const QUuid kRemoteIn = QUuid::fromString(QStringLiteral("{22222222-0000-4000-8000-000000000001}"));
+inline const QUuid kRemoteOut = QUuid::fromString(QStringLiteral("{22222222-0000-4000-8000-000000000002}"));
 
 // A memory-API object on the small maps of the library-file fixture, as the host meets it: a
 // preference store, a tone-generator and a control-surface proxy to associate, and stored settings

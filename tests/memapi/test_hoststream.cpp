@@ -15,10 +15,6 @@ using namespace ResultCodes;
 
 namespace {
 
-const QUuid kToneIn = QUuid::fromString(QStringLiteral("{11111111-0000-4000-8000-000000000001}"));
-const QUuid kToneOut = QUuid::fromString(QStringLiteral("{11111111-0000-4000-8000-000000000002}"));
-const QUuid kRemoteIn = QUuid::fromString(QStringLiteral("{22222222-0000-4000-8000-000000000001}"));
-const QUuid kRemoteOut = QUuid::fromString(QStringLiteral("{22222222-0000-4000-8000-000000000002}"));
 
 // Counts the times every observer was asked to show the memory again.
 class CountingObserver : public TMemProxyBasic {
@@ -102,6 +98,18 @@ protected:
         targetPrefs.setProperty(IPrefsQuery::kMidiChannel, 5);
         ASSERT_EQ(other->MAPI_associate(&targetTone, &targetPrefs, 0, nullptr), kSuccess);
         ASSERT_EQ(other->MAPI_associate(&targetRemote, &targetPrefs, 1, nullptr), kSuccess);
+    }
+
+    // The target loads `project` cut at every byte: each load fails and leaves the image.
+    void expectEveryCutRefusedWithoutChange(const QByteArray& project)
+    {
+        const QByteArray before = imageOf(memory(other));
+        for (qsizetype size = 0; size < project.size(); ++size) {
+            SCOPED_TRACE(size);
+            MemoryStream stream(project.left(size));
+            EXPECT_NE(other->MAPI_loadIStream(&stream), kSuccess);
+            ASSERT_EQ(imageOf(memory(other)), before);
+        }
     }
 
     QByteArray savedProject()
@@ -223,13 +231,9 @@ TEST_F(MemAPIHostStream, HugeBodyLengthFailsAtTheStreamsEnd)
 TEST_F(MemAPIHostStream, ProjectCutAnywhereLeavesTheImage)
 {
     const QByteArray project = savedProject();
-    const QByteArray before = imageOf(memory(other));
-    for (qsizetype size = 0; size < project.size(); ++size) {
-        SCOPED_TRACE(size);
-        MemoryStream stream(project.left(size));
-        EXPECT_NE(other->MAPI_loadIStream(&stream), kSuccess);
-        ASSERT_EQ(imageOf(memory(other)), before);
-    }
+    expectEveryCutRefusedWithoutChange(project);
+    if (HasFatalFailure())
+        return;
 
     // Bodies cut at every byte but framed as whole: a load that fails has taken nothing.
     const QByteArray body = project.mid(12);
@@ -293,13 +297,9 @@ TEST_F(MemAPIHostStream, OlderLayoutWithImageLoadsBothRawImagesAndCutOnesChangeN
     ASSERT_TRUE(multiFile.LibrarySave(reinterpret_cast<uint8_t*>(raw.data()), voiceFile.GetFileSize()));
     const QByteArray project = olderLayout(2, 1, raw);
 
-    const QByteArray before = imageOf(memory(other));
-    for (qsizetype size = 0; size < project.size(); ++size) {
-        SCOPED_TRACE(size);
-        MemoryStream stream(project.left(size));
-        EXPECT_NE(other->MAPI_loadIStream(&stream), kSuccess);
-        ASSERT_EQ(imageOf(memory(other)), before);
-    }
+    expectEveryCutRefusedWithoutChange(project);
+    if (HasFatalFailure())
+        return;
 
     CountingObserver observer;
     ASSERT_EQ(other->MAPI_registerObserver(&observer, 1, nullptr), kSuccess);

@@ -12,10 +12,6 @@ using namespace ResultCodes;
 
 namespace {
 
-const QUuid kToneIn = QUuid::fromString(QStringLiteral("{11111111-0000-4000-8000-000000000001}"));
-const QUuid kToneOut = QUuid::fromString(QStringLiteral("{11111111-0000-4000-8000-000000000002}"));
-const QUuid kRemoteIn = QUuid::fromString(QStringLiteral("{22222222-0000-4000-8000-000000000001}"));
-const QUuid kRemoteOut = QUuid::fromString(QStringLiteral("{22222222-0000-4000-8000-000000000002}"));
 const QUuid kUnlisted = QUuid::fromString(QStringLiteral("{33333333-0000-4000-8000-000000000009}"));
 
 using MemAPIAssociate = HostMemAPITest;
