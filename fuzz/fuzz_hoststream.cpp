@@ -11,10 +11,14 @@
 
 #include <CSynthMemory.h>
 #include <PirelIMemAPI.h>
+#include <ResultCodes.h>
 
 #include <QByteArray>
 #include <QDataStream>
 #include <QDir>
+#include <QIODevice>
+#include <QMap>
+#include <QVariant>
 #include <QSettings>
 
 #include <cstddef>
@@ -23,6 +27,75 @@
 #include <memory>
 
 namespace {
+
+// The test store reads its values with Qt's variant reader, which sizes a text by the length the
+// stream states before it reads a byte: a stated length of gigabytes is allocated first. The
+// host's own store is built elsewhere; the bench's store reads the value kinds the editor keeps
+// (numbers, flags and texts) and refuses a text longer than what is left, so that an input
+// reaches the memory image behind the preferences.
+class BoundedPrefsQuery : public FakePrefsQuery {
+public:
+    int32_t readFromStream(QDataStream& stream) override
+    {
+        QMap<int, QVariant> read;
+        quint32 count = 0;
+        stream >> count;
+        for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+            qint32 key = 0;
+            quint32 type = 0;
+            qint8 isNull = 0;
+            stream >> key >> type >> isNull;
+            const QVariant value = readValue(stream, type);
+            if (stream.status() == QDataStream::Ok)
+                read.insert(key, value);
+        }
+        values = read;
+        return ResultCodes::kSuccess;
+    }
+
+private:
+    static QVariant readValue(QDataStream& stream, quint32 type)
+    {
+        switch (type) {
+        case QMetaType::Int: {
+            qint32 value = 0;
+            stream >> value;
+            return value;
+        }
+        case QMetaType::UInt: {
+            quint32 value = 0;
+            stream >> value;
+            return value;
+        }
+        case QMetaType::Bool: {
+            bool value = false;
+            stream >> value;
+            return value;
+        }
+        case QMetaType::QString: {
+            quint32 bytes = 0;
+            stream >> bytes;
+            if (bytes == 0xFFFFFFFFu)
+                return QString();
+            const QIODevice* device = stream.device();
+            if (!device || bytes % 2 || qint64(bytes) > device->bytesAvailable()) {
+                stream.setStatus(QDataStream::ReadCorruptData);
+                return QVariant();
+            }
+            QString text(qsizetype(bytes / 2), Qt::Uninitialized);
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                quint16 unit = 0;
+                stream >> unit;
+                text[i] = QChar(unit);
+            }
+            return text;
+        }
+        default:
+            stream.setStatus(QDataStream::ReadCorruptData);
+            return QVariant();
+        }
+    }
+};
 
 // The memory-API object on the same fixture, with preferences and a port that swallows what the
 // maps send. Its stored settings live in the module folder's copy, never the user's.
@@ -54,7 +127,7 @@ struct HostBench {
         prefs.layout.clear();
     }
 
-    FakePrefsQuery prefs;
+    BoundedPrefsQuery prefs;
     FuzzSupport::NullPort port;
     PirelIMemAPI* api = nullptr;
     std::unique_ptr<FuzzSupport::MapSnapshot> multi;
