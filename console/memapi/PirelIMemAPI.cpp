@@ -1,10 +1,12 @@
 #include "PirelIMemAPI.h"
 
+#include "EntrySelection.h"
 #include "PirelQObj.h"
 #include "SymbolicAddress.h"
 #include "TotalRecall.h"
 
 #include <CSynthMemory.h>
+#include <InstrumentFacts.h>
 #include <NS_LookupUtility.h>
 #include <NS_Utilities.h>
 #include <ParamMapUtilities.h>
@@ -32,19 +34,10 @@ namespace {
 // the observer registry locked.
 constexpr unsigned long kTaskStopWarningMs = 10000;
 
-// The part block, its bank and program numbers and its three receive-switch bytes; the virtual
-// element that shows each receive switch on its own.
-constexpr int kPartElement = 0x37;
-constexpr int kPartPrgNo = 2;
+// The part block's three receive-switch bytes; each bit is shown on its own through the virtual
+// part-switch element.
 constexpr int kPartRcvSw1 = 31;
 constexpr int kPartRcvSw3 = 33;
-constexpr int kPartSwitchElement = 2;
-
-// Channel selectors of an address entry that follow the bound channel, and the parameters of the
-// '#' form that count from the channel whatever its range.
-constexpr int16_t kSelectorOneBased = -3;
-constexpr int16_t kSelectorZeroBased = -2;
-constexpr int kChannelRelativeBelow = -1000;
 
 void setStatus(int32_t* status, int32_t value)
 {
@@ -388,7 +381,7 @@ int32_t PirelIMemAPI::MAPI_setIndParam(short element, short parameter, short cha
     const int old = MAPI_getIndParam(element, parameter, channel, false, nullptr);
     // The instrument takes a bank select or program change as a request to load the voice again,
     // so these are sent even when the value is unchanged.
-    const bool resent = element == kPartElement && parameter >= 0 && parameter <= kPartPrgNo;
+    const bool resent = element == InstrumentFacts::kPartBlock && parameter >= 0 && parameter <= InstrumentFacts::kPartPrgNo;
     if (value == old && !resent)
         return kSuccess;
 
@@ -465,40 +458,10 @@ int32_t PirelIMemAPI::MAPI_assignServerChannel(TMemProxy* proxy, int channel)
             MAPI_parse(complete, &text);
     }
 
-    const IMemAPI::TSingleAddress* chosen = selectEntry(complete, channel);
-    if (chosen) {
-        IMemAPI::TSingleAddress& single = *proxy;
-        single = *chosen;
-        if (single.channel == kSelectorOneBased)
-            single.channel = int16_t(channel - single.firstChannel + 1);
-        else if (single.channel == kSelectorZeroBased)
-            single.channel = int16_t(channel - single.firstChannel);
-        if (single.parameter < 0) {
-            int parameter = ~single.parameter;
-            if (parameter > 999)
-                parameter -= 1000;
-            single.parameter = int16_t(parameter + channel);
-        }
+    if (EntrySelection::resolve(complete, channel, *proxy))
         proxy->m_connected = 1;
-    }
     proxy->applyConnection(channel);
     return kSuccess;
-}
-
-const IMemAPI::TSingleAddress* PirelIMemAPI::selectEntry(const TCompleteAddress& address, int channel)
-{
-    if (address.count <= 0 || !address.entries)
-        return nullptr;
-    const TSingleAddress& first = address.entries[0];
-    if (first.channel >= -1 && first.parameter >= 0)
-        return &first;
-    for (int i = 0; i < address.count; ++i) {
-        const TSingleAddress& entry = address.entries[i];
-        const bool inRange = entry.firstChannel <= channel && channel < entry.firstChannel + entry.channelCount;
-        if (inRange || entry.parameter < kChannelRelativeBelow)
-            return &entry;
-    }
-    return nullptr;
 }
 
 void PirelIMemAPI::walkTree(QObject* node, TreePass pass, int channel)
@@ -763,9 +726,9 @@ void PirelIMemAPI::trigerMemAPITask(int element, int parameter, int channel)
     if (element >= 0) {
         task->alertProxy(element, parameter, channel);
         // Each receive-switch byte is also shown as eight single switches of the virtual element.
-        if (element == kPartElement && parameter >= kPartRcvSw1 && parameter <= kPartRcvSw3) {
+        if (element == InstrumentFacts::kPartBlock && parameter >= kPartRcvSw1 && parameter <= kPartRcvSw3) {
             for (int i = 0; i < 8; ++i)
-                task->alertProxy(kPartSwitchElement, (parameter - kPartRcvSw1) * 8 + i, channel);
+                task->alertProxy(InstrumentFacts::kPartSwitchElement, (parameter - kPartRcvSw1) * 8 + i, channel);
         }
     }
     task->alert();

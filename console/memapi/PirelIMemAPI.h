@@ -182,8 +182,7 @@ private:
     enum class TreePass { Block, Refresh, Bind };
     // Children before their parent, depth first; stops once the object is closing down.
     void walkTree(QObject* node, TreePass pass, int channel);
-    // The entry of a parsed address that serves `channel`, or null.
-    static const TSingleAddress* selectEntry(const TCompleteAddress& address, int channel);
+
     // A control-surface message: the parameter it touched is marked, alerted and reported.
     void readRemoteControl(const void* data, int length, bool systemExclusive);
 

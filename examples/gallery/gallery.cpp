@@ -1,7 +1,9 @@
 // Renders the gallery offscreen: sheets/<image name> holds the contact sheet of every image of the
-// artwork table. Without an argument it writes into docs/gallery/ of the source tree.
+// artwork table, pages/ the widgets drawn with them. Without an argument it writes into
+// docs/gallery/ of the source tree.
 
 #include "Artwork.h"
+#include "DialPage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,5 +28,12 @@ int main(int argc, char* argv[])
         return 1;
     }
     std::printf("gallery: %d contact sheets in %s\n", int(NS_Artwork::artworkTable().size()), qPrintable(sheets));
+
+    const QString pages = folder.filePath(QStringLiteral("pages"));
+    if (!QDir().mkpath(pages) || !NS_Artwork::savePng(dialPage(), pages + QStringLiteral("/dial.png"), &error)) {
+        std::fprintf(stderr, "gallery: %s\n", qPrintable(error.isEmpty() ? pages : error));
+        return 1;
+    }
+    std::printf("gallery: widget pages in %s\n", qPrintable(pages));
     return 0;
 }

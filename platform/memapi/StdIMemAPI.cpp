@@ -5,6 +5,7 @@
 #include <ResultCodes.h>
 
 #include <QObject>
+#include <QStringList>
 #include <QRecursiveMutex>
 
 using namespace ResultCodes;
@@ -58,28 +59,18 @@ int32_t StdIMemAPI::terminate()
 
 // ---- Rows the widget binding brings, and rows nobody uses ---------------------------------------
 
-int32_t StdIMemAPI::MAPI_stringList(int, QStringList*) const { return kNotImplemented; }
 int32_t StdIMemAPI::MAPI_translateErrorCode(int32_t, QString*) { return kNotImplemented; }
 int32_t StdIMemAPI::MAPI_forceRecursiveUpdate(QWidget*) { return kNotImplemented; }
 int32_t StdIMemAPI::MAPI_associateEditor(short, short, short, int, const QUuid&, int) { return kNotImplemented; }
 int32_t StdIMemAPI::MAPI_getAssociatedEditor(short, short, short, int, QUuid&, int&) { return kNotImplemented; }
 int32_t StdIMemAPI::MAPI_sendWindowControl(const char*, unsigned short) { return kNotImplemented; }
 int32_t StdIMemAPI::MAPI_performUndoRedo(bool) { return kNotImplemented; }
-int32_t StdIMemAPI::MAPI_save4undo(TMemProxy*) { return kNotImplemented; }
 int32_t StdIMemAPI::MAPI_pushUndoObject(QBuffer*) { return kNotImplemented; }
 int32_t StdIMemAPI::MAPI_flushUndoBuffers() { return kNotImplemented; }
 int32_t StdIMemAPI::MAPI_serviceFrequentTasks() { return kNotImplemented; }
 int32_t StdIMemAPI::MAPI_setQH716FromInpatch(short, short, short, int) { return kNotImplemented; }
 int32_t StdIMemAPI::MAPI_reqMeterData(bool, TMemProxyBasic*, short, short, short) const { return kNotImplemented; }
 int32_t StdIMemAPI::MAPI_reqTimeCodeCounter(bool, TMemProxyBasic*) const { return kNotImplemented; }
-
-int32_t StdIMemAPI::MAPI_blinkingTimer(bool* phase, int32_t* status) const
-{
-    if (phase)
-        *phase = false;
-    setStatus(status, kNotImplemented);
-    return kNotImplemented;
-}
 
 int32_t StdIMemAPI::MAPI_getQH716FromInpatch(short, short, short, bool* found, TSingleBaseAddress*, int32_t* status)
 {
@@ -101,6 +92,24 @@ QObject* StdIMemAPI::MAPI_fsNotifier(int32_t* status) const
     setStatus(status, kNotImplemented);
     return nullptr;
 }
+
+// No window asks more of these than their least: no texts, the blink phase off, no undo step.
+int32_t StdIMemAPI::MAPI_stringList(int, QStringList* list) const
+{
+    if (list)
+        list->clear();
+    return kSuccess;
+}
+
+int32_t StdIMemAPI::MAPI_blinkingTimer(bool* phase, int32_t* status) const
+{
+    if (phase)
+        *phase = false;
+    setStatus(status, kSuccess);
+    return kSuccess;
+}
+
+int32_t StdIMemAPI::MAPI_save4undo(TMemProxy*) { return kSuccess; }
 
 // The editors' menus register their window-control names while they are built; nothing reads
 // them back, so nothing is kept.

@@ -11,6 +11,8 @@ bool TMemProxy::memAPIReady() const
     return m_pMemAPI && m_connected && m_pMemAPI->MAPI_closingDown(false) != 0;
 }
 
+void TMemProxy::setWidgetShowState(QWidget*) {}
+
 void TMemProxy::connectMemAPI()
 {
     if (!memAPIReady())
@@ -29,6 +31,15 @@ void TMemProxy::disconnectMemAPI()
 
 void TMemProxy::applyConnection(int)
 {
-    if (m_connected && m_pMemAPI)
-        connectMemAPI();
+    connectMemAPI();
+}
+
+void TMemProxy::getInformation(double& value, double& minimum, double& maximum, bool& ok)
+{
+    ok = memAPIReady();
+    if (!ok)
+        return;
+    value = m_pMemAPI->MAPI_getIndParam(element, parameter, channel, false, nullptr);
+    minimum = m_pMemAPI->MAPI_getIndParamMin(element, parameter, channel, nullptr);
+    maximum = m_pMemAPI->MAPI_getIndParamMax(element, parameter, channel, nullptr);
 }

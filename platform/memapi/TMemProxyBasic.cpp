@@ -1,10 +1,13 @@
 #include "TMemProxyBasic.h"
 
+#include "MAPI_postObserverEvent.h"
+
 #include <IMemAPI.h>
 
 TMemProxyBasic::~TMemProxyBasic()
 {
     detachObserver();
+    MAPI_dropObserverEvents(this);
 }
 
 void TMemProxyBasic::detachObserver()

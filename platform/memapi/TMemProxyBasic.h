@@ -5,6 +5,10 @@
 class IMemAPI;
 class ObserverRegistry;
 
+// The byte and word types of the widgets' report slots (they are named so in signature texts).
+using Q_UINT8 = uint8_t;
+using Q_UINT32 = uint32_t;
+
 // Whatever the memory-API object tells about a parameter change: the common base of the widget
 // binding and of the plain notifiers. The observer registry calls process() on the worker thread
 // (alerts) or on the GUI thread (a refresh of every observer); an observer told off the GUI thread

@@ -153,7 +153,7 @@ TEST(StdIMemAPI, StateAnswers)
     api.MAPI_setIgnoreIntermediateChanges(true);
     EXPECT_TRUE(api.MAPI_ignoreIntermediateChanges());
 
-    EXPECT_EQ(api.MAPI_stringList(1, nullptr), kNotImplemented);
+    EXPECT_EQ(api.MAPI_stringList(1, nullptr), kSuccess);
     EXPECT_EQ(api.MAPI_registerWindowControl("Part Mixer", QUuid(), 0), kSuccess);
 
     api.MAPI_closingDown(true);

@@ -1,23 +1,32 @@
 #pragma once
 
+#include <EntrySelection.h>
 #include <MemAPITask.h>
 #include <ResultCodes.h>
 #include <StdIMemAPI.h>
 #include <TMemProxy.h>
 
 #include <QHash>
+#include <QList>
 #include <QMutexLocker>
+#include <QImage>
+#include <QPixmap>
 #include <QRecursiveMutex>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
 
 // A memory-API object without a memory image, on the real base: the base's mutex, stores,
 // observers and connections, and the least form of everything the object itself would add.
-// Parameters live in `values` (0 when never set), address texts resolve through `addresses`; a
-// write that changes a value alerts the observers through the task a test installs. It hands out
-// that task and counts the requests; `onRequest` runs while the object mutex is held.
+// Parameters live per address (0 when never set), with the range, defaults, texts, paste rule,
+// number conversion, rate, string lists and blink phase a test gives them; address texts resolve
+// through `addresses`. A write that changes a value alerts the observers through the task a test
+// installs. It hands out that task and counts the requests; `onRequest` runs while the object
+// mutex is held. What the widgets ask of it is recorded: reads, writes with their flags and post
+// action, undo points and observer registrations.
 class FakeMemAPI : public StdIMemAPI {
 public:
     FakeMemAPI()
@@ -38,6 +47,56 @@ public:
         onReadFromPort;
     QHash<QString, IMemAPI::TSingleAddress> addresses;
 
+    // The answers a test gives (each per key of keyOf()).
+    struct Range {
+        int minimum = 0;
+        int maximum = 0;
+    };
+    QHash<uint32_t, Range> ranges;
+    QHash<uint32_t, int> defaults;
+    // A key without an alternative default answers the status 0x80000008.
+    QHash<uint32_t, int> altDefaults;
+    // Elements whose copies the element of the key takes in a paste: (key, copied element).
+    QSet<QPair<uint32_t, int>> pasteAccepted;
+    // The display text of a value; without it the value in decimal. `displayPicture` non-null is
+    // handed out as the picture of every value (an image: the double is also made where no
+    // application exists, and a pixmap needs one).
+    std::function<QString(int tableId, int value, int flag)> displayText;
+    QImage displayPicture;
+    // The value of a typed number; without it the number truncated.
+    std::function<int(int tableId, float number)> floatParam;
+    int frequency = 0;
+    QHash<int, QStringList> stringLists;
+    bool blinkPhase = false;
+
+    // What the widgets asked.
+    struct Write {
+        int element, parameter, channel, value;
+        unsigned flags;
+        EPostAction action;
+    };
+    QList<Write> writes;
+    QList<TMemProxy*> undoPoints;
+    struct Registration {
+        TMemProxyBasic* proxy;
+        uint32_t key;
+    };
+    QList<Registration> registrations;
+    std::atomic<int> reads{0};
+    struct DisplayQuery {
+        int channel, tableId, value, flag, element, parameter;
+    };
+    QList<DisplayQuery> displayQueries;
+
+    void setValue(int element, int parameter, int channel, int value)
+    {
+        QMutexLocker locker(&objectMutex);
+        m_values[keyOf(element, parameter, channel)] = value;
+    }
+    void setRange(int element, int parameter, int channel, int minimum, int maximum)
+    {
+        ranges[keyOf(element, parameter, channel)] = Range{minimum, maximum};
+    }
     void setQtObject(QObject* object) { m_pQObject = object; }
     static uint32_t keyOf(int element, int parameter, int channel)
     {
@@ -68,12 +127,14 @@ public:
     int MAPI_getIndParam(short element, short parameter, short channel, bool, int32_t* status) override
     {
         setStatus(status);
+        ++reads;
         return storedValue(element, parameter, channel);
     }
-    int32_t MAPI_setIndParam(short element, short parameter, short channel, int value, unsigned,
-                             EPostAction) override
+    int32_t MAPI_setIndParam(short element, short parameter, short channel, int value, unsigned flags,
+                             EPostAction action) override
     {
         QMutexLocker locker(&objectMutex);
+        writes.append(Write{element, parameter, channel, value, flags, action});
         int& stored = m_values[keyOf(element, parameter, channel)];
         if (stored == value)
             return ResultCodes::kSuccess;
@@ -86,9 +147,79 @@ public:
         }
         return ResultCodes::kSuccess;
     }
-    int MAPI_getIndParamDefault(short, short, short, bool, int32_t* status) override { return zero(status); }
-    int MAPI_getIndParamMin(short, short, short, int32_t* status) override { return zero(status); }
-    int MAPI_getIndParamMax(short, short, short, int32_t* status) override { return zero(status); }
+    int MAPI_getIndParamDefault(short element, short parameter, short channel, bool alternative,
+                                int32_t* status) override
+    {
+        const uint32_t key = keyOf(element, parameter, channel);
+        if (alternative && !altDefaults.contains(key)) {
+            setStatus(status, ResultCodes::kFailure);
+            return 0;
+        }
+        setStatus(status);
+        return alternative ? altDefaults.value(key) : defaults.value(key, 0);
+    }
+    int MAPI_getIndParamMin(short element, short parameter, short channel, int32_t* status) override
+    {
+        setStatus(status);
+        return ranges.value(keyOf(element, parameter, channel)).minimum;
+    }
+    int MAPI_getIndParamMax(short element, short parameter, short channel, int32_t* status) override
+    {
+        setStatus(status);
+        return ranges.value(keyOf(element, parameter, channel)).maximum;
+    }
+    int MAPI_identicalElements(short element, short parameter, short otherElement, int32_t* status) override
+    {
+        setStatus(status);
+        for (const auto& accepted : pasteAccepted) {
+            if (accepted.second == otherElement && (accepted.first >> 22) == uint32_t(element)
+                && ((accepted.first >> 11) & 0x7FF) == uint32_t(parameter))
+                return 1;
+        }
+        return 0;
+    }
+    int MAPI_getIndFloatParam(int tableId, float number, int) override
+    {
+        return floatParam ? floatParam(tableId, number) : int(number);
+    }
+    int32_t MAPI_getDisplayStringForValue(short channel, int tableId, QString* text, QPixmap* image, int value,
+                                          int flag, short element, short parameter) override
+    {
+        displayQueries.append(DisplayQuery{channel, tableId, value, flag, element, parameter});
+        if (text)
+            *text = displayText ? displayText(tableId, value, flag) : QString::number(value);
+        if (image && !displayPicture.isNull())
+            *image = QPixmap::fromImage(displayPicture);
+        return ResultCodes::kSuccess;
+    }
+    int MAPI_frequency(int32_t* status) override
+    {
+        setStatus(status);
+        return frequency;
+    }
+    int32_t MAPI_stringList(int tableId, QStringList* list) const override
+    {
+        if (list)
+            *list = stringLists.value(tableId);
+        return ResultCodes::kSuccess;
+    }
+    int32_t MAPI_blinkingTimer(bool* phase, int32_t* status) const override
+    {
+        if (phase)
+            *phase = blinkPhase;
+        setStatus(status);
+        return ResultCodes::kSuccess;
+    }
+    int32_t MAPI_save4undo(TMemProxy* proxy) override
+    {
+        undoPoints.append(proxy);
+        return ResultCodes::kSuccess;
+    }
+    int32_t MAPI_registerObserver(TMemProxyBasic* proxy, unsigned key, TObserverProxy* observer) override
+    {
+        registrations.append(Registration{proxy, key});
+        return StdIMemAPI::MAPI_registerObserver(proxy, key, observer);
+    }
     uint32_t MAPI_dirtyAllFlags(int32_t* status) override
     {
         setStatus(status);
@@ -130,10 +261,8 @@ public:
         const QString text = proxy->namedAddress();
         if (proxy->m_completeAddress.count == 0 && !text.isEmpty())
             MAPI_parse(proxy->m_completeAddress, &text);
-        if (proxy->m_completeAddress.count > 0) {
-            static_cast<TSingleAddress&>(*proxy) = proxy->m_completeAddress.entries[0];
+        if (EntrySelection::resolve(proxy->m_completeAddress, channel, *proxy))
             proxy->m_connected = 1;
-        }
         proxy->applyConnection(channel);
         return ResultCodes::kSuccess;
     }
@@ -188,12 +317,6 @@ public:
     int32_t MAPI_getIndParamDirectMemAPI(int&, short, short, short) override { return 0; }
     int32_t MAPI_getElementDirty(short, unsigned) override { return 1; }
     int32_t MAPI_getIndParamDirty(short, short, short, unsigned, bool) override { return ResultCodes::kFailure; }
-    int MAPI_getIndFloatParam(int, float, int) override { return 0; }
-    int32_t MAPI_getDisplayStringForValue(short, int, QString*, QPixmap*, int, int, short, short) override
-    {
-        return ResultCodes::kNotImplemented;
-    }
-    int MAPI_frequency(int32_t* status) override { return zero(status); }
     int32_t MAPI_faderConvertLinearToNonLinear(int&, short, short, int) override
     {
         return ResultCodes::kNotImplemented;
@@ -206,7 +329,6 @@ public:
     int32_t MAPI_translateSymbolicNames(TSymbolQuery*) override { return 0; }
     int MAPI_maxAllChannels(int32_t*) override { return 0; }
     int32_t MAPI_postParamChangeMIDImsg(short, short, short, int) override { return 0; }
-    int MAPI_identicalElements(short, short, short, int32_t*) override { return 0; }
     int32_t MAPI_MPNotify(const tagMPMSG&) override { return 1; }
     int32_t MAPI_saveViaStream(QDataStream&) override { return ResultCodes::kNotImplemented; }
     int32_t MAPI_loadViaStream(QDataStream&) override { return ResultCodes::kNotImplemented; }

@@ -1,0 +1,6 @@
+#include "CDialTip.h"
+
+CDialTip::CDialTip(QWidget* parent)
+    : QLabel(parent)
+{
+}
