@@ -10,6 +10,7 @@
 #include <CLibraryFile.h>
 #include <CPrmCtrl.h>
 #include <CSynthMemory.h>
+#include <PirelIMemAPI.h>
 
 #include <NS_Utilities.h>
 
@@ -19,6 +20,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QMap>
+#include <QVariant>
 
 #include <cstdio>
 #include <memory>
@@ -132,6 +135,34 @@ void libraryFileSeeds(CSynthMemory& memory, const QString& folder)
         memory.saveViaStream(out);
     }
     put(QStringLiteral("fuzz_hoststream"), QStringLiteral("data-stream"), saved);
+    // The memory-API object's project chunk around the same images: "XPQS2000", the body length,
+    // then preferences (two ports and a device number), the images and a window layout.
+    QByteArray body;
+    {
+        QDataStream out(&body, QIODevice::WriteOnly);
+        PirelIMemAPI::prepareHostStream(out);
+        QMap<int, QVariant> prefs;
+        prefs[0] = 3;
+        prefs[8] = QStringLiteral("{11111111-0000-4000-8000-000000000001}");
+        prefs[9] = QStringLiteral("{11111111-0000-4000-8000-000000000002}");
+        out << prefs;
+        out.writeRawData(saved.constData(), int(saved.size()));
+        out << QByteArrayLiteral("layout");
+    }
+    const auto bigEndian = [](uint32_t value) {
+        const char word[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+        return QByteArray(word, 4);
+    };
+    put(QStringLiteral("fuzz_hoststream"), QStringLiteral("project-chunk"),
+        QByteArrayLiteral("XPQS2000") + bigEndian(uint32_t(body.size())) + body);
+    // The older project layout: header (device number in byte 1), four port records, the image
+    // flag, both raw images.
+    QByteArray older(240, '\0');
+    older[1] = 2;
+    for (int record = 0; record < 4; ++record)
+        older += bigEndian(0) + QByteArray(15, '\0') + char(record + 1);
+    older += bigEndian(1) + bytes.left(bytes.size() - CLibraryFile::kMuteSoloSize);
+    put(QStringLiteral("fuzz_hoststream"), QStringLiteral("older-layout"), older);
     // A data stream whose images are both empty.
     put(QStringLiteral("fuzz_hoststream"), QStringLiteral("empty-images"), QByteArray(8, '\0'));
 }

@@ -8,6 +8,9 @@
 // control surface. The host component lends the proxies and keeps them; callers never free them.
 // The port-list side of the same object is IMIDIPortAccessor, reached by a cross-cast.
 // The order of the operations is a binding contract with the other libraries.
+//
+// Lock order: the memory API calls a proxy while it holds its object mutex, so a proxy may take
+// its own lock inside those calls but never calls into the memory API while holding that lock.
 class TMIDIProxyInOut : public TMIDIReaderRefConInterface {
 public:
     // Hands one MIDI message (`length` bytes) to the host's output of the selected output port:

@@ -309,24 +309,6 @@ PirelIMemAPIQObject* PirelIMemAPI::qself() const
     return static_cast<PirelIMemAPIQObject*>(m_pQObject);
 }
 
-// ---- Total recall ------------------------------------------------------------------------------
-
-int32_t PirelIMemAPI::MAPI_totalRecall(void*, bool, unsigned, IMPClientProgressHandler*, int32_t* status)
-{
-    setStatus(status, kFailure);
-    return kFailure;
-}
-
-int32_t PirelIMemAPI::MAPI_recallFeatureSet(uint32_t*, uint16_t**, uint32_t*, bool*, uint32_t*)
-{
-    return kFailure;
-}
-
-int32_t PirelIMemAPI::MAPI_cancelRecall()
-{
-    return m_pRecallLogic ? m_pRecallLogic->cancel() : kSuccess;
-}
-
 int32_t PirelIMemAPI::MAPI_pairCopy(short, int, int, bool) { return kFailure; }
 int32_t PirelIMemAPI::MAPI_pairBreak(short, int, int) { return kFailure; }
 
@@ -578,8 +560,6 @@ void PirelIMemAPI::readRemoteControl(const void* data, int length, bool systemEx
     if (PirelIMemAPIQObject* qobject = qself())
         qobject->internalRemoteControlFocus(element, channel, parameter);
 }
-int32_t PirelIMemAPI::MAPI_associate(TMIDIProxyInOut*, IPrefsQuery*, int, IClientServices*) { return kFailure; }
-TMIDIProxyInOut* PirelIMemAPI::MAPI_ioProxy(int) { return nullptr; }
 
 // Index 0 is the tone generator's port proxy, index 1 the control surface's.
 int PirelIMemAPI::MAPI_proxiesNeeded() { return 2; }
@@ -679,8 +659,6 @@ int32_t PirelIMemAPI::MAPI_MPNotify(const tagMPMSG&) { return 1; }
 
 // ---- Streams -----------------------------------------------------------------------------------
 
-int32_t PirelIMemAPI::MAPI_saveViaStream(QDataStream&) { return kFailure; }
-int32_t PirelIMemAPI::MAPI_loadViaStream(QDataStream&) { return kFailure; }
 int32_t PirelIMemAPI::MAPI_getIndParamEditState(short element, short parameter, short channel, bool& first,
                                                 bool& second)
 {
@@ -693,8 +671,6 @@ int32_t PirelIMemAPI::MAPI_getIndParamEditState(short element, short parameter, 
     second = !second;
     return kSuccess;
 }
-int32_t PirelIMemAPI::MAPI_saveIStream(IStream*) { return kFailure; }
-int32_t PirelIMemAPI::MAPI_loadIStream(IStream*) { return kFailure; }
 int32_t PirelIMemAPI::MAPI_readMIDIFromPort(int port, const void* data, int length, bool systemExclusive,
                                             bool channelMessage)
 {
@@ -710,7 +686,6 @@ int32_t PirelIMemAPI::MAPI_readMIDIFromPort(int port, const void* data, int leng
     }
     return kSuccess;
 }
-int32_t PirelIMemAPI::MAPI_setPortsFromPreferences() { return kFailure; }
 int32_t PirelIMemAPI::MAPI_uiEvent(unsigned) { return kSuccess; }
 
 short PirelIMemAPI::MAPI_translateElementIndex(int, short element, int32_t* status)

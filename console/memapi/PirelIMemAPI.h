@@ -4,6 +4,9 @@
 #include <StdIMemAPI.h>
 
 #include <QAtomicInt>
+#include <QDataStream>
+#include <QUuid>
+#include <QVariant>
 
 class CSynthMemory;
 class PirelIMemAPIQObject;
@@ -62,8 +65,8 @@ public:
     // ---- Total recall ------------------------------------------------------------------------------
     int32_t MAPI_totalRecall(void* context, bool upload, unsigned features, IMPClientProgressHandler* handler,
                              int32_t* status) override;
-    int32_t MAPI_recallFeatureSet(uint32_t* count, uint16_t** description, uint32_t* preferred, bool* upload,
-                                  uint32_t* interval) override;
+    int32_t MAPI_recallFeatureSet(uint32_t* first, uint16_t** names, uint32_t* third, bool* flag,
+                                  uint32_t* preferred) override;
     int32_t MAPI_cancelRecall() override;
 
     int32_t MAPI_pairCopy(short element, int from, int to, bool both) override;
@@ -131,6 +134,21 @@ public:
     int32_t MAPI_setPortsFromPreferences() override;
     int32_t MAPI_uiEvent(unsigned event) override;
 
+    // ---- Ports, not in the interface ---------------------------------------------------------------
+    // True when proxy `index` exists and has a port selected for `direction` (0 input, 1 output).
+    bool connected_port(int index, int direction);
+    // The name of the port with identifier `id` in the list of that direction of the proxy's
+    // port-list side, or a null string.
+    QVariant FindPortDescriptor(QUuid id, bool output, TMIDIProxyInOut* proxy);
+    // A new document: the memory image's default settings, then both proxies associated again.
+    void resetSettings();
+    // The automatic choice of the control surface's ports on its first proxy: there is none.
+    void autoSetRemotePorts();
+
+    // The data-stream version and byte order of the host project's body, for saving and loading.
+    static constexpr QDataStream::Version kHostStreamVersion = QDataStream::Qt_6_4;
+    static void prepareHostStream(QDataStream& stream);
+
     short MAPI_translateElementIndex(int kind, short element, int32_t* status) override;
     int MAPI_getBlkAndParamDirtyFlag(unsigned element, unsigned& blockFlags,
                                      unsigned char*& parameterFlags) override;
@@ -156,6 +174,10 @@ protected:
 private:
     // Ends what Init_PirelIMemAPI made and deletes the object; run by the final Release.
     void Destroy_PirelIMemAPI();
+    // Both maps take the device number, unless it is outside 0 to 15.
+    void applyDeviceNumber(int device);
+    // The older project layout after its first four bytes.
+    int32_t loadOlderLayout(IStream* stream, const uint8_t* start);
 
     enum class TreePass { Block, Refresh, Bind };
     // Children before their parent, depth first; stops once the object is closing down.

@@ -842,16 +842,20 @@ bool CSynthMemory::loadViaStream(QDataStream& stream)
     std::vector<uint8_t> voiceImage(std::max<uint32_t>(voiceFile.GetFileSize(), 1));
     std::vector<uint8_t> multiImage(std::max<uint32_t>(multiFile.GetFileSize(), 1));
 
-    bool loaded = false;
-    if (voiceFile.LibraryLoad(&stream, voiceImage.data())) {
-        voiceFile.LibraryLoad(voiceImage.data());
-        if (multiFile.LibraryLoad(&stream, multiImage.data())) {
-            multiFile.LibraryLoad(multiImage.data());
-            loaded = true;
-        }
+    // Reading an image clears the parts' mute and solo and applies a trailer that follows it; a
+    // load that fails puts them back, so that a project that cannot be read changes nothing.
+    const QString voiceMuteSolo = voiceFile.GetMuteSoloStatus();
+    const QString multiMuteSolo = multiFile.GetMuteSoloStatus();
+    if (!voiceFile.LibraryLoad(&stream, voiceImage.data()) || !multiFile.LibraryLoad(&stream, multiImage.data())) {
+        voiceFile.SetMuteSoloStatus(voiceMuteSolo);
+        multiFile.SetMuteSoloStatus(multiMuteSolo);
+        return false;
     }
+    // Both images have passed: only now is either taken.
+    voiceFile.LibraryLoad(voiceImage.data());
+    multiFile.LibraryLoad(multiImage.data());
     afterImageLoad(!multiFile.IsMuteSoloApplied());
-    return loaded;
+    return true;
 }
 
 bool CSynthMemory::loadIStream(IStream* stream)
@@ -866,21 +870,18 @@ bool CSynthMemory::loadIStream(IStream* stream)
     std::vector<uint8_t> voiceImage(std::max<uint32_t>(voiceSize, 1));
     std::vector<uint8_t> multiImage(std::max<uint32_t>(multiSize, 1));
 
-    bool loaded = false;
     // A host stream may answer success with fewer bytes than asked; an image with a zero-filled
-    // end is no image of the map.
-    uint32_t read = 0;
-    if (stream->Read(voiceImage.data(), voiceSize, &read) == ResultCodes::kSuccess && read == voiceSize) {
-        voiceFile.LibraryLoad(voiceImage.data());
-        std::fill(multiImage.begin(), multiImage.end(), uint8_t(0));
-        read = 0;
-        if (stream->Read(multiImage.data(), multiSize, &read) == ResultCodes::kSuccess && read == multiSize) {
-            multiFile.LibraryLoad(multiImage.data());
-            loaded = true;
-        }
-    }
+    // end is no image of the map. Neither image is taken before both were read whole.
+    const auto readWhole = [stream](std::vector<uint8_t>& image, uint32_t size) {
+        uint32_t read = 0;
+        return stream->Read(image.data(), size, &read) == ResultCodes::kSuccess && read == size;
+    };
+    if (!readWhole(voiceImage, voiceSize) || !readWhole(multiImage, multiSize))
+        return false;
+    voiceFile.LibraryLoad(voiceImage.data());
+    multiFile.LibraryLoad(multiImage.data());
     afterImageLoad(true);
-    return loaded;
+    return true;
 }
 
 // ---- Voice parameters of the parts --------------------------------------------------------------

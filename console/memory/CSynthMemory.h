@@ -114,8 +114,10 @@ public:
     bool loadFile(const QString& path);
     bool saveFile(const QString& path);
     bool saveViaStream(QDataStream& stream);
+    // Both images as saveViaStream writes them. Either both are taken, or (false) neither map,
+    // the edit buffer nor the parts' mute and solo changes.
     bool loadViaStream(QDataStream& stream);
-    // The older project layout: both raw images, voice map first.
+    // The older project layout: both raw images, voice map first; all or nothing as above.
     bool loadIStream(IStream* stream);
 
     // ---- Voice parameters of the parts ----

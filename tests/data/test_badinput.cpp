@@ -4,6 +4,7 @@
 #include <CSynthMemory.h>
 
 #include "MemoryImageMessages.h"
+#include "MemoryStream.h"
 #include "ProgressReceiver.h"
 #include "ShippedImages.h"
 
@@ -726,8 +727,9 @@ TEST(BadInput, DamagedVoiceLibrariesAreRefusedByTheirHeader)
 }
 
 // In the host stream each image carries its stored length. A length beyond the map's file size,
-// or beyond the end of the stream, is no image: that image is refused and nothing is taken from
-// it. The voice image comes before the multi image and is taken as soon as it has passed.
+// or beyond the end of the stream, is no image: the load is refused and neither image is taken,
+// not even a voice image that passed before the multi image failed. The edit buffer and the
+// parts' mute and solo stay as they were too.
 TEST(BadInput, HostStreamLengthsBeyondTheImageOrTheStreamAreRefused)
 {
     ShippedImages images;
@@ -744,39 +746,51 @@ TEST(BadInput, HostStreamLengthsBeyondTheImageOrTheStreamAreRefused)
     const struct {
         const char* name;
         QByteArray bytes;
-        bool voicesTaken; // the voice image passed before the multi image failed
     } cases[] = {
-        {"voice image length one above its file size",
-         QByteArray(stream).replace(0, 4, lengthOf(source.voiceSize + 1)), false},
-        {"voice image length far above its file size", QByteArray(stream).replace(0, 4, lengthOf(0xFFFFFFF0u)),
-         false},
-        {"voice image longer than the stream", stream.left(voiceEnd - 7), false},
-        {"stream ends inside the voice image length", stream.left(2), false},
+        {"voice image length one above its file size", QByteArray(stream).replace(0, 4, lengthOf(source.voiceSize + 1))},
+        {"voice image length far above its file size", QByteArray(stream).replace(0, 4, lengthOf(0xFFFFFFF0u))},
+        {"voice image longer than the stream", stream.left(voiceEnd - 7)},
+        {"stream ends inside the voice image length", stream.left(2)},
         {"multi image length one above its file size",
-         QByteArray(stream).replace(voiceEnd, 4, lengthOf(source.multiSize + 1)), true},
-        {"multi image longer than the stream", stream.left(voiceEnd + 4 + source.multiSize / 2), true},
+         QByteArray(stream).replace(voiceEnd, 4, lengthOf(source.multiSize + 1))},
+        {"multi image length far above its file size", QByteArray(stream).replace(voiceEnd, 4, lengthOf(0xFFFFFFF0u))},
+        {"multi image longer than the stream", stream.left(voiceEnd + 4 + source.multiSize / 2)},
+        {"stream ends inside the multi image length", stream.left(voiceEnd + 2)},
+        {"stream ends after the voice image", stream.left(voiceEnd)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // The target has part 2 soloed and an edit buffer that differs from its stored multi.
         auto target = makeTarget(images);
-        // The stream load puts the stored multi into the edit buffer and resets mute and solo
-        // whatever its answer; a target whose stored multi is its edit buffer and that has no part
-        // muted or soloed shows that nothing else changes.
-        target->SetIndParamAndDirty(1, 1, 1, 0, 0);
-        target->GetMultiPrmCtrl()->CopyFromEditBuff(0, 0);
         const Snapshot before = snapshotOf(*target);
 
         QDataStream in(c.bytes);
         in.setVersion(QDataStream::Qt_6_4);
         in.setByteOrder(QDataStream::BigEndian);
         EXPECT_FALSE(target->loadViaStream(in));
-        const QStringList changed = changedKeys(before, snapshotOf(*target));
-        if (!c.voicesTaken) {
-            EXPECT_EQ(changed, QStringList());
-            continue;
-        }
-        EXPECT_TRUE(allStartWith(changed, QStringLiteral("voice stored "))) << changed.join(',').toStdString();
-        expectUserVoicesOf(*target, *source.memory);
+        EXPECT_EQ(changedKeys(before, snapshotOf(*target)), QStringList());
+    }
+
+    // The older raw layout through the host's stream: cut inside either image, nothing is taken.
+    const struct {
+        const char* name;
+        qsizetype size;
+    } rawCases[] = {
+        {"cut inside the voice image", qsizetype(source.voiceSize / 2)},
+        {"cut after the voice image", qsizetype(source.voiceSize)},
+        {"cut inside the multi image", qsizetype(source.voiceSize + source.multiSize / 2)},
+        {"one byte short", qsizetype(source.voiceSize + source.multiSize - 1)},
+    };
+    QByteArray raw(int(source.voiceSize + source.multiSize), '\0');
+    ASSERT_TRUE(CLibraryFile(source.memory->GetVoicePrmCtrl(), QString()).LibrarySave(reinterpret_cast<uint8_t*>(raw.data()), 0));
+    ASSERT_TRUE(CLibraryFile(source.memory->GetMultiPrmCtrl(), QString()).LibrarySave(reinterpret_cast<uint8_t*>(raw.data()), source.voiceSize));
+    for (const auto& c : rawCases) {
+        SCOPED_TRACE(c.name);
+        auto target = makeTarget(images);
+        const Snapshot before = snapshotOf(*target);
+        MemoryStream host(raw.left(c.size));
+        EXPECT_FALSE(target->loadIStream(&host));
+        EXPECT_EQ(changedKeys(before, snapshotOf(*target)), QStringList());
     }
 
     // The image reader on its own: the refused image leaves the caller's copy as it was.

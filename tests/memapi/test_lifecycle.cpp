@@ -173,7 +173,8 @@ TEST_F(MemAPIInit, WithoutDefinitionsStillHandsOutTheObject)
     EXPECT_EQ(kFailure, api->MAPI_getIndParamEditState(0x37, 0, 0, shown, other));
     // The memory image is there, its maps empty: the message is offered to them and goes nowhere.
     EXPECT_EQ(kSuccess, api->MAPI_readMIDIFromPort(0, bytes, 3, true, false));
-    EXPECT_EQ(kFailure, api->MAPI_saveViaStream(stream));
+    // Without preferences the stream has nothing to hold.
+    EXPECT_EQ(kUnexpected, api->MAPI_saveViaStream(stream));
     EXPECT_EQ(0u, api->Release());
     EXPECT_EQ(1, reporter.criticals.size());
 }

@@ -516,14 +516,16 @@ TEST(SynthMemory, HostStreamImagesRoundTrip)
         EXPECT_EQ(voiceOf(*target, 1, v), voiceOf(*source, 1, v)) << v;
     EXPECT_EQ(target->GetIndParam(0x37, 1, 3), 0x21);
 
-    // A stream that ends inside the multi image: the voices came, the answer is false.
+    // A stream that ends inside the multi image: the voice image before it is not taken either.
     auto partial = model.make();
+    const QByteArray untouched = voiceOf(*partial, 1, 2);
+    ASSERT_NE(untouched, voiceOf(*source, 1, 2));
     QByteArray cut = bytes.left(4 + 328 + 10);
     QBuffer cutBuffer(&cut);
     cutBuffer.open(QIODevice::ReadOnly);
     QDataStream cutStream(&cutBuffer);
     EXPECT_FALSE(partial->loadViaStream(cutStream));
-    EXPECT_EQ(voiceOf(*partial, 1, 2), voiceOf(*source, 1, 2));
+    EXPECT_EQ(voiceOf(*partial, 1, 2), untouched);
 
     // A voice image stored shorter than the layout would put zeros in place of the voices past
     // its end: it is refused and no voice changes.

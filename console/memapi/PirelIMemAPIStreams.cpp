@@ -1,0 +1,216 @@
+// The memory-API object's part of the host project: the preferences, the memory image and the
+// window layout as one chunk of the host's stream, and the older fixed layout earlier projects
+// hold.
+
+#include "PirelIMemAPI.h"
+
+#include "PirelQObj.h"
+
+#include <CSynthMemory.h>
+#include <IPrefsQuery.h>
+#include <IStream.h>
+#include <ResultCodes.h>
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QMutexLocker>
+#include <QRecursiveMutex>
+#include <QUuid>
+
+#include <algorithm>
+#include <cstring>
+
+using namespace ResultCodes;
+
+namespace {
+
+constexpr char kChunkTag[] = "XPQS";
+constexpr char kChunkVersion[] = "2000";
+constexpr uint32_t kTagSize = 4;
+// Bytes asked of the host's stream at a time: a body is taken as it arrives, so a stated length
+// larger than the stream fails at the stream's end instead of being allocated first.
+constexpr uint32_t kReadStep = 64 * 1024;
+
+// The older layout: a 240-byte header whose byte 1 is the device number, then four port records
+// of a 4-byte value and a 16-byte identifier, then a 4-byte flag for the memory image.
+constexpr uint32_t kOldHeaderSize = 240;
+constexpr int kOldDeviceByte = 1;
+constexpr uint32_t kOldRecordValueSize = 4;
+constexpr uint32_t kOldIdentifierSize = 16;
+constexpr int kOldRecords = 4;
+// The preference each record's identifier goes to: tone-generator output, input, then the control
+// surface's output, input.
+constexpr int kOldRecordKeys[kOldRecords] = {IPrefsQuery::kOutputPort, IPrefsQuery::kInputPort,
+                                             IPrefsQuery::kRemoteOutputPort, IPrefsQuery::kRemoteInputPort};
+
+uint32_t bigEndianOf(const uint8_t* bytes)
+{
+    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | uint32_t(bytes[3]);
+}
+
+// Reads exactly `count` bytes: the stream's failing result, or a failure when it answered success
+// with fewer.
+int32_t readExactly(IStream* stream, void* buffer, uint32_t count)
+{
+    uint32_t read = 0;
+    const int32_t result = stream->Read(buffer, count, &read);
+    if (result != kSuccess)
+        return result;
+    return read == count ? kSuccess : kFailure;
+}
+
+} // namespace
+
+void PirelIMemAPI::prepareHostStream(QDataStream& stream)
+{
+    stream.setVersion(kHostStreamVersion);
+    stream.setByteOrder(QDataStream::BigEndian);
+}
+
+int32_t PirelIMemAPI::MAPI_saveViaStream(QDataStream& stream)
+{
+    IPrefsQuery* prefs = MAPI_prefs();
+    if (!prefs || !m_pSynthMemory)
+        return kUnexpected;
+    const int32_t result = prefs->writeToStream(stream);
+    if (result != kSuccess)
+        return result;
+    {
+        QMutexLocker locker(m_pMutex);
+        if (!m_pSynthMemory->saveViaStream(stream))
+            return kFailure;
+    }
+    prefs->writeUIPrefsToStream(stream);
+    return kSuccess;
+}
+
+int32_t PirelIMemAPI::MAPI_loadViaStream(QDataStream& stream)
+{
+    IPrefsQuery* prefs = MAPI_prefs();
+    if (!prefs || !m_pSynthMemory)
+        return kUnexpected;
+    const int32_t result = prefs->readFromStream(stream);
+    // The ports and the device number follow what was read, even when the rest then fails.
+    MAPI_setPortsFromPreferences();
+    if (result != kSuccess)
+        return result;
+    {
+        QMutexLocker locker(m_pMutex);
+        if (!m_pSynthMemory->loadViaStream(stream))
+            return kFailure;
+    }
+    prefs->readUIPrefsFromStream(stream);
+    // The host may load on a thread of its own: the Qt-side object refreshes on the GUI thread.
+    if (PirelIMemAPIQObject* qobject = qself())
+        qobject->NotifyAll();
+    return kSuccess;
+}
+
+int32_t PirelIMemAPI::MAPI_saveIStream(IStream* stream)
+{
+    if (!stream)
+        return kInvalidArgument;
+    int32_t result = stream->Write(kChunkTag, kTagSize, nullptr);
+    if (result == kSuccess)
+        result = stream->Write(kChunkVersion, kTagSize, nullptr);
+    if (result != kSuccess)
+        return result;
+
+    QByteArray body;
+    {
+        QDataStream out(&body, QIODevice::WriteOnly);
+        prepareHostStream(out);
+        result = MAPI_saveViaStream(out);
+        if (result != kSuccess)
+            return result;
+    }
+    const auto length = uint32_t(body.size());
+    const uint8_t lengthBytes[4] = {uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8),
+                                    uint8_t(length)};
+    result = stream->Write(lengthBytes, sizeof(lengthBytes), nullptr);
+    if (result == kSuccess)
+        result = stream->Write(body.constData(), length, nullptr);
+    if (result == kSuccess) {
+        if (PirelIMemAPIQObject* qobject = qself())
+            qobject->DSL_setDocumentDirty(false);
+    }
+    return result;
+}
+
+int32_t PirelIMemAPI::MAPI_loadIStream(IStream* stream)
+{
+    if (!stream)
+        return kInvalidArgument;
+    if (!MAPI_prefs() || !m_pSynthMemory)
+        return kUnexpected;
+    uint8_t tag[kTagSize];
+    int32_t result = readExactly(stream, tag, kTagSize);
+    if (result != kSuccess)
+        return result;
+    if (std::memcmp(tag, kChunkTag, kTagSize) != 0)
+        return loadOlderLayout(stream, tag);
+
+    uint8_t version[kTagSize];
+    result = readExactly(stream, version, kTagSize);
+    if (result != kSuccess)
+        return result;
+    if (std::memcmp(version, kChunkVersion, kTagSize) != 0)
+        return kFailure;
+    uint8_t lengthBytes[4];
+    result = readExactly(stream, lengthBytes, sizeof(lengthBytes));
+    if (result != kSuccess)
+        return result;
+    uint32_t left = bigEndianOf(lengthBytes);
+    QByteArray body;
+    while (left > 0) {
+        const uint32_t step = std::min(left, kReadStep);
+        const qsizetype at = body.size();
+        body.resize(at + qsizetype(step));
+        result = readExactly(stream, body.data() + at, step);
+        if (result != kSuccess)
+            return result;
+        left -= step;
+    }
+    QDataStream in(body);
+    prepareHostStream(in);
+    return MAPI_loadViaStream(in);
+}
+
+int32_t PirelIMemAPI::loadOlderLayout(IStream* stream, const uint8_t* start)
+{
+    uint8_t header[kOldHeaderSize];
+    std::memcpy(header, start, kTagSize);
+    if (readExactly(stream, header + kTagSize, kOldHeaderSize - kTagSize) != kSuccess)
+        return kFailure;
+    QUuid identifiers[kOldRecords];
+    for (QUuid& identifier : identifiers) {
+        uint8_t value[kOldRecordValueSize];
+        uint8_t bytes[kOldIdentifierSize];
+        if (readExactly(stream, value, sizeof(value)) != kSuccess
+            || readExactly(stream, bytes, sizeof(bytes)) != kSuccess)
+            return kFailure;
+        identifier = QUuid::fromRfc4122(QByteArrayView(bytes, sizeof(bytes)));
+    }
+
+    IPrefsQuery* prefs = MAPI_prefs();
+    for (int i = 0; i < kOldRecords; ++i)
+        prefs->setProperty(kOldRecordKeys[i], identifiers[i].toString());
+    prefs->setProperty(IPrefsQuery::kDeviceNumber, int(header[kOldDeviceByte]));
+    MAPI_setPortsFromPreferences();
+
+    uint8_t flag[4];
+    const int32_t result = readExactly(stream, flag, sizeof(flag));
+    if (result != kSuccess)
+        return result;
+    if (bigEndianOf(flag) != 1)
+        return kSuccess;
+    {
+        QMutexLocker locker(m_pMutex);
+        if (!m_pSynthMemory->loadIStream(stream))
+            return kFailure;
+    }
+    // The host may load on a thread of its own: the Qt-side object refreshes on the GUI thread.
+    if (PirelIMemAPIQObject* qobject = qself())
+        qobject->NotifyAll();
+    return kSuccess;
+}

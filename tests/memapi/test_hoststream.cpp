@@ -1,0 +1,320 @@
+#include "HostFixture.h"
+
+#include "MemoryStream.h"
+
+#include <CLibraryFile.h>
+#include <IStream.h>
+#include <PirelQObj.h>
+#include <ResultCodes.h>
+#include <TMemProxyBasic.h>
+
+#include <QBuffer>
+#include <QDataStream>
+
+using namespace ResultCodes;
+
+namespace {
+
+
+// Counts the times every observer was asked to show the memory again.
+class CountingObserver : public TMemProxyBasic {
+public:
+    ~CountingObserver() override { detachObserver(); }
+    void process(const uint8_t*, int, uint32_t extra) override
+    {
+        if (extra == 0)
+            ++refreshes;
+    }
+    int refreshes = 0;
+};
+
+// Gives every voice of the category bytes it can be told by.
+void markVoices(CPrmCtrl* map, int16_t category, int salt)
+{
+    for (int v = 0; v < map->GetLibCateInfo(category).voiceNum; ++v) {
+        int size = 0;
+        uint8_t* bytes = map->GetVoiceMem(category, int16_t(v), &size);
+        for (int i = 0; bytes && i < size; ++i)
+            bytes[i] = uint8_t((0x10 * (v + 1) + i + salt) & 0x7F);
+    }
+}
+
+// Everything of a memory image a load may change: both images with the edit buffer folded into
+// the stored multi, and the parts' mute and solo, in the data-stream form.
+QByteArray imageOf(CSynthMemory* memory)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    PirelIMemAPI::prepareHostStream(out);
+    EXPECT_TRUE(memory->saveViaStream(out));
+    return bytes;
+}
+
+QByteArray bigEndian(uint32_t value)
+{
+    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    return QByteArray(bytes, 4);
+}
+
+// An older-layout project: header with the device number in byte 1, four port records (tone
+// output, tone input, surface output, surface input), the image flag and what follows it.
+QByteArray olderLayout(uint8_t device, uint32_t flag, const QByteArray& image = QByteArray())
+{
+    QByteArray header(240, '\x55');
+    header[0] = 'O';
+    header[1] = char(device);
+    QByteArray bytes = header;
+    for (const QUuid& id : {kToneOut, kToneIn, kRemoteOut, kRemoteIn})
+        bytes += bigEndian(0x12345678) + id.toRfc4122();
+    return bytes + bigEndian(flag) + image;
+}
+
+class MemAPIHostStream : public HostMemAPITest {
+protected:
+    void SetUp() override
+    {
+        HostMemAPITest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The source: its own voices, a changed multi value, a muted part, ports and a layout.
+        markVoices(voice(), 1, 3);
+        ASSERT_EQ(memory()->SetIndParamAndDirty(0x37, 1, 3, 0x21, 0), 1);
+        ASSERT_EQ(memory()->SetIndParamAndDirty(1, 2, 0, 1, 0), 1);
+        prefs.setProperty(IPrefsQuery::kInputPort, kToneIn.toString());
+        prefs.setProperty(IPrefsQuery::kOutputPort, kToneOut.toString());
+        prefs.setProperty(IPrefsQuery::kRemoteInputPort, kRemoteIn.toString());
+        prefs.setProperty(IPrefsQuery::kRemoteOutputPort, kRemoteOut.toString());
+        prefs.setProperty(IPrefsQuery::kDeviceNumber, 4);
+        prefs.setProperty(IPrefsQuery::kDumpTransmitInterval, 30);
+        prefs.layout = QByteArrayLiteral("two windows");
+        ASSERT_EQ(api->MAPI_associate(&tone, &prefs, 0, nullptr), kSuccess);
+
+        // The target: a second object with other voices and preferences of its own.
+        other = makeApi();
+        ASSERT_NE(voice(other), nullptr);
+        markVoices(voice(other), 1, 40);
+        targetTone.addPort(false, kToneIn, QStringLiteral("Tone In"));
+        targetTone.addPort(true, kToneOut, QStringLiteral("Tone Out"));
+        targetPrefs.setProperty(IPrefsQuery::kMidiChannel, 5);
+        ASSERT_EQ(other->MAPI_associate(&targetTone, &targetPrefs, 0, nullptr), kSuccess);
+        ASSERT_EQ(other->MAPI_associate(&targetRemote, &targetPrefs, 1, nullptr), kSuccess);
+    }
+
+    // The target loads `project` cut at every byte: each load fails and leaves the image.
+    void expectEveryCutRefusedWithoutChange(const QByteArray& project)
+    {
+        const QByteArray before = imageOf(memory(other));
+        for (qsizetype size = 0; size < project.size(); ++size) {
+            SCOPED_TRACE(size);
+            MemoryStream stream(project.left(size));
+            EXPECT_NE(other->MAPI_loadIStream(&stream), kSuccess);
+            ASSERT_EQ(imageOf(memory(other)), before);
+        }
+    }
+
+    QByteArray savedProject()
+    {
+        MemoryStream stream;
+        EXPECT_EQ(api->MAPI_saveIStream(&stream), kSuccess);
+        return stream.bytes;
+    }
+
+    FakePrefsQuery targetPrefs;
+    RecordingPortProxy targetTone;
+    RecordingPortProxy targetRemote;
+};
+
+} // namespace
+
+// ==== The project chunk ===========================================================================
+
+TEST_F(MemAPIHostStream, SaveAndLoadRoundTripPreferencesImagesAndLayout)
+{
+    api->qself()->DSL_setDocumentDirty(true);
+    const QByteArray project = savedProject();
+    EXPECT_FALSE(api->qself()->DSL_documentDirty());
+    // "XPQS2000", the body length big-endian, exactly that many bytes.
+    ASSERT_GE(project.size(), 12);
+    EXPECT_EQ(project.left(8), QByteArrayLiteral("XPQS2000"));
+    EXPECT_EQ(project.mid(8, 4), bigEndian(uint32_t(project.size() - 12)));
+
+    CountingObserver observer;
+    ASSERT_EQ(other->MAPI_registerObserver(&observer, 1, nullptr), kSuccess);
+    MemoryStream stream(project);
+    EXPECT_EQ(other->MAPI_loadIStream(&stream), kSuccess);
+    EXPECT_EQ(stream.position, project.size());
+
+    // The source's values replace the target's; the port names come from the target's port list.
+    QMap<int, QVariant> expected = prefs.values;
+    expected[IPrefsQuery::kInputPortName] = QStringLiteral("Tone In");
+    expected[IPrefsQuery::kOutputPortName] = QStringLiteral("Tone Out");
+    EXPECT_EQ(targetPrefs.values, expected);
+    EXPECT_EQ(targetPrefs.getProperty(IPrefsQuery::kDeviceNumber).toInt(), 4);
+    EXPECT_EQ(targetPrefs.layout, QByteArrayLiteral("two windows"));
+    EXPECT_EQ(imageOf(memory(other)), imageOf(memory()));
+    EXPECT_EQ(memory(other)->GetIndParam(0x37, 1, 3), 0x21);
+
+    // The ports are selected again, with their names from the port list; the device is applied.
+    ASSERT_FALSE(targetTone.selections.isEmpty());
+    EXPECT_EQ(targetTone.selections.last().input, kToneIn);
+    EXPECT_EQ(targetTone.selections.last().output, kToneOut);
+    ASSERT_FALSE(targetRemote.selections.isEmpty());
+    EXPECT_EQ(targetRemote.selections.last().input, kRemoteIn);
+    EXPECT_EQ(targetRemote.selections.last().output, kRemoteOut);
+    EXPECT_EQ(targetPrefs.getProperty(IPrefsQuery::kInputPortName).toString(), QStringLiteral("Tone In"));
+    EXPECT_EQ(multi(other)->GetDeviceNo(), 4);
+    EXPECT_EQ(voice(other)->GetDeviceNo(), 4);
+    // Every observer shows the loaded memory.
+    EXPECT_TRUE(runUntil([&] { return observer.refreshes > 0; }));
+}
+
+TEST_F(MemAPIHostStream, BodyRoundTripsThroughTheDataStreamOperations)
+{
+    QByteArray body;
+    {
+        QDataStream out(&body, QIODevice::WriteOnly);
+        PirelIMemAPI::prepareHostStream(out);
+        ASSERT_EQ(api->MAPI_saveViaStream(out), kSuccess);
+    }
+    QDataStream in(body);
+    PirelIMemAPI::prepareHostStream(in);
+    EXPECT_EQ(other->MAPI_loadViaStream(in), kSuccess);
+    EXPECT_TRUE(in.atEnd());
+    EXPECT_EQ(imageOf(memory(other)), imageOf(memory()));
+    EXPECT_EQ(targetPrefs.layout, prefs.layout);
+}
+
+TEST_F(MemAPIHostStream, WithoutPreferencesNothingIsWrittenAfterTheTagOrRead)
+{
+    ASSERT_EQ(api->MAPI_associate(&tone, nullptr, 0, nullptr), kSuccess);
+    api->qself()->DSL_setDocumentDirty(true);
+    MemoryStream saved;
+    EXPECT_EQ(api->MAPI_saveIStream(&saved), kUnexpected);
+    EXPECT_EQ(saved.bytes, QByteArrayLiteral("XPQS2000"));
+    EXPECT_TRUE(api->qself()->DSL_documentDirty());
+    QDataStream out(&saved.bytes, QIODevice::WriteOnly);
+    EXPECT_EQ(api->MAPI_saveViaStream(out), kUnexpected);
+
+    ASSERT_EQ(other->MAPI_associate(&targetTone, nullptr, 0, nullptr), kSuccess);
+    ASSERT_EQ(other->MAPI_associate(nullptr, nullptr, 1, nullptr), kSuccess);
+    MemoryStream project(QByteArrayLiteral("XPQS2000") + bigEndian(4) + "abcd");
+    EXPECT_EQ(other->MAPI_loadIStream(&project), kUnexpected);
+    EXPECT_EQ(project.position, 0);
+    QDataStream in(project.bytes);
+    EXPECT_EQ(other->MAPI_loadViaStream(in), kUnexpected);
+}
+
+TEST_F(MemAPIHostStream, WrongSecondTagReadsNothingMore)
+{
+    const QByteArray project = savedProject();
+    const QByteArray before = imageOf(memory(other));
+    MemoryStream stream(QByteArrayLiteral("XPQS2001") + project.mid(8));
+    EXPECT_EQ(other->MAPI_loadIStream(&stream), kFailure);
+    EXPECT_EQ(stream.position, 8);
+    EXPECT_TRUE(targetPrefs.values.contains(IPrefsQuery::kMidiChannel));
+    EXPECT_EQ(imageOf(memory(other)), before);
+}
+
+// A stated length far past the stream's end fails where the stream ends; nothing is allocated
+// ahead of what was read.
+TEST_F(MemAPIHostStream, HugeBodyLengthFailsAtTheStreamsEnd)
+{
+    const QByteArray before = imageOf(memory(other));
+    MemoryStream stream(QByteArrayLiteral("XPQS2000") + bigEndian(0xFFFFFFF0u) + QByteArray(100, 'x'));
+    EXPECT_EQ(other->MAPI_loadIStream(&stream), kFailure);
+    EXPECT_EQ(stream.position, stream.bytes.size());
+    EXPECT_EQ(imageOf(memory(other)), before);
+}
+
+// A project cut at any byte never takes a part of the memory image: the image stays as it was.
+// Preferences read whole before the cut are applied, ports and all.
+TEST_F(MemAPIHostStream, ProjectCutAnywhereLeavesTheImage)
+{
+    const QByteArray project = savedProject();
+    expectEveryCutRefusedWithoutChange(project);
+    if (HasFatalFailure())
+        return;
+
+    // Bodies cut at every byte but framed as whole: a load that fails has taken nothing.
+    const QByteArray body = project.mid(12);
+    for (qsizetype size = 0; size < body.size(); ++size) {
+        SCOPED_TRACE(size);
+        const QByteArray image = imageOf(memory(other));
+        MemoryStream framed(project.left(8) + bigEndian(uint32_t(size)) + body.left(size));
+        if (other->MAPI_loadIStream(&framed) != kSuccess) {
+            ASSERT_EQ(imageOf(memory(other)), image);
+        }
+    }
+
+    // A body whose preferences are whole but whose memory image is cut: the preferences and the
+    // ports are applied, the image is not.
+    const qsizetype layoutSize = 4 + prefs.layout.size();
+    const qsizetype prefsSize = body.size() - imageOf(memory()).size() - layoutSize;
+    const qsizetype voiceSize = CLibraryFile(voice(), QString()).GetFileSize();
+    const QByteArray cutBody = body.left(prefsSize + 4 + voiceSize + 4 + 10);
+    MemoryStream stream(project.left(8) + bigEndian(uint32_t(cutBody.size())) + cutBody);
+    targetTone.selections.clear();
+    targetPrefs.values.clear();
+    const QByteArray image = imageOf(memory(other));
+    EXPECT_EQ(other->MAPI_loadIStream(&stream), kFailure);
+    EXPECT_EQ(imageOf(memory(other)), image);
+    EXPECT_EQ(targetPrefs.getProperty(IPrefsQuery::kDeviceNumber).toInt(), 4);
+    ASSERT_FALSE(targetTone.selections.isEmpty());
+    EXPECT_EQ(targetTone.selections.last().input, kToneIn);
+}
+
+// ==== The older layout ============================================================================
+
+TEST_F(MemAPIHostStream, OlderLayoutSetsPortsAndDeviceAndLeavesImageWithoutFlag)
+{
+    const QByteArray before = imageOf(memory(other));
+    MemoryStream stream(olderLayout(5, 0));
+    EXPECT_EQ(other->MAPI_loadIStream(&stream), kSuccess);
+    EXPECT_EQ(targetPrefs.getProperty(IPrefsQuery::kDeviceNumber).toInt(), 5);
+    EXPECT_EQ(targetPrefs.getProperty(IPrefsQuery::kInputPort).toString(), kToneIn.toString());
+    EXPECT_EQ(targetPrefs.getProperty(IPrefsQuery::kOutputPort).toString(), kToneOut.toString());
+    EXPECT_EQ(targetPrefs.getProperty(IPrefsQuery::kRemoteInputPort).toString(), kRemoteIn.toString());
+    EXPECT_EQ(targetPrefs.getProperty(IPrefsQuery::kRemoteOutputPort).toString(), kRemoteOut.toString());
+    ASSERT_FALSE(targetTone.selections.isEmpty());
+    EXPECT_EQ(targetTone.selections.last().input, kToneIn);
+    EXPECT_EQ(targetTone.selections.last().output, kToneOut);
+    EXPECT_EQ(multi(other)->GetDeviceNo(), 5);
+    EXPECT_EQ(imageOf(memory(other)), before);
+
+    // A device number the header cannot mean is kept out of the maps.
+    MemoryStream wide(olderLayout(0x90, 0));
+    EXPECT_EQ(other->MAPI_loadIStream(&wide), kSuccess);
+    EXPECT_EQ(multi(other)->GetDeviceNo(), 5);
+}
+
+TEST_F(MemAPIHostStream, OlderLayoutWithImageLoadsBothRawImagesAndCutOnesChangeNothing)
+{
+    multi()->CopyFromEditBuff(0, 0);
+    CLibraryFile voiceFile(voice(), QStringLiteral("raw"));
+    CLibraryFile multiFile(multi(), QStringLiteral("raw"));
+    QByteArray raw(int(voiceFile.GetFileSize() + multiFile.GetFileSize()), '\0');
+    ASSERT_TRUE(voiceFile.LibrarySave(reinterpret_cast<uint8_t*>(raw.data()), 0));
+    ASSERT_TRUE(multiFile.LibrarySave(reinterpret_cast<uint8_t*>(raw.data()), voiceFile.GetFileSize()));
+    const QByteArray project = olderLayout(2, 1, raw);
+
+    expectEveryCutRefusedWithoutChange(project);
+    if (HasFatalFailure())
+        return;
+
+    CountingObserver observer;
+    ASSERT_EQ(other->MAPI_registerObserver(&observer, 1, nullptr), kSuccess);
+    MemoryStream stream(project);
+    EXPECT_EQ(other->MAPI_loadIStream(&stream), kSuccess);
+    EXPECT_EQ(stream.position, project.size());
+    EXPECT_EQ(memory(other)->GetIndParam(0x37, 1, 3), 0x21);
+    for (int16_t v = 0; v < 8; ++v) {
+        int size = 0;
+        const uint8_t* loaded = voice(other)->GetVoiceMem(1, v, &size);
+        const uint8_t* saved = voice()->GetVoiceMem(1, v, &size);
+        ASSERT_TRUE(loaded && saved);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(loaded), size),
+                  QByteArray(reinterpret_cast<const char*>(saved), size))
+            << v;
+    }
+    EXPECT_TRUE(runUntil([&] { return observer.refreshes > 0; }));
+}
