@@ -1,11 +1,11 @@
 #include "CFader.h"
 
 #include "CFaderTip.h"
+#include "NS_BoundWidget.h"
 
 #include <MAPI_postObserverEvent.h>
 #include <NS_Utilities.h>
 #include <TMemSilentHelper.h>
-#include <TParamInfo.h>
 #include <WidgetUtilities.h>
 
 #include <QEvent>
@@ -166,33 +166,7 @@ void CFader::process(const Q_UINT8* data, int operation, Q_UINT32)
              m_pMemAPI->MAPI_getIndParamMax(element, parameter, channel, nullptr));
     --m_silent;
 
-    if (operation < 0 || operation > 4)
-        operation = 0;
-    int shown = m_pMemAPI->MAPI_getIndParam(element, parameter, channel, false, nullptr);
-    switch (operation) {
-    case 1:
-        shown = m_pMemAPI->MAPI_getIndParamDefault(element, parameter, channel, false, nullptr);
-        break;
-    case 2:
-        if (data) {
-            const TParamInfoReader copied(paramInfoStream(data));
-            if (copied.valid && m_pMemAPI->MAPI_identicalElements(element, parameter, copied.element, nullptr))
-                shown = copied.value;
-        }
-        break;
-    case 3:
-        TParamInfoWriter(*this, shown, paramInfoStream(data), -1);
-        break;
-    case 4: {
-        int32_t status = 0;
-        const int alternative = m_pMemAPI->MAPI_getIndParamDefault(element, parameter, channel, true, &status);
-        shown = status ? m_pMemAPI->MAPI_getIndParamDefault(element, parameter, channel, false, nullptr)
-                       : alternative;
-        break;
-    }
-    default:
-        break;
-    }
+    const int shown = NS_BoundWidget::reportedValue(*this, data, operation);
     TMemSilentHelper silent(m_silent, operation);
     setValue(shown);
 }
@@ -307,14 +281,7 @@ void CFader::setNumberToolTip(bool on)
     if (m_tip)
         return;
     m_tip = new CFaderTip(isWindow() ? nullptr : parentWidget());
-    QPalette palette = m_tip->palette();
-    palette.setColor(QPalette::Window, QColor(255, 255, 60));
-    palette.setColor(QPalette::WindowText, Qt::black);
-    m_tip->setPalette(palette);
-    m_tip->setAutoFillBackground(true);
-    m_tip->setGeometry(x(), y() + height(), 0, 0);
-    m_tip->setAlignment(Qt::AlignCenter);
-    m_tip->hide();
+    NS_BoundWidget::setUpValueTip(m_tip, this);
     emit_textualValueChange();
 }
 

@@ -1,8 +1,9 @@
 #include "FaderPage.h"
 
+#include "GalleryPage.h"
+
 #include <Artwork.h>
 #include <CFader.h>
-#include <PixelFont.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,14 +14,7 @@
 
 namespace {
 
-constexpr int kScale = 3;
-constexpr int kMargin = 16;
-constexpr int kGap = 16;
-constexpr int kTextScale = 2;
 
-const QColor kSheet(46, 48, 53);
-const QColor kTitle(0, 255, 255);
-const QColor kCaption(200, 204, 210);
 
 // Where a strip's fader stands: the strip, its thumb and the fader's rectangle on it.
 struct Mount {
@@ -80,7 +74,6 @@ struct Row {
 
 QImage faderPage()
 {
-    const PixelFont& font = PixelFont::regular();
     const QVector<Row> rows = {
         {QStringLiteral("pirel_SliderKnob.png on the channel strip, flipped, values 0 to 127"),
          kChannel,
@@ -97,46 +90,14 @@ QImage faderPage()
          {{QStringLiteral("0"), 0}, {QStringLiteral("100"), 100}, {QStringLiteral("127"), 127}}},
     };
 
-    const int lineHeight = font.height() * kTextScale;
-    const QString title = QStringLiteral("CFader");
-    const QString subtitle = QStringLiteral("the fader drawn by itself over its strip, at 3 times its size");
-
-    struct Placed {
-        QImage image;
-        QString caption;
-        QPoint at;
-    };
-    QVector<Placed> placed;
-    QVector<QPair<QString, int>> titles;
-    int y = kMargin + 2 * lineHeight + 4 + kGap;
-    int width = 2 * kMargin + std::max(font.textWidth(title), font.textWidth(subtitle)) * kTextScale;
+    QVector<GalleryPage::Row> cells;
     for (const Row& row : rows) {
-        titles.append({row.title, y});
-        width = std::max(width, 2 * kMargin + font.textWidth(row.title) * kTextScale);
-        y += lineHeight + 8;
-        int x = kMargin;
-        int tallest = 0;
-        for (const Look& look : row.looks) {
-            const QImage grabbed = grabFader(row.mount, look);
-            const QImage image = grabbed.scaled(grabbed.size() * kScale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-            placed.append({image, look.caption, QPoint(x, y)});
-            x += std::max(image.width(), font.textWidth(look.caption) * kTextScale) + kGap;
-            tallest = std::max(tallest, image.height());
-        }
-        width = std::max(width, x - kGap + kMargin);
-        y += tallest + 6 + lineHeight + kGap;
+        GalleryPage::Row cellRow{row.title, {}};
+        for (const Look& look : row.looks)
+            cellRow.cells.append({grabFader(row.mount, look), look.caption});
+        cells.append(cellRow);
     }
-
-    QImage page(width, y - kGap + kMargin, QImage::Format_RGB32);
-    page.fill(kSheet);
-    QPainter p(&page);
-    font.draw(p, kMargin, kMargin, title, kTitle, kTextScale);
-    font.draw(p, kMargin, kMargin + lineHeight + 4, subtitle, kCaption, kTextScale);
-    for (const auto& t : titles)
-        font.draw(p, kMargin, t.second, t.first, kTitle, kTextScale);
-    for (const Placed& item : placed) {
-        p.drawImage(item.at, item.image);
-        font.draw(p, item.at.x(), item.at.y() + item.image.height() + 6, item.caption, kCaption, kTextScale);
-    }
-    return page;
+    return GalleryPage::compose(QStringLiteral("CFader"),
+                                QStringLiteral("the fader drawn by itself over its strip, at 3 times its size"),
+                                cells);
 }
