@@ -5,8 +5,6 @@
 #include <Artwork.h>
 #include <CDial.h>
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QWidget>
 
@@ -58,16 +56,7 @@ QImage grabDial(const QString& strip, const Look& look)
     dial->move(kPanelPadding, kPanelPadding);
     panel.setFixedSize(dial->size() + QSize(2 * kPanelPadding, 2 * kPanelPadding));
     dial->setEnabled(!look.disabled);
-    if (look.focused) {
-        panel.show();
-        panel.activateWindow();
-        QElapsedTimer waited;
-        waited.start();
-        while (!panel.isActiveWindow() && waited.elapsed() < 2000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        dial->setFocus();
-    }
-    return panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return GalleryPage::grab(panel, look.focused ? dial : nullptr);
 }
 
 struct Row {

@@ -5,8 +5,6 @@
 #include <Artwork.h>
 #include <CFader.h>
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QWidget>
 
@@ -52,16 +50,7 @@ QImage grabFader(const Mount& mount, const Look& look)
     fader->setFocusColor(QColor(255, 170, 0));
     fader->ensurePolished();
     fader->setEnabled(!look.disabled);
-    if (look.focused) {
-        panel.show();
-        panel.activateWindow();
-        QElapsedTimer waited;
-        waited.start();
-        while (!panel.isActiveWindow() && waited.elapsed() < 2000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        fader->setFocus();
-    }
-    return panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return GalleryPage::grab(panel, look.focused ? fader : nullptr);
 }
 
 struct Row {

@@ -2,7 +2,10 @@
 
 #include <PixelFont.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QPainter>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -20,6 +23,20 @@ const QColor kTitle(0, 255, 255);
 const QColor kCaption(200, 204, 210);
 
 } // namespace
+
+QImage grab(QWidget& panel, QWidget* focused)
+{
+    if (focused) {
+        panel.show();
+        panel.activateWindow();
+        QElapsedTimer waited;
+        waited.start();
+        while (!panel.isActiveWindow() && waited.elapsed() < 2000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        focused->setFocus();
+    }
+    return panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 QImage compose(const QString& title, const QString& subtitle, const QVector<Row>& rows)
 {
