@@ -6,9 +6,9 @@
 
 class QWidget;
 
-// What every widget page of the gallery shares: the grab of a widget on its panel, and the layout of
-// a title and a subtitle, then rows of
-// pictures, each row under its own title and each picture enlarged 3 times over its caption.
+// What every widget page of the gallery shares: the grab of a widget on its panel, and the layout
+// of a title and a subtitle, then rows of pictures, each row under its own title and each picture
+// enlarged 3 times over its caption.
 namespace GalleryPage {
 
 struct Cell {
