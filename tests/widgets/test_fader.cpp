@@ -146,6 +146,11 @@ struct PositionCase {
     int position;
 };
 
+void PrintTo(const PositionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class FaderPositionTest : public FaderTest, public ::testing::WithParamInterface<PositionCase> {};
 
 TEST_P(FaderPositionTest, Fader_ThumbStandsAtTheValueOnItsAxis)
@@ -295,6 +300,11 @@ struct ConversionCase {
     int position;
 };
 
+void PrintTo(const ConversionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class FaderConversionTest : public FaderTest, public ::testing::WithParamInterface<ConversionCase> {};
 
 TEST_P(FaderConversionTest, Fader_ConversionsAnsweringZeroMapTheAxis)
@@ -414,6 +424,11 @@ struct RowCase {
     int row;
 };
 
+void PrintTo(const RowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class FaderRowTest : public FaderTest, public ::testing::WithParamInterface<RowCase> {};
 
 TEST_P(FaderRowTest, Fader_ThumbRowForItsState)
@@ -469,6 +484,11 @@ struct RowCountCase {
     int kept;
     int cellHeight;
 };
+
+void PrintTo(const RowCountCase& c, std::ostream* os)
+{
+    *os << "rows " << c.given;
+}
 
 class FaderRowCountTest : public FaderTest, public ::testing::WithParamInterface<RowCountCase> {};
 

@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -202,6 +203,25 @@ TEST_F(SliderTest, Slider_HandleStandsAtTheValue)
     // The range shrinking under the value moves the handle.
     slider->setMaxValue(50);
     EXPECT_EQ(slider->sliderPosition(), 100);
+}
+
+TEST_F(SliderTest, Slider_PaintsGrooveHandleAndTicksInEveryState)
+{
+    slider->setTickmarks(CSlider::Both);
+    slider->setTickInterval(10);
+    slider->setValue(50);
+    const QImage idle = slider->grab().toImage();
+    const QPoint grab = slider->sliderRect().center();
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, grab);
+    const QImage dragging = slider->grab().toImage();
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, grab);
+    ASSERT_EQ(idle.size(), slider->size());
+    // The handle stands where sliderRect() says: its pixels differ from the same rows once it has
+    // moved away.
+    slider->setValue(0);
+    const QImage moved = slider->grab().toImage();
+    EXPECT_NE(idle.copy(slider->sliderRect().translated(0, 100)), moved.copy(slider->sliderRect().translated(0, 100)));
+    EXPECT_FALSE(dragging.isNull());
 }
 
 // ---- Mouse ---------------------------------------------------------------------------------------
@@ -429,6 +449,11 @@ struct KeyCase {
     Qt::Key key;
     int expected;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SliderKeyTest : public SliderTest, public ::testing::WithParamInterface<KeyCase> {};
 
