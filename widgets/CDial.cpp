@@ -1,6 +1,7 @@
 #include "CDial.h"
 
 #include "CDialTip.h"
+#include "NS_BoundWidget.h"
 #include "TCacheServer.h"
 
 #include <CAppServer.h>
@@ -9,7 +10,6 @@
 #include <NS_Utilities.h>
 #include <TMarshallEvent.h>
 #include <TMemSilentHelper.h>
-#include <TParamInfo.h>
 #include <WidgetUtilities.h>
 
 #include <QBitmap>
@@ -143,33 +143,7 @@ void CDial::process(const Q_UINT8* data, int operation, Q_UINT32 extra)
              m_pMemAPI->MAPI_getIndParamMax(element, parameter, channel, nullptr));
     --m_silent;
 
-    if (operation < 0 || operation > 4)
-        operation = 0;
-    int shown = m_pMemAPI->MAPI_getIndParam(element, parameter, channel, false, nullptr);
-    switch (operation) {
-    case 1:
-        shown = m_pMemAPI->MAPI_getIndParamDefault(element, parameter, channel, false, nullptr);
-        break;
-    case 2:
-        if (data) {
-            const TParamInfoReader copied(paramInfoStream(data));
-            if (copied.valid && m_pMemAPI->MAPI_identicalElements(element, parameter, copied.element, nullptr))
-                shown = copied.value;
-        }
-        break;
-    case 3:
-        TParamInfoWriter(*this, shown, paramInfoStream(data), -1);
-        break;
-    case 4: {
-        int32_t status = 0;
-        const int alternative = m_pMemAPI->MAPI_getIndParamDefault(element, parameter, channel, true, &status);
-        shown = status ? m_pMemAPI->MAPI_getIndParamDefault(element, parameter, channel, false, nullptr)
-                       : alternative;
-        break;
-    }
-    default:
-        break;
-    }
+    const int shown = NS_BoundWidget::reportedValue(*this, data, operation);
 
     {
         TMemSilentHelper silent(m_silent, operation);
@@ -354,14 +328,7 @@ void CDial::setNumberToolTip(bool on)
     if (d->tip)
         return;
     d->tip = new CDialTip(isWindow() ? nullptr : parentWidget());
-    QPalette palette = d->tip->palette();
-    palette.setColor(QPalette::Window, QColor(255, 255, 60));
-    palette.setColor(QPalette::WindowText, Qt::black);
-    d->tip->setPalette(palette);
-    d->tip->setAutoFillBackground(true);
-    d->tip->setGeometry(x(), y() + height(), 0, 0);
-    d->tip->setAlignment(Qt::AlignCenter);
-    d->tip->hide();
+    NS_BoundWidget::setUpValueTip(d->tip, this);
     emitValueChanges(false);
 }
 

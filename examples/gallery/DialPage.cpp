@@ -1,11 +1,10 @@
 #include "DialPage.h"
 
+#include "GalleryPage.h"
+
 #include <Artwork.h>
 #include <CDial.h>
-#include <PixelFont.h>
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QWidget>
 
@@ -13,17 +12,10 @@
 
 namespace {
 
-constexpr int kScale = 3;
-constexpr int kMargin = 16;
-constexpr int kGap = 16;
-constexpr int kTextScale = 2;
 constexpr int kPanelPadding = 6;
 
-const QColor kSheet(46, 48, 53);
 const QColor kPanelDark(0x3a, 0x3d, 0x44);
 const QColor kPanelLight(0x58, 0x5e, 0x6a);
-const QColor kTitle(0, 255, 255);
-const QColor kCaption(200, 204, 210);
 
 struct Look {
     QString caption;
@@ -64,21 +56,7 @@ QImage grabDial(const QString& strip, const Look& look)
     dial->move(kPanelPadding, kPanelPadding);
     panel.setFixedSize(dial->size() + QSize(2 * kPanelPadding, 2 * kPanelPadding));
     dial->setEnabled(!look.disabled);
-    if (look.focused) {
-        panel.show();
-        panel.activateWindow();
-        QElapsedTimer waited;
-        waited.start();
-        while (!panel.isActiveWindow() && waited.elapsed() < 2000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        dial->setFocus();
-    }
-    return panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-QImage enlarged(const QImage& image)
-{
-    return image.scaled(image.size() * kScale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return GalleryPage::grab(panel, look.focused ? dial : nullptr);
 }
 
 struct Row {
@@ -91,7 +69,6 @@ struct Row {
 
 QImage dialPage()
 {
-    const PixelFont& font = PixelFont::regular();
     const QVector<Row> rows = {
         {QStringLiteral("pirel_knob2states.png, values 0 to 127"),
          QStringLiteral("pirel_knob2states.png"),
@@ -115,47 +92,14 @@ QImage dialPage()
           {QStringLiteral("transparent"), 96, false, false, -1, true}}},
     };
 
-    const int lineHeight = font.height() * kTextScale;
-    const QString title = QStringLiteral("CDial");
-    const QString subtitle = QStringLiteral("the dial drawn by itself on a striped panel, at 3 times its size");
-
-    // Lay out first, then paint.
-    struct Placed {
-        QImage image;
-        QString caption;
-        QPoint at;
-    };
-    QVector<Placed> placed;
-    QVector<QPair<QString, int>> titles;
-    int y = kMargin + 2 * lineHeight + 4 + kGap;
-    int width = 2 * kMargin + std::max(font.textWidth(title), font.textWidth(subtitle)) * kTextScale;
+    QVector<GalleryPage::Row> cells;
     for (const Row& row : rows) {
-        titles.append({row.title, y});
-        y += lineHeight + 8;
-        int x = kMargin;
-        int tallest = 0;
-        for (const Look& look : row.looks) {
-            const QImage image = enlarged(grabDial(row.strip, look));
-            const int cellWidth = std::max(image.width(), font.textWidth(look.caption) * kTextScale);
-            placed.append({image, look.caption, QPoint(x, y)});
-            x += cellWidth + kGap;
-            tallest = std::max(tallest, image.height());
-        }
-        width = std::max(width, x - kGap + kMargin);
-        y += tallest + 6 + lineHeight + kGap;
+        GalleryPage::Row cellRow{row.title, {}};
+        for (const Look& look : row.looks)
+            cellRow.cells.append({grabDial(row.strip, look), look.caption});
+        cells.append(cellRow);
     }
-    const int height = y - kGap + kMargin;
-
-    QImage page(width, height, QImage::Format_RGB32);
-    page.fill(kSheet);
-    QPainter p(&page);
-    font.draw(p, kMargin, kMargin, title, kTitle, kTextScale);
-    font.draw(p, kMargin, kMargin + lineHeight + 4, subtitle, kCaption, kTextScale);
-    for (const auto& t : titles)
-        font.draw(p, kMargin, t.second, t.first, kTitle, kTextScale);
-    for (const Placed& item : placed) {
-        p.drawImage(item.at, item.image);
-        font.draw(p, item.at.x(), item.at.y() + item.image.height() + 6, item.caption, kCaption, kTextScale);
-    }
-    return page;
+    return GalleryPage::compose(QStringLiteral("CDial"),
+                                QStringLiteral("the dial drawn by itself on a striped panel, at 3 times its size"),
+                                cells);
 }

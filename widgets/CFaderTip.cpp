@@ -1,0 +1,6 @@
+#include "CFaderTip.h"
+
+CFaderTip::CFaderTip(QWidget* parent)
+    : QLabel(parent)
+{
+}
