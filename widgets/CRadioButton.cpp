@@ -6,6 +6,7 @@
 #include <TParamInfo.h>
 #include <WidgetUtilities.h>
 
+#include <QButtonGroup>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -85,8 +86,12 @@ void CRadioButton::handleStateChanged(int state)
                                         IMemAPI::kPostNotify);
         return;
     }
-    // A selected button cannot be switched off by the user; only the selected one takes focus.
-    if (m_pMemAPI->MAPI_getIndParam(element, parameter, channel, false, nullptr) == m_onValue) {
+    // A selected button cannot be switched off by the user; only the selected one takes focus. A
+    // group switches this one off for another before that one has written its value (the old
+    // toolkit announced the new button first): that is no switching off by the user.
+    QAbstractButton* chosen = group() ? group()->checkedButton() : nullptr;
+    const bool replaced = state == 0 && chosen && chosen != this;
+    if (!replaced && m_pMemAPI->MAPI_getIndParam(element, parameter, channel, false, nullptr) == m_onValue) {
         setChecked(true);
         setFocusPolicy(Qt::StrongFocus);
     } else {

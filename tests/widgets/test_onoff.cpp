@@ -47,10 +47,22 @@ void sendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, const QPoi
     QCoreApplication::sendEvent(w, &event);
 }
 
+// Ends the pressed look at once where the release started its delay.
+void endClickDelay(QWidget* w)
+{
+    auto* timer = w->findChild<QTimer*>(QStringLiteral("clickDelay"));
+    if (timer && timer->isActive()) {
+        timer->stop();
+        QMetaObject::invokeMethod(w, "clickDelayDone");
+    }
+}
+
+// A whole click, the pressed look's delay included.
 void click(QWidget* w)
 {
     sendMouse(w, QEvent::MouseButtonPress, Qt::LeftButton);
     sendMouse(w, QEvent::MouseButtonRelease, Qt::LeftButton);
+    endClickDelay(w);
 }
 
 // What the button paints over its face now.

@@ -216,6 +216,7 @@ TEST_F(RadioTest, Radio_PressedLookLastsTheClickDelayWithATrackingImage)
 TEST_F(RadioTest, Radio_DrawsStripRowsOrSeparateImagesAndGreysOnlyTheStrip)
 {
     CRadioButton* radio = radios[0];
+    group.removeButton(radio);
     radio->setCombinedImage(solidStrip(1, 3, kCell));
     radio->setnSubImages(3);
     const QPoint centre(kCell.width() / 2, kCell.height() / 2);
@@ -225,6 +226,7 @@ TEST_F(RadioTest, Radio_DrawsStripRowsOrSeparateImagesAndGreysOnlyTheStrip)
     sendMouse(radio, QEvent::MouseButtonPress);
     EXPECT_EQ(pixelOf(*radio, centre), cellColour(0, 2));
     sendMouse(radio, QEvent::MouseButtonRelease);
+    radio->setChecked(true); // the release toggled it
     radio->setEnabled(false);
     const QImage grey = NS_Utilities::applyGreyTransformation(solidStrip(1, 3, kCell).copy(QRect(QPoint(), kCell)));
     EXPECT_EQ(pixelOf(*radio, centre), grey.pixelColor(centre));

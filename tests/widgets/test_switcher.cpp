@@ -135,8 +135,10 @@ TEST_F(SwitcherTest, Switcher_NoRowsOrCategoriesOrStripKeepTheSize)
     bad.toggleImage();
     bad.grab();
     bad.setnSubImages(3);
+    EXPECT_EQ(bad.size(), kCell);
     bad.setnImageCategories(0);
-    EXPECT_EQ(bad.size(), QSize(30, 20));
+    EXPECT_EQ(bad.size(), kCell);
+    bad.grab();
 
     CPixmapSwitcher empty(&window, "empty");
     empty.resize(30, 20);
