@@ -53,7 +53,12 @@ COnOffButton::COnOffButton(QWidget* parent, const char* name)
     }
     setCheckable(true);
     setNumDefaultKind(0);
-    connect(this, &QAbstractButton::toggled, this, [this](bool on) { emit stateChanged(on ? 2 : 0); });
+    // The face follows the state also where no memory API takes the change.
+    connect(this, &QAbstractButton::toggled, this, [this](bool on) {
+        m_redraw = true;
+        updateErasePixmap();
+        emit stateChanged(on ? 2 : 0);
+    });
     m_automaticObserver = connect(this, SIGNAL(stateChanged(int)), this, SLOT(handleStateChanged(int)));
     if (!m_automaticObserver)
         qWarning("COnOffButton: the automatic observer did not connect");

@@ -668,3 +668,22 @@ TEST_F(OnOffTest, OnOff_WithoutTheAutomaticObserverNothingIsWritten)
 }
 
 } // namespace
+
+namespace {
+
+TEST(OnOffUnbound, OnOff_UnboundFaceFollowsTheState)
+{
+    QWidget window;
+    auto* button = new COnOffButton(&window, "loose");
+    button->setCombinedImage(solidStrip(1, 2, kCell));
+    button->setnSubImages(2);
+    button->ensurePolished();
+    EXPECT_EQ(centreOf(button->erasePixmap()), cellColour(0, 1));
+    button->setChecked(true);
+    EXPECT_EQ(centreOf(button->erasePixmap()), cellColour(0, 0));
+    // Every later repaint too, not only the first.
+    button->grab();
+    EXPECT_EQ(centreOf(button->grab().toImage()), cellColour(0, 0));
+}
+
+} // namespace
