@@ -4,6 +4,7 @@
 
 #include "Artwork.h"
 #include "DialPage.h"
+#include "SwitchesPage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,7 +31,8 @@ int main(int argc, char* argv[])
     std::printf("gallery: %d contact sheets in %s\n", int(NS_Artwork::artworkTable().size()), qPrintable(sheets));
 
     const QString pages = folder.filePath(QStringLiteral("pages"));
-    if (!QDir().mkpath(pages) || !NS_Artwork::savePng(dialPage(), pages + QStringLiteral("/dial.png"), &error)) {
+    if (!QDir().mkpath(pages) || !NS_Artwork::savePng(dialPage(), pages + QStringLiteral("/dial.png"), &error)
+        || !NS_Artwork::savePng(switchesPage(), pages + QStringLiteral("/switches.png"), &error)) {
         std::fprintf(stderr, "gallery: %s\n", qPrintable(error.isEmpty() ? pages : error));
         return 1;
     }
