@@ -1,4 +1,5 @@
 #include "BindWidgets.h"
+#include "ButtonClicks.h"
 #include "EditorWindowStub.h"
 #include "FakeMemAPI.h"
 #include "SyntheticStrips.h"
@@ -40,30 +41,8 @@ QColor centreOf(const QImage& picture)
     return picture.pixelColor(picture.width() / 2, picture.height() / 2);
 }
 
-void sendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, const QPoint& at = QPoint(5, 5))
-{
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
-    QMouseEvent event(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &event);
-}
-
-// Ends the pressed look at once where the release started its delay.
-void endClickDelay(QWidget* w)
-{
-    auto* timer = w->findChild<QTimer*>(QStringLiteral("clickDelay"));
-    if (timer && timer->isActive()) {
-        timer->stop();
-        QMetaObject::invokeMethod(w, "clickDelayDone");
-    }
-}
-
-// A whole click, the pressed look's delay included.
-void click(QWidget* w)
-{
-    sendMouse(w, QEvent::MouseButtonPress, Qt::LeftButton);
-    sendMouse(w, QEvent::MouseButtonRelease, Qt::LeftButton);
-    endClickDelay(w);
-}
+using ButtonClicks::click;
+using ButtonClicks::sendMouse;
 
 // What the button paints over its face now.
 QImage painted(COnOffButton& button)

@@ -1,3 +1,4 @@
+#include "ButtonClicks.h"
 #include "EditorWindowStub.h"
 #include "ShippedMemAPI.h"
 
@@ -23,21 +24,7 @@ constexpr short kMute = 0;
 constexpr short kPart5 = 5;
 const QString kMuteAddress = QStringLiteral("FEkEditorSwitches/kPartMute");
 
-void click(QWidget* w)
-{
-    const QPoint at(5, 5);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &release);
-    // The pressed look's delay, ended at once.
-    if (auto* timer = w->findChild<QTimer*>(QStringLiteral("clickDelay")); timer && timer->isActive()) {
-        timer->stop();
-        QMetaObject::invokeMethod(w, "clickDelayDone");
-    }
-}
+using ButtonClicks::click;
 
 // A mute button (inverted: on while the part sounds) and a state display of the same address, in
 // an editor window over the real memory-API object on a copy of the shipped data, bound for

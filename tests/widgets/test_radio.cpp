@@ -1,4 +1,5 @@
 #include "BindWidgets.h"
+#include "ButtonClicks.h"
 #include "EditorWindowStub.h"
 #include "FakeMemAPI.h"
 #include "SyntheticStrips.h"
@@ -26,18 +27,8 @@ const QSize kCell(18, 14);
 using SyntheticStrips::cellColour;
 using SyntheticStrips::solidStrip;
 
-void sendMouse(QWidget* w, QEvent::Type type, const QPoint& at = QPoint(4, 4))
-{
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-    QMouseEvent event(type, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &event);
-}
-
-void click(QWidget* w)
-{
-    sendMouse(w, QEvent::MouseButtonPress);
-    sendMouse(w, QEvent::MouseButtonRelease);
-}
+using ButtonClicks::click;
+using ButtonClicks::sendMouse;
 
 QColor pixelOf(QWidget& w, const QPoint& at)
 {

@@ -1,4 +1,5 @@
 #include "BindWidgets.h"
+#include "ButtonClicks.h"
 #include "EditorWindowStub.h"
 #include "FakeMemAPI.h"
 #include "SyntheticStrips.h"
@@ -33,9 +34,7 @@ QColor shownColour(StateDisplayWidget& display)
 
 void sendMouse(QWidget* w, QEvent::Type type, const QPoint& at)
 {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-    QMouseEvent event(type, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &event);
+    ButtonClicks::sendMouse(w, type, Qt::LeftButton, at);
 }
 
 // A state display of part 3 with a four-row strip in an editor window on the double, whose
