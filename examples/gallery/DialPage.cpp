@@ -1,5 +1,7 @@
 #include "DialPage.h"
 
+#include "GalleryStyle.h"
+
 #include <Artwork.h>
 #include <CDial.h>
 #include <PixelFont.h>
@@ -13,17 +15,7 @@
 
 namespace {
 
-constexpr int kScale = 3;
-constexpr int kMargin = 16;
-constexpr int kGap = 16;
-constexpr int kTextScale = 2;
-constexpr int kPanelPadding = 6;
-
-const QColor kSheet(46, 48, 53);
-const QColor kPanelDark(0x3a, 0x3d, 0x44);
-const QColor kPanelLight(0x58, 0x5e, 0x6a);
-const QColor kTitle(0, 255, 255);
-const QColor kCaption(200, 204, 210);
+using namespace GalleryStyle;
 
 struct Look {
     QString caption;
@@ -64,15 +56,8 @@ QImage grabDial(const QString& strip, const Look& look)
     dial->move(kPanelPadding, kPanelPadding);
     panel.setFixedSize(dial->size() + QSize(2 * kPanelPadding, 2 * kPanelPadding));
     dial->setEnabled(!look.disabled);
-    if (look.focused) {
-        panel.show();
-        panel.activateWindow();
-        QElapsedTimer waited;
-        waited.start();
-        while (!panel.isActiveWindow() && waited.elapsed() < 2000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        dial->setFocus();
-    }
+    if (look.focused)
+        focusOnActivePanel(panel, dial);
     return panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 

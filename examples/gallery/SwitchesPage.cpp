@@ -1,5 +1,7 @@
 #include "SwitchesPage.h"
 
+#include "GalleryStyle.h"
+
 #include <Artwork.h>
 #include <COnOffButton.h>
 #include <CPixmapSwitcher.h>
@@ -9,7 +11,6 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
@@ -19,16 +20,7 @@
 
 namespace {
 
-constexpr int kScale = 3;
-constexpr int kMargin = 16;
-constexpr int kGap = 16;
-constexpr int kTextScale = 2;
-constexpr int kPanelPadding = 6;
-
-const QColor kSheet(46, 48, 53);
-const QColor kPanel(0x3a, 0x3d, 0x44);
-const QColor kTitle(0, 255, 255);
-const QColor kCaption(200, 204, 210);
+using namespace GalleryStyle;
 
 QPixmap strip(const char* name)
 {
@@ -42,22 +34,15 @@ QImage grabPanel(const std::function<QWidget*(QWidget& panel)>& build)
     QWidget panel;
     panel.setAutoFillBackground(true);
     QPalette palette = panel.palette();
-    palette.setColor(QPalette::Window, kPanel);
+    palette.setColor(QPalette::Window, kPanelDark);
     panel.setPalette(palette);
     QWidget* focus = build(panel);
     QRect used;
     for (QWidget* child : panel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         used |= child->geometry();
     panel.setFixedSize(used.size() + QSize(2 * kPanelPadding, 2 * kPanelPadding));
-    if (focus) {
-        panel.show();
-        panel.activateWindow();
-        QElapsedTimer waited;
-        waited.start();
-        while (!panel.isActiveWindow() && waited.elapsed() < 2000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        focus->setFocus();
-    }
+    if (focus)
+        focusOnActivePanel(panel, focus);
     return panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
