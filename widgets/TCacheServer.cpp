@@ -1,8 +1,27 @@
 #include "TCacheServer.h"
 
-TCacheServer::~TCacheServer() = default;
+#include <QMutexLocker>
 
-TCachedData* TCacheServer::insert(const QString&, TCachedData* data)
+TCachedData::~TCachedData() = default;
+
+TCacheServer::~TCacheServer()
 {
-    return data;
+    qDeleteAll(m_cache);
+}
+
+TCachedData* TCacheServer::insert(const QString& key, TCachedData* data)
+{
+    if (!data)
+        return nullptr;
+    QMutexLocker locker(&m_lock);
+    TCachedData* taken = m_cache.value(key);
+    if (taken) {
+        delete data;
+    } else {
+        m_cache.insert(key, data);
+        data->cacheKey = QString();
+        taken = data;
+    }
+    ++taken->useCount;
+    return taken;
 }

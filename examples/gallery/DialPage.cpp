@@ -1,6 +1,7 @@
 #include "DialPage.h"
 
 #include "GalleryPage.h"
+#include "GalleryStyle.h"
 
 #include <Artwork.h>
 #include <CDial.h>
@@ -12,10 +13,7 @@
 
 namespace {
 
-constexpr int kPanelPadding = 6;
-
-const QColor kPanelDark(0x3a, 0x3d, 0x44);
-const QColor kPanelLight(0x58, 0x5e, 0x6a);
+using namespace GalleryStyle;
 
 struct Look {
     QString caption;

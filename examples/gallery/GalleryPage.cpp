@@ -1,4 +1,5 @@
 #include "GalleryPage.h"
+#include "GalleryStyle.h"
 
 #include <PixelFont.h>
 
@@ -11,30 +12,12 @@
 
 namespace GalleryPage {
 
-namespace {
-
-constexpr int kScale = 3;
-constexpr int kMargin = 16;
-constexpr int kGap = 16;
-constexpr int kTextScale = 2;
-
-const QColor kSheet(46, 48, 53);
-const QColor kTitle(0, 255, 255);
-const QColor kCaption(200, 204, 210);
-
-} // namespace
+using namespace GalleryStyle;
 
 QImage grab(QWidget& panel, QWidget* focused)
 {
-    if (focused) {
-        panel.show();
-        panel.activateWindow();
-        QElapsedTimer waited;
-        waited.start();
-        while (!panel.isActiveWindow() && waited.elapsed() < 2000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        focused->setFocus();
-    }
+    if (focused)
+        focusOnActivePanel(panel, focused);
     return panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 

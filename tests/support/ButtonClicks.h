@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
+
+// Mouse presses and releases sent straight to a widget as a hand would make them, and the end of a
+// button's pressed look, which its "clickDelay" timer would end later.
+namespace ButtonClicks {
+
+inline void sendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button = Qt::LeftButton,
+                      const QPoint& at = QPoint(4, 4))
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+    QMouseEvent event(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+// Runs the pending end of the pressed look at once (the timer is stepped by hand, not waited for).
+inline void endClickDelay(QWidget* w)
+{
+    auto* timer = w->findChild<QTimer*>(QStringLiteral("clickDelay"));
+    if (timer && timer->isActive()) {
+        timer->stop();
+        QMetaObject::invokeMethod(w, "clickDelayDone");
+    }
+}
+
+// A whole left click, the pressed look's delay included.
+inline void click(QWidget* w)
+{
+    sendMouse(w, QEvent::MouseButtonPress);
+    sendMouse(w, QEvent::MouseButtonRelease);
+    endClickDelay(w);
+}
+
+} // namespace ButtonClicks
