@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -392,9 +393,10 @@ CLibraryFile* PirelIMemAPIQObject::loadImportFile(QString name)
     CSynthMemory* memory = api ? api->synthMemory() : nullptr;
     if (!memory)
         return nullptr;
-    const UserReporter::BusyScope busy;
+    auto busy = std::make_unique<UserReporter::BusyScope>();
     CLibraryFile* library = memory->GetVoiceImportLibrary(name);
     if (!library) {
+        busy.reset();
         UserReporter::instance()->information(topLevelWidget(), captionText(), errorOpeningText());
         return nullptr;
     }

@@ -1,3 +1,4 @@
+#include "DocumentBoxes.h"
 #include "FakeClientServices.h"
 #include "ShippedMemAPITest.h"
 
@@ -54,17 +55,7 @@ protected:
         return count;
     }
     // The information boxes shown so far, as their texts.
-    QStringList informationTexts() const
-    {
-        QStringList texts;
-        for (const RecordingUserReporter::Box& box : reporter.boxes) {
-            if (box.kind == QLatin1String("information")) {
-                EXPECT_EQ(QStringLiteral("PIREL-VORN Editor"), box.caption);
-                texts << box.text;
-            }
-        }
-        return texts;
-    }
+    QStringList informationTexts() const { return documentInformationTexts(reporter); }
     QList<FakeClientServices::Editor> saveCommands(int count) const
     {
         return QList<FakeClientServices::Editor>(count, {DialogsModule::guid, 15});
@@ -406,6 +397,30 @@ TEST_F(DocumentTest, VoiceData_ReachedByCastAndModuleIdentifiersAsPublished)
     EXPECT_EQ(QUuid(QStringLiteral("{CD38DC80-836E-4644-93C8-61FC10C5F9C0}")), DetailDialogsModule::guid);
     EXPECT_EQ(QUuid(QStringLiteral("{6E9FAE4D-0CEE-41E7-9DAE-EB76550B2AA6}")), LFOModule::guid);
     EXPECT_EQ(nullptr, doc()->topLevelWidget());
+}
+
+// ---- The client services the later tests rely on ---------------------------------------------------
+
+TEST_F(DocumentTest, FakeClientServices_HandsBackTheGivenWidgetAndFindsItUntilClosed)
+{
+    QWidget library;
+    QWidget* out = &library;
+    EXPECT_NE(kSuccess, services.CS_openEditor(VoiceLibraryModule::guid, 3, &out, nullptr, true));
+    EXPECT_EQ(nullptr, out);
+    EXPECT_NE(kSuccess, services.CS_isEditorOpened(VoiceLibraryModule::guid, 3, &out));
+
+    services.editorWidgets.insert({VoiceLibraryModule::guid, 3}, &library);
+    EXPECT_EQ(kSuccess, services.CS_openEditor(VoiceLibraryModule::guid, 3, &out, nullptr, true));
+    EXPECT_EQ(&library, out);
+    out = nullptr;
+    EXPECT_EQ(kSuccess, services.CS_isEditorOpened(VoiceLibraryModule::guid, 3, &out));
+    EXPECT_EQ(&library, out);
+    EXPECT_NE(kSuccess, services.CS_isEditorOpened(VoiceLibraryModule::guid, 4, &out));
+    EXPECT_EQ(nullptr, out);
+    EXPECT_EQ((QList<FakeClientServices::Editor>(2, {VoiceLibraryModule::guid, 3})), services.openedEditors);
+
+    services.CS_closeEditor(&library);
+    EXPECT_NE(kSuccess, services.CS_isEditorOpened(VoiceLibraryModule::guid, 3, &out));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "DocumentBoxes.h"
 #include "ShippedMemAPI.h"
 #include "VoiceData.h"
 
@@ -53,17 +54,7 @@ protected:
         EXPECT_TRUE(QFile::copy(source, target));
         return target;
     }
-    QStringList informationTexts() const
-    {
-        QStringList texts;
-        for (const RecordingUserReporter::Box& box : reporter.boxes) {
-            if (box.kind == QLatin1String("information")) {
-                EXPECT_EQ(QStringLiteral("PIREL-VORN Editor"), box.caption);
-                texts << box.text;
-            }
-        }
-        return texts;
-    }
+    QStringList informationTexts() const { return documentInformationTexts(reporter); }
 
     int m_argc = 1;
     char m_name[5] = "test";
@@ -133,6 +124,8 @@ TEST_F(ImportFileTest, LoadImportFile_RefusesOtherFormats)
     EXPECT_EQ(nullptr, core->qobject()->loadImportFile(core->dir().filePath(QStringLiteral("missing.q3v"))));
     EXPECT_EQ(QStringList(5, QStringLiteral("Error opening file")), informationTexts());
     EXPECT_TRUE(reporter.cursorBalanced());
+    // The box of a file that would not open comes after the wait cursor is gone.
+    EXPECT_EQ((QStringList{QStringLiteral("busy"), QStringLiteral("idle")}), reporter.cursorCalls);
     core->qobject()->closeImportFile(nullptr);
 }
 
