@@ -1,5 +1,6 @@
 #pragma once
 
+#include <IPirelVoiceData.h>
 #include <TDocuSaveLoad.h>
 
 #include <QAtomicInt>
@@ -9,7 +10,11 @@
 #include <QObject>
 #include <QString>
 
+class CSimpleNotifier;
+class NativeParamsHelper;
 class PirelIMemAPI;
+class QTimer;
+class QWidget;
 
 // Posted to the Qt-side object to refresh every observer on the GUI thread.
 class NotifyAllMessage : public QEvent {
@@ -21,14 +26,15 @@ public:
     }
 };
 
-// The memory-API object's presence on the GUI thread: the document base of the editor, the bulk
-// requests of the dialogs, the timers and the events that other threads post. Its slots and
+// The memory-API object's presence on the GUI thread: the document base of the editor, the voice
+// data of the add-ons, the bulk requests of the dialogs, the timers and the events that other
+// threads post. Its slots and
 // signals are connected by their signature texts, so their names and argument lists are a
 // contract with the add-ons.
 //
 // The memory-API object clears the pointer to itself before it goes; every slot, event and
 // marshalled call tests it, so nothing reaches a deleted memory-API object.
-class PirelIMemAPIQObject : public QObject, public NS_Utilities::TDocuSaveLoad {
+class PirelIMemAPIQObject : public QObject, public NS_Utilities::TDocuSaveLoad, public IPirelVoiceData {
     Q_OBJECT
 
 public:
@@ -48,8 +54,91 @@ public:
     void DSL_updateDocumentStatus() override;
     QString DSL_hostAppName() override;
 
-    // The edit-buffer dirty flag that dirty(bool) keeps.
-    bool isEditBufferDirty() const;
+    // ---- Voice data: import files -------------------------------------------------------------------
+    CLibraryFile* loadImportFile(QString name) override;
+    void closeImportFile(void* library) override;
+    int copyToMainVoices(void* library, short bank, short voice, short toBank, short toVoice, bool notify) override;
+    QString importBankName(void* library, short bank) override;
+    int importBankType(void* library, short bank) override;
+    QString importVoiceName(void* library, short bank, short voice) override;
+
+    // ---- Voice data: banks, voices, edit buffer, clipboard, monitor ---------------------------------
+    QString bankName(short bank) override;
+    int bankType(short bank) override;
+    QString shortBankName(int a, int b) override;
+    bool isBankEditable(short bank) override;
+    QString nthDisplayBank(short n, short& first, short& second, short& third) override;
+    QString voiceName(short bank, short voice) override;
+    QString voiceNameCategory(short bank, short voice, QString& category) override;
+    bool setVoiceName(short bank, short voice, const QString& name) override;
+    bool initVoice(short bank, short voice) override;
+    bool loadToEditBuffer(short bank, short voice, bool openLibrary) override;
+    bool storeEditBuffer(short bank, short voice) override;
+    void setCompareMode(bool on) override;
+    bool compareMode() override;
+    void setMonitorMode(bool on) override;
+    bool monitorMode() const override;
+    bool copyToClipboard(short bank, short first, short last, void* library) override;
+    bool pasteFromClipboard(short bank, short voice) override;
+    bool moveVoices(short a, short b, short c, short d) override;
+    void monitorImportVoice(void* library, short bank, short voice) override;
+    void monitorVoice(short bank, short voice) override;
+    void monitorEditBuffVoice(short a, short b) override;
+    int getEditBufferVoice(short& bank, short& voice, bool& flag) override;
+    void setCurrDrumKeyChannel(int channel) override;
+    int getCurrDrumKeyChannel() const override;
+
+    // ---- Dirty flags ---------------------------------------------------------------------------------
+    // The edit-buffer flag that dirty(bool) keeps; it is also the document flag of isDocDirty().
+    bool isEditBufferDirty() const override;
+    void setEditBufferDirty(bool isDirty) override;
+    bool isVoiceLibraryDirty() const override;
+    void setVoiceLibraryDirty(bool isDirty) override;
+    bool isDocDirty() const override;
+    void setDocDirty(bool isDirty) override;
+    // Whether anything changed since the document was last saved, opened or made new, or the user
+    // chose not to save it: what the save prompt asks about. A voice load or store clears the
+    // edit-buffer flag but not this one.
+    bool hasUnsavedChanges() const { return m_unsavedChanges.loadAcquire() != 0; }
+
+    bool canPasteFromClipboard(short bank, short voice) override;
+    QString getEditVoiceName() override;
+    void setEditVoiceName(const QString& name, int type) override;
+    int getEditVoiceType(int& type, QString& text) override;
+    void ObserveEditVoiceName() override;
+
+    // ---- The document's name -------------------------------------------------------------------------
+    void setCurrentFileName(const QString& name) override;
+    QString getCurrentFileName() const override;
+
+    bool getVoiceData(short bank, short first, short last, QByteArray& data) override;
+    bool setVoiceData(short bank, short voice, const QByteArray& data) override;
+    void selectPluginBoard(int board, bool flag) override;
+    void initPluginBoardData() override;
+    void setPluginBoardCheck(bool on) override;
+    int NP_editorClosing(const QString& name) override;
+    int NP_setCurrentNativeParamsEditor(const QString& name, QWidget* window) override;
+    bool NP_anyPluginNativeParamsDialogsOpen() override;
+    QWidget* NP_closeAllButOneNativeParamsDialog(const QString& name, bool alsoThisOne,
+                                                 IClientServices* services) override;
+    bool setMonitorVoice(int bank, int voice, void* library, bool force) override;
+    void getMonitorVoice(int& bank, int& voice, void*& library) override;
+    void flush(bool flag) override;
+    void suppressMIDI(bool on) override;
+    QString voiceNameAndCategory(short a, short b, short c, QString& category) override;
+
+    // ---- Documents, not in the interface -------------------------------------------------------------
+    // Asks whether to save unsaved changes before a new document (1) or an open (2). Yes opens the
+    // dialogs' save command, which comes back through fileSave() and then runs the new or open.
+    // Answers 0 when there was nothing to ask.
+    int promptSaveChanges(int item);
+    // The dump transmit interval in milliseconds: the preference, 0 when negative, 30 without
+    // preferences.
+    int getTransmitInterval() const;
+
+    // The workspace and its top-level window, the parent of the document boxes; null without one.
+    QWidget* mainWidget() const;
+    QWidget* topLevelWidget() const;
 
     // Every observer shows the memory again: at once on the GUI thread; from elsewhere through one
     // posted event, however many calls arrive before it is delivered.
@@ -65,7 +154,7 @@ public slots:
     void sendMultiBulk();
     void sendUserVoiceBulk(int entry);
     void bulkTimer();
-    void stopBulkRequest();
+    void stopBulkRequest() override;
     void cancelBulkReceive();
     void onRcvIdentityReply();
     void identityReplyTimeOut();
@@ -109,10 +198,50 @@ signals:
     void identityReplyChecked(int result);
 
 private:
+    // The document-file and save-prompt texts, translated with the default context.
+    static QString captionText();
+    static QString errorOpeningText();
+    static QString errorSavingText();
+
+    // What runs after a save that the save prompt asked for.
+    enum PendingAction { kNoAction = 0, kNewDocument = 1, kOpenPendingFile = 2 };
+
+    // Pending control-surface focus: -1 when none. Guarded by the focus lock.
+    int m_focusElement = -1;
+    int m_focusChannel = -1;
+    int m_focusParameter = -1;
     QAtomicPointer<PirelIMemAPI> m_pMemAPI;
-    // Guards the edit-buffer flag (and the pending control-surface focus).
-    mutable QMutex m_focusLock;
+    // A child of this object; always started single-shot.
+    QTimer* m_pBulkTimer = nullptr;
+    bool m_monitorMode = false;
+    int m_currDrumKeyChannel = 0;
+    // Guarded by the focus lock.
     bool m_editBufferDirty = false;
+    bool m_voiceLibraryDirty = false;
+    // Set by every change from any thread, hence atomic; see hasUnsavedChanges().
+    QAtomicInt m_unsavedChanges;
+    static constexpr int kNameObservers = 10;
+    CSimpleNotifier** m_normalNameObservers = nullptr;
+    CSimpleNotifier** m_drumNameObservers = nullptr;
+    CSimpleNotifier** m_pluginNameObservers = nullptr;
+    QString m_currentFileName;
+    int m_monitorBank = -2;
+    int m_monitorVoice = -1;
+    void* m_monitorLibrary = nullptr;
+    // -1 while no focus event is on its way.
+    QAtomicInt m_pendingFocus{-1};
     // -1 while no notify-all event is on its way.
     QAtomicInt m_pendingNotifyAll{-1};
+    NativeParamsHelper* m_pNativeParams = nullptr;
+    // Guards the pending focus values and the edit-buffer flag.
+    mutable QMutex m_focusLock;
+    int m_suppressMIDICount = 0;
+    int m_bulkInterval = 30;
+    PendingAction m_pendingAction = kNoAction;
+    // The file to open once the save that the prompt asked for is done.
+    QString m_pendingFileName;
+    bool m_compareSwitching = false;
+    // Nothing in this system sets it.
+    bool m_closeEditors = false;
+    int m_lastSendProgress = 0;
 };

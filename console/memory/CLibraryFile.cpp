@@ -382,6 +382,17 @@ int CLibraryFile::GetDirectorySize(int16_t category) const
     return 0;
 }
 
+int CLibraryFile::GetDirectoryEntry(int16_t category) const
+{
+    if (m_pHWPN)
+        return -1;
+    for (int i = 0; i < m_Directory.size(); ++i) {
+        if (m_Directory.at(i).category == category)
+            return i;
+    }
+    return -1;
+}
+
 int CLibraryFile::GetConvertDirectorySize(int16_t category) const
 {
     if (m_pHWPN)

@@ -75,6 +75,9 @@ public:
     // ---- Import ----
     bool OpenLibraryFile2();
     int GetDirectorySize(int16_t category) const;
+    // The index of the directory entry of `category` (what SetVoiceDirectory takes); -1 when the
+    // directory has none.
+    int GetDirectoryEntry(int16_t category) const;
     int GetConvertDirectorySize(int16_t category) const;
     QString GetDirectryName(int16_t category, int16_t voice) const;
     // The voice inside the open image and its entry's block-list index; null (and -1) when the

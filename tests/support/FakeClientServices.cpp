@@ -29,9 +29,14 @@ int32_t FakeClientServices::CS_iUnk(const QUuid&, IUnknown** out)
     return failWithNull(out);
 }
 
-int32_t FakeClientServices::CS_isEditorOpened(const QUuid&, int, QWidget** out)
+int32_t FakeClientServices::CS_isEditorOpened(const QUuid& classId, int instance, QWidget** out)
 {
-    return failWithNull(out);
+    QWidget* widget = openEditors.value({classId, instance}, nullptr);
+    if (!widget)
+        return failWithNull(out);
+    if (out != nullptr)
+        *out = widget;
+    return ResultCodes::kSuccess;
 }
 
 int32_t FakeClientServices::CS_reparent(QWidget*, QWidget*, const QPoint&, bool)
@@ -39,14 +44,28 @@ int32_t FakeClientServices::CS_reparent(QWidget*, QWidget*, const QPoint&, bool)
     return ResultCodes::kFailure;
 }
 
-int32_t FakeClientServices::CS_openEditor(const QUuid&, int, QWidget** out, const QRect*, bool)
+int32_t FakeClientServices::CS_openEditor(const QUuid& classId, int instance, QWidget** out, const QRect*, bool)
 {
-    return failWithNull(out);
+    const Editor editor{classId, instance};
+    openedEditors.append(editor);
+    QWidget* widget = editorWidgets.value(editor, nullptr);
+    if (!widget)
+        return failWithNull(out);
+    openEditors.insert(editor, widget);
+    if (out != nullptr)
+        *out = widget;
+    return ResultCodes::kSuccess;
 }
 
 int32_t FakeClientServices::CS_closeEditor(QWidget* editor)
 {
     closedEditors.append(editor);
+    for (auto it = openEditors.begin(); it != openEditors.end();) {
+        if (editor == nullptr || it.value() == editor)
+            it = openEditors.erase(it);
+        else
+            ++it;
+    }
     return closeEditorResult;
 }
 

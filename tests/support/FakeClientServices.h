@@ -3,13 +3,27 @@
 #include <IClientServices.h>
 
 #include <QList>
+#include <QMap>
+#include <QPair>
+#include <QUuid>
 
-// Client services without a host component: records the windows it is asked to close and answers
-// every other service with the failure code and null results.
+// Client services without a host component: records the editors it is asked to open and the
+// windows it is asked to close, and answers every other service with the failure code and null
+// results. An open hands back the widget the test gave for that editor (null by default); an
+// editor that came back with a widget counts as open until that widget is closed.
 class FakeClientServices : public IClientServices {
 public:
     FakeClientServices() = default;
     virtual ~FakeClientServices() = default;
+
+    using Editor = QPair<QUuid, int>;
+
+    // Editors passed to CS_openEditor as (module, instance), in call order.
+    QList<Editor> openedEditors;
+    // What CS_openEditor hands back per editor; also what CS_isEditorOpened finds once opened.
+    QMap<Editor, QWidget*> editorWidgets;
+    // The editors open now, with their widgets.
+    QMap<Editor, QWidget*> openEditors;
 
     // Windows passed to CS_closeEditor, in call order.
     QList<QWidget*> closedEditors;
