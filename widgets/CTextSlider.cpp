@@ -156,8 +156,11 @@ void CTextSlider::process(const Q_UINT8* data, int operation, Q_UINT32)
              m_pMemAPI->MAPI_getIndParamMax(element, parameter, channel, nullptr));
     --m_silent;
 
-    const int shown = NS_BoundWidget::reportedValue(*this, data, operation);
-    TMemSilentHelper silent(m_silent, operation);
+    // The text slider has no alternative default: that report shows the stored value.
+    const bool alternativeDefault = operation == 4;
+    int shownAs = alternativeDefault ? 0 : operation;
+    const int shown = NS_BoundWidget::reportedValue(*this, data, shownAs);
+    TMemSilentHelper silent(m_silent, alternativeDefault ? operation : shownAs);
     setValue(shown);
 }
 

@@ -492,6 +492,26 @@ TEST_F(TextSliderTest, TextSlider_ReportedValueIsShownNotWritten)
     EXPECT_EQ(announced.last().at(0).toInt(), -7);
 }
 
+TEST_F(TextSliderTest, TextSlider_ReportsShowDefaultOrStoredValue)
+{
+    const uint32_t key = FakeMemAPI::keyOf(kElement, kParameter, kChannel);
+    api.defaults.insert(key, 6);
+    api.altDefaults.insert(key, -12);
+    api.setValue(kElement, kParameter, kChannel, 4);
+    bind();
+    EXPECT_EQ(slider->value(), 4);
+    slider->process(nullptr, 1, 0);
+    EXPECT_EQ(slider->value(), 6);
+    EXPECT_EQ(slider->valueText(), QStringLiteral("0.6"));
+    // A reset to the default is the user's: it is written.
+    EXPECT_EQ(stored(), 6);
+    // The alternative default is not the text slider's: the stored value stays shown.
+    slider->process(nullptr, 4, 0);
+    EXPECT_EQ(slider->value(), 6);
+    slider->process(nullptr, 9, 0);
+    EXPECT_EQ(slider->value(), 6);
+}
+
 TEST_F(TextSliderTest, TextSlider_WithoutMemoryApiTheOwnValueIsAnnounced)
 {
     QSignalSpy announced(slider, &CTextSlider::valueChanged);
