@@ -5,6 +5,7 @@
 #include "Artwork.h"
 #include "DialPage.h"
 #include "FaderPage.h"
+#include "SelectorsPage.h"
 #include "SwitchesPage.h"
 
 #include <QApplication>
@@ -34,7 +35,8 @@ int main(int argc, char* argv[])
     const QString pages = folder.filePath(QStringLiteral("pages"));
     if (!QDir().mkpath(pages) || !NS_Artwork::savePng(dialPage(), pages + QStringLiteral("/dial.png"), &error)
         || !NS_Artwork::savePng(faderPage(), pages + QStringLiteral("/fader.png"), &error)
-        || !NS_Artwork::savePng(switchesPage(), pages + QStringLiteral("/switches.png"), &error)) {
+        || !NS_Artwork::savePng(switchesPage(), pages + QStringLiteral("/switches.png"), &error)
+        || !NS_Artwork::savePng(selectorsPage(), pages + QStringLiteral("/selectors.png"), &error)) {
         std::fprintf(stderr, "gallery: %s\n", qPrintable(error.isEmpty() ? pages : error));
         return 1;
     }
