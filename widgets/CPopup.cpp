@@ -299,20 +299,26 @@ void CPopup::setSelectText(int index, bool useMapping)
     }
 }
 
-void CPopup::process(const Q_UINT8* data, int operation, Q_UINT32 extra)
+bool CPopup::listReportedValue(TMemProxy& proxy, QWidget* widget, const Q_UINT8* data, int operation, int* value)
 {
-    Q_UNUSED(extra);
-    if (!m_pMemAPI || !memAPIReady())
-        return;
+    if (!proxy.m_pMemAPI || !proxy.memAPIReady())
+        return false;
     if (!NS_Utilities::mainThreadRunning()) {
-        MAPI_postObserverEvent(m_pMemAPI, this);
-        return;
+        MAPI_postObserverEvent(proxy.m_pMemAPI, &proxy);
+        return false;
     }
-    setWidgetShowState(this);
+    proxy.setWidgetShowState(widget);
     // The alternative default has no meaning for a list: the stored value is shown.
     int shownOperation = operation == 4 ? 0 : operation;
-    const int value = NS_BoundWidget::reportedValue(*this, data, shownOperation);
+    *value = NS_BoundWidget::reportedValue(proxy, data, shownOperation);
+    return true;
+}
 
+void CPopup::process(const Q_UINT8* data, int operation, Q_UINT32)
+{
+    int value = 0;
+    if (!listReportedValue(*this, this, data, operation, &value))
+        return;
     TMemSilentHelper silent(m_silent, operation);
     double stored = 0, lowest = 0, highest = 0;
     bool ok = true;

@@ -88,6 +88,9 @@ public:
     void updateErasePixmap(QPixmap* picture);
     void repaintScreenPrimitive(QPainter& painter);
     void drawAll(QPainter* painter);
+    // What a report shows a list selector: the stored value also for the alternative default.
+    // False where the report stops (unbound, or re-posted from another thread).
+    static bool listReportedValue(TMemProxy& proxy, QWidget* widget, const Q_UINT8* data, int operation, int* value);
     // The face picture built last.
     QPixmap facePicture() const { return m_popupFace; }
 

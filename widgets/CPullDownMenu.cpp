@@ -1,10 +1,8 @@
 #include "CPullDownMenu.h"
 
 #include "CMenuObject.h"
-#include "NS_BoundWidget.h"
+#include "CPopup.h"
 
-#include <MAPI_postObserverEvent.h>
-#include <NS_Utilities.h>
 #include <TMemSilentHelper.h>
 #include <WidgetUtilities.h>
 
@@ -76,16 +74,9 @@ void CPullDownMenu::setNumDefaultKind(int kind) { TMemProxy::setNumDefaultKind(k
 
 void CPullDownMenu::process(const Q_UINT8* data, int operation, Q_UINT32)
 {
-    if (!m_pMemAPI || !memAPIReady())
+    int value = 0;
+    if (!CPopup::listReportedValue(*this, this, data, operation, &value))
         return;
-    if (!NS_Utilities::mainThreadRunning()) {
-        MAPI_postObserverEvent(m_pMemAPI, this);
-        return;
-    }
-    setWidgetShowState(this);
-    // The alternative default has no meaning for a list: the stored value is shown.
-    int shownOperation = operation == 4 ? 0 : operation;
-    const int value = NS_BoundWidget::reportedValue(*this, data, shownOperation);
     TMemSilentHelper silent(m_silent, operation);
     const int position = value - d->valueOffset;
     if (position < 0 || position >= d->items.size())

@@ -1,7 +1,5 @@
-#include "BindWidgets.h"
 #include "ButtonClicks.h"
-#include "EditorWindowStub.h"
-#include "FakeMemAPI.h"
+#include "test_popup_binding.h"
 
 #include <CPopup.h>
 #include <CPopupItem.h>
@@ -20,11 +18,6 @@
 #include <functional>
 
 namespace {
-
-constexpr int kElement = 0x40;
-constexpr int kParameter = 7;
-constexpr int kChannel = 3;
-const QString kAddress = QStringLiteral("FEkMixPart/kPartPartMode");
 
 QString numbered(int count, const QString& stem = QStringLiteral("L"))
 {
@@ -50,45 +43,22 @@ public:
     }
 };
 
-// A mode selector of part 3 in an editor window on the double; the parameter runs from
-// `lowest` to lowest + 15.
-class PopupTest : public ::testing::Test {
+// A mode pop-up bound to the part-mode parameter of the test double.
+class PopupTest : public ModeBindingTest {
 protected:
     void SetUp() override
     {
-        IMemAPI::TSingleAddress address;
-        address.element = kElement;
-        address.parameter = kParameter;
-        address.channel = kChannel;
-        api.addresses.insert(kAddress, address);
-        setLowest(0);
-        window.resize(300, 120);
         popup = new CPopup(&window, "mode");
         popup->setGeometry(10, 10, 60, 18);
-        popup->setNamedAddress(kAddress);
+        popup->setNamedAddress(address());
     }
-
-    void setLowest(int lowest) { api.setRange(kElement, kParameter, kChannel, lowest, lowest + 15); }
     void bind()
     {
         popup->ensurePolished();
-        bindWidgets(api, &window, kChannel);
+        ModeBindingTest::bind();
     }
-    void report(int value)
-    {
-        api.setValue(kElement, kParameter, kChannel, value);
-        popup->process(nullptr, 0, 0);
-    }
-    QList<int> written() const
-    {
-        QList<int> values;
-        for (const auto& w : api.writes)
-            values.append(w.value);
-        return values;
-    }
+    void report(int value) { ModeBindingTest::report(*popup, value); }
 
-    FakeMemAPI api;
-    EditorWindowStub window;
     CPopup* popup = nullptr;
 };
 
@@ -163,7 +133,7 @@ TEST_F(PopupTest, Popup_SortedListMapsLabelsToInputPositions)
 TEST_F(PopupTest, Popup_DefaultsAndPastesWriteBackStoredAndCopiesDoNot)
 {
     popup->setLabels(numbered(8));
-    api.setValue(kElement, kParameter, kChannel, 2);
+    store(2);
     bind();
     api.defaults[FakeMemAPI::keyOf(kElement, kParameter, kChannel)] = 5;
     api.altDefaults[FakeMemAPI::keyOf(kElement, kParameter, kChannel)] = 6;
@@ -242,7 +212,7 @@ TEST_F(PopupTest, Popup_ConfirmActionDecidesTheChoice)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CPopup selector(&window, "confirmed");
-        selector.setNamedAddress(kAddress);
+        selector.setNamedAddress(address());
         selector.setLabels(numbered(6));
         bindWidgets(api, &selector, kChannel);
         selector.setSelectText(c.initial, false);
@@ -311,7 +281,7 @@ TEST_F(PopupTest, Popup_ForcedRecreationRefetchesAndAnnouncesTheSelectionAgain)
 {
     api.stringLists.insert(2, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     popup->setTableId(2);
-    api.setValue(kElement, kParameter, kChannel, 99);
+    store(99);
     bind();
     QSignalSpy changed(popup, SIGNAL(selectionChanged(int)));
     api.writes.clear();
@@ -458,7 +428,7 @@ TEST_F(PopupGridTest, PopupGrid_NoSelectionMarksNothingAndSpaceChoosesNothing)
     popup->setGrouping(false);
     popup->setLabels(numbered(5));
     bind();
-    api.setValue(kElement, kParameter, kChannel, 99);
+    store(99);
     popup->setSelectText(-1, false);
     CPopupItem* item = open();
     for (int i = 0; i < 5; ++i)

@@ -1,7 +1,5 @@
-#include "BindWidgets.h"
 #include "ButtonClicks.h"
-#include "EditorWindowStub.h"
-#include "FakeMemAPI.h"
+#include "test_popup_binding.h"
 
 #include <CMenuObject.h>
 #include <CPullDownMenu.h>
@@ -10,16 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
-
-constexpr int kElement = 0x40;
-constexpr int kParameter = 7;
-constexpr int kChannel = 3;
-const QString kAddress = QStringLiteral("FEkMixPart/kPartPartMode");
 
 // Rows of 16x16 pixels in colours that tell the rows apart.
 QPixmap strip(int rows)
@@ -64,39 +58,28 @@ QAction* entry(const CPullDownMenu& pulldown, int id)
     return nullptr;
 }
 
-class PullDownTest : public ::testing::Test {
+// Counts the left-button releases that reach a widget.
+struct ReleaseCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            ++count;
+        return false;
+    }
+};
+
+class PullDownTest : public ModeBindingTest {
 protected:
     void SetUp() override
     {
-        IMemAPI::TSingleAddress address;
-        address.element = kElement;
-        address.parameter = kParameter;
-        address.channel = kChannel;
-        api.addresses.insert(kAddress, address);
-        setLowest(0);
-        window.resize(300, 120);
         pulldown = new CPullDownMenu(&window, "mode");
         pulldown->setGeometry(10, 10, 80, 18);
-        pulldown->setNamedAddress(kAddress);
+        pulldown->setNamedAddress(address());
     }
+    void report(int value) { ModeBindingTest::report(*pulldown, value); }
 
-    void setLowest(int lowest) { api.setRange(kElement, kParameter, kChannel, lowest, lowest + 4); }
-    void bind() { bindWidgets(api, &window, kChannel); }
-    void report(int value)
-    {
-        api.setValue(kElement, kParameter, kChannel, value);
-        pulldown->process(nullptr, 0, 0);
-    }
-    QList<int> written() const
-    {
-        QList<int> values;
-        for (const auto& w : api.writes)
-            values.append(w.value);
-        return values;
-    }
-
-    FakeMemAPI api;
-    EditorWindowStub window;
     CPullDownMenu* pulldown = nullptr;
 };
 
@@ -118,7 +101,7 @@ TEST_F(PullDownTest, PullDown_OffsetShowsIncomingValuesAndChoicesWrite)
 {
     setLowest(5);
     bind();
-    api.setValue(kElement, kParameter, kChannel, 6);
+    store(6);
     pulldown->setMenuItemList(QStringLiteral("a;b;c;d;e"));
     EXPECT_EQ(pulldown->valueOffset(), 5);
     EXPECT_EQ(pulldown->selectedItem(), 1);
@@ -246,10 +229,24 @@ TEST_F(PullDownTest, PullDown_MenuOpensUnderTheLabelAndAReleaseOutsideLeavesItOp
     EXPECT_EQ(menu->owner(), pulldown);
     EXPECT_EQ(menu->pos(), pulldown->mapToGlobal(QPoint(0, pulldown->height() - 1)));
 
+    ReleaseCounter releases;
+    pulldown->installEventFilter(&releases);
     ButtonClicks::sendMouse(menu, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(-5, -5));
     EXPECT_TRUE(menu->isVisible());
     menu->close();
     EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(releases.count, 1) << "the owner hears the release as the menu goes";
+
+    // With the focus rectangle on, Space on the focused label opens the menu; other keys do nothing.
+    pulldown->setEnableFocusRect(true);
+    window.activateWindow();
+    pulldown->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pulldown->hasFocus(); }));
+    QTest::keyClick(pulldown, Qt::Key_A);
+    EXPECT_FALSE(menu->isVisible());
+    QTest::keyClick(pulldown, Qt::Key_Space);
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
 }
 
 } // namespace
