@@ -100,8 +100,11 @@ CPopupLabel* CPopupItem::createLabel(const QSize& size, const QString& text)
     cell->ensurePolished();
     cell->setFixedSize(size);
     if (m_selector) {
+        // Only family, size, weight and slant carry over; a font sized in pixels keeps its pixels.
         const QFont source = m_selector->font();
-        QFont font(source.family(), source.pointSize(), source.weight(), source.italic());
+        QFont font(source.family(), std::max(source.pointSize(), 1), source.weight(), source.italic());
+        if (source.pointSize() <= 0)
+            font.setPixelSize(source.pixelSize());
         cell->setFont(font);
     }
     cell->setText(text);
