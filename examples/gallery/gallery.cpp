@@ -5,6 +5,7 @@
 #include "Artwork.h"
 #include "DialPage.h"
 #include "FaderPage.h"
+#include "LabelsPage.h"
 #include "TextSliderPage.h"
 #include "SwitchesPage.h"
 
@@ -36,7 +37,8 @@ int main(int argc, char* argv[])
     if (!QDir().mkpath(pages) || !NS_Artwork::savePng(dialPage(), pages + QStringLiteral("/dial.png"), &error)
         || !NS_Artwork::savePng(faderPage(), pages + QStringLiteral("/fader.png"), &error)
         || !NS_Artwork::savePng(switchesPage(), pages + QStringLiteral("/switches.png"), &error)
-        || !NS_Artwork::savePng(textSliderPage(), pages + QStringLiteral("/textslider.png"), &error)) {
+        || !NS_Artwork::savePng(textSliderPage(), pages + QStringLiteral("/textslider.png"), &error)
+        || !NS_Artwork::savePng(labelsPage(), pages + QStringLiteral("/labels.png"), &error)) {
         std::fprintf(stderr, "gallery: %s\n", qPrintable(error.isEmpty() ? pages : error));
         return 1;
     }
