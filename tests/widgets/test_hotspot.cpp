@@ -81,6 +81,8 @@ TEST_F(HotspotLabel, Hotspot_SpaceAndReturnClickOnlyWithFocusColourAndFocus)
     QTest::keyClick(label, Qt::Key_Space);
     EXPECT_EQ(clicked.count(), 0) << "no focus colour";
     label->setFocusColor(Qt::red);
+    QTest::keyClick(label, Qt::Key_Return);
+    EXPECT_EQ(clicked.count(), 0) << "no focus";
     label->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return label->hasFocus(); }));
     QTest::keyClick(label, Qt::Key_Space);

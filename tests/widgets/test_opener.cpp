@@ -56,6 +56,7 @@ TEST_F(Opener, Opener_DoubleClickOpensTheEditorOnTheBindingsChannel)
 {
     auto* opener = new EditorOpener(label, &binding, kEditor, kInstance, -1, 10);
     EXPECT_EQ(opener->parent(), label);
+
     showActive();
     QTest::mouseDClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
     ASSERT_EQ(services.openedEditors.size(), 1);
@@ -64,6 +65,10 @@ TEST_F(Opener, Opener_DoubleClickOpensTheEditorOnTheBindingsChannel)
     EXPECT_EQ(editor.channel(), 5 + 10);
     EXPECT_TRUE(editor.isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return editor.hasFocus() || QApplication::focusWidget() == &editor; }));
+    // The connection by signature text with the state took; the plain signal stayed unconnected.
+    EXPECT_TRUE(QObject::disconnect(label, SIGNAL(hotspotDoubleClicked(ButtonState)), opener,
+                                    SLOT(openAnEditor(ButtonState))));
+    EXPECT_FALSE(QObject::disconnect(label, SIGNAL(hotspotDoubleClicked()), opener, SLOT(openAnEditor())));
 }
 
 TEST_F(Opener, Opener_RequiredStateMustMatch)
