@@ -5,6 +5,7 @@
 #include "Artwork.h"
 #include "DialPage.h"
 #include "FaderPage.h"
+#include "LabelsPage.h"
 #include "SelectorsPage.h"
 #include "SwitchesPage.h"
 #include "TextSliderPage.h"
@@ -38,7 +39,8 @@ int main(int argc, char* argv[])
         || !NS_Artwork::savePng(faderPage(), pages + QStringLiteral("/fader.png"), &error)
         || !NS_Artwork::savePng(switchesPage(), pages + QStringLiteral("/switches.png"), &error)
         || !NS_Artwork::savePng(textSliderPage(), pages + QStringLiteral("/textslider.png"), &error)
-        || !NS_Artwork::savePng(selectorsPage(), pages + QStringLiteral("/selectors.png"), &error)) {
+        || !NS_Artwork::savePng(selectorsPage(), pages + QStringLiteral("/selectors.png"), &error)
+        || !NS_Artwork::savePng(labelsPage(), pages + QStringLiteral("/labels.png"), &error)) {
         std::fprintf(stderr, "gallery: %s\n", qPrintable(error.isEmpty() ? pages : error));
         return 1;
     }
