@@ -1,6 +1,7 @@
 #include "FakeClientServices.h"
 #include "ShippedMemAPITest.h"
 
+#include <CLibraryFile.h>
 #include <EditorModules.h>
 #include <IPirelVoiceData.h>
 
@@ -8,6 +9,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QStringList>
@@ -100,6 +102,29 @@ TEST_F(VoiceLibraryTest, NthDisplayBank_VoiceMemoryBanksAnswerTheirCategoryAndEn
     EXPECT_EQ(0, first);
     EXPECT_EQ(0, second);
     EXPECT_EQ(0, third);
+}
+
+TEST_F(VoiceLibraryTest, VoiceNameAndCategory_FindsTheDisplayBankByItsBankNumbers)
+{
+    int voiceBanks = 0;
+    for (short n = 0; n < 8; ++n) {
+        short category = 0;
+        short msb = 0;
+        short lsb = 0;
+        const QString bank = data()->nthDisplayBank(n, category, msb, lsb);
+        if (!bank.startsWith(QLatin1String("Normal ")))
+            continue;
+        SCOPED_TRACE(bank.toStdString());
+        ++voiceBanks;
+        QString code;
+        QString expectedCode;
+        EXPECT_EQ(data()->voiceNameCategory(category, 1, expectedCode), data()->voiceNameAndCategory(msb, lsb, 1, code));
+        EXPECT_EQ(expectedCode, code);
+    }
+    EXPECT_EQ(3, voiceBanks);
+    QString code = QStringLiteral("stale");
+    EXPECT_EQ(QString(), data()->voiceNameAndCategory(127, 127, 0, code));
+    EXPECT_EQ(QString(), code);
 }
 
 TEST_F(VoiceLibraryTest, VoiceNames_ReadAndRenamed)
@@ -376,6 +401,31 @@ TEST_F(ClipboardTest, CopyAndPaste_WithinAndAcrossBanks)
         EXPECT_EQ(QStringLiteral("Second"), nameAndCategory(target.bank, short(target.voice + 1)));
     }
     EXPECT_TRUE(lib()->hasUnsavedChanges());
+}
+
+// The library's voices reach the clipboard while the main voices keep their own.
+TEST_F(ClipboardTest, CopyFromImportLibrary_LeavesTheMainVoicesAsTheyWere)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString original = nameAndCategory(kUser1, 4);
+    rename(kUser1, 4, "FromLib");
+    const QString path = folder.filePath(QStringLiteral("import.q3v"));
+    ASSERT_TRUE(CLibraryFile(core->voice(), path).LibrarySaveAs());
+    rename(kUser1, 4, original.toLatin1().constData());
+    CLibraryFile* library = lib()->loadImportFile(path);
+    ASSERT_NE(nullptr, library);
+
+    ASSERT_TRUE(data()->copyToClipboard(kUser1, 4, 4, library));
+    EXPECT_EQ(original, nameAndCategory(kUser1, 4));
+    ASSERT_TRUE(data()->pasteFromClipboard(kUser2, 0));
+    EXPECT_EQ(QStringLiteral("FromLib"), nameAndCategory(kUser2, 0));
+
+    // A copy that puts nothing on the clipboard says so.
+    QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(data()->copyToClipboard(kUser1, 500, 500, library));
+    EXPECT_TRUE(clipboardBytes().isEmpty());
+    lib()->closeImportFile(library);
 }
 
 TEST_F(ClipboardTest, Paste_RefusedIntoReadOnlyBanksAndWithoutVoices)
