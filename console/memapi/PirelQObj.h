@@ -26,6 +26,32 @@ public:
     }
 };
 
+// Starts a timer of the Qt-side object on the GUI thread, single-shot.
+class PirelQObjTimerStartEvent : public QEvent {
+public:
+    static constexpr QEvent::Type kType = QEvent::Type(5003);
+    PirelQObjTimerStartEvent(QTimer* t, int milliseconds)
+        : QEvent(kType)
+        , timer(t)
+        , ms(milliseconds)
+    {
+    }
+    QTimer* timer;
+    int ms;
+};
+
+// Stops a timer of the Qt-side object on the GUI thread.
+class PirelQObjTimerStopEvent : public QEvent {
+public:
+    static constexpr QEvent::Type kType = QEvent::Type(5005);
+    explicit PirelQObjTimerStopEvent(QTimer* t)
+        : QEvent(kType)
+        , timer(t)
+    {
+    }
+    QTimer* timer;
+};
+
 // The memory-API object's presence on the GUI thread: the document base of the editor, the voice
 // data of the add-ons, the bulk requests of the dialogs, the timers and the events that other
 // threads post. Its slots and
@@ -66,6 +92,9 @@ public:
     QString bankName(short bank) override;
     int bankType(short bank) override;
     QString shortBankName(int a, int b) override;
+    // The bank-table identifier of the part's bank; 0 without memory image or when none. The part
+    // mixer calls it through a cast to this class.
+    int bankTableID(int bank);
     bool isBankEditable(short bank) override;
     QString nthDisplayBank(short n, short& first, short& second, short& third) override;
     QString voiceName(short bank, short voice) override;
@@ -100,6 +129,8 @@ public:
     // chose not to save it: what the save prompt asks about. A voice load or store clears the
     // edit-buffer flag but not this one.
     bool hasUnsavedChanges() const { return m_unsavedChanges.loadAcquire() != 0; }
+    // A voice of the library was changed: the save prompt must ask.
+    void markUnsavedChanges() { m_unsavedChanges.storeRelease(1); }
 
     bool canPasteFromClipboard(short bank, short voice) override;
     QString getEditVoiceName() override;
@@ -143,6 +174,13 @@ public:
     // Every observer shows the memory again: at once on the GUI thread; from elsewhere through one
     // posted event, however many calls arrive before it is delivered.
     void NotifyAll();
+
+    // Starts `timer` single-shot with `ms` milliseconds, or stops it when active; from any thread
+    // (other threads post the change to the GUI thread). Nothing for a null timer.
+    void startTimer(QTimer* timer, int ms);
+    void stopTimer(QTimer* timer);
+    // The bulk timer, for those who watch the pacing.
+    QTimer* bulkTimerObject() const { return m_pBulkTimer; }
 
 protected:
     void customEvent(QEvent* event) override;
@@ -202,6 +240,22 @@ private:
     static QString captionText();
     static QString errorOpeningText();
     static QString errorSavingText();
+    // Closes the open editors of the voice type the edit buffer held before, when it changed.
+    void CloseUnwantedEditorWindows();
+    // The edit buffer's voice type: the template of the category its record names; -1 when none.
+    int editBufferVoiceType() const;
+    // The name observers of a voice type (1 drum, 2 plug-in, else normal); null before they exist.
+    CSimpleNotifier** nameObservers(int type) const;
+    // The name the ten observers hold, up to the first zero.
+    static QString nameFromObservers(CSimpleNotifier* const* observers);
+    void voiceNameChangedImpl(int type);
+    // Puts the clipboard data of those voices on the clipboard; false without clipboard or data.
+    bool copyToClipboardImpl(short bank, short first, short last);
+    // The voices on the clipboard; empty when it holds none.
+    static QByteArray clipboardVoices();
+    // Reads the bulk interval again and starts the bulk timer with it.
+    void startBulkPacing();
+    static constexpr const char* kVoiceMimeType = "application/x-zantor-pirel-editor-2";
 
     // What runs after a save that the save prompt asked for.
     enum PendingAction { kNoAction = 0, kNewDocument = 1, kOpenPendingFile = 2 };

@@ -125,6 +125,13 @@ public:
     void resetVoiceParameterData();
     void deleteVoiceParameterData();
 
+    // ---- Compare mode and the edit buffer's voice type ----
+    bool IsCompareMode() const { return m_CompareMode; }
+    void SetCompareMode(bool on) { m_CompareMode = on; }
+    // The edit buffer's voice type when the editors were last matched to it; -1 before that.
+    int GetLastVoiceType() const { return m_LastVoiceType; }
+    void SetLastVoiceType(int type) { m_LastVoiceType = type; }
+
     // ---- Control surface ----
     void connectRemoteNotifier(QObject* receiver, const char* slot);
     int parseRemoteControl(const void* data, int length, bool unused, uint8_t** touched);
@@ -165,4 +172,6 @@ private:
     IMemAPI* m_pMemAPI = nullptr;
     // The parts' voice parameters while a voice is auditioned elsewhere.
     QByteArray m_VoiceParamBuffer;
+    bool m_CompareMode = false;
+    int m_LastVoiceType = -1;
 };

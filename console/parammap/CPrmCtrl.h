@@ -251,6 +251,8 @@ public:
     // Selects board n (-1 none). Leaving the board state (`flag` clear after it was set) for a
     // board first gives that board's blocks the current images of the map's same blocks.
     void SelectPlugInBoard(int n, bool flag);
+    // Sets the board state without the copies a selection makes.
+    void SetPlugInBoardState(bool on) { m_PlugInBoardState = on ? 1 : 0; }
 
     // ==== Part status, trigger copies and the changed-address queue (CPrmCtrlPartStatus.cpp) ====
     // The multi map keeps here what the instrument does not hold as plain parameters: the parts'
