@@ -214,11 +214,9 @@ public:
         return m_VceMem.GetVoiceMem(category, voice, size);
     }
     const uint8_t* GetInitVoiceData(int16_t category) const { return m_VceMem.GetInitVoiceData(category); }
-    int InitVoice(int16_t category, int16_t voice)
-    {
-        m_VceMem.InitVoiceMem(category, voice);
-        return 1;
-    }
+    // 1 when the voice was reset; 0 for a category without an initial voice or a voice past its
+    // end, so a caller never reports an initialisation that did not happen.
+    int InitVoice(int16_t category, int16_t voice) { return m_VceMem.InitVoiceMem(category, voice); }
 
     // ---- Preset voices ----
     // The preset-voice data file below the module folder into (out of) the voice memory. Storing

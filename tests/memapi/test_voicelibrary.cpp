@@ -151,6 +151,7 @@ TEST_F(VoiceLibraryTest, RenameAndInit_RefusedChangeNothingDoneMarkTheDocumentUn
     EXPECT_FALSE(data()->setVoiceName(kUser1, 500, QStringLiteral("Nowhere")));
     EXPECT_FALSE(lib()->hasUnsavedChanges());
     ASSERT_TRUE(data()->initVoice(kUser1, 3));
+    EXPECT_FALSE(data()->initVoice(kUser1, 500)); // past the bank's end: nothing initialised
     EXPECT_TRUE(lib()->hasUnsavedChanges());
 }
 

@@ -433,7 +433,8 @@ TEST(VoiceMemory, MapForwardsToItsVoiceMemory)
     EXPECT_EQ(map.SetVoiceName(1, 0, QStringLiteral("Lead")), 1);
     EXPECT_EQ(model.vce().GetVoiceName(1, 0), QStringLiteral("Lead"));
     EXPECT_EQ(map.InitVoice(1, 0), 1);
-    EXPECT_EQ(map.InitVoice(2, 0), 1); // answers 1 even where nothing is initialised
+    EXPECT_EQ(map.InitVoice(2, 0), 0); // nothing to initialise it from: not reported as done
+    EXPECT_EQ(map.InitVoice(1, 500), 0); // past the category's end
     EXPECT_EQ(model.vce().GetVoiceName(1, 0), QStringLiteral("Init  1"));
 
     int16_t bank = 5;
