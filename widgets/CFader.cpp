@@ -135,12 +135,9 @@ int CFader::valueFromPosition(int position) const
 
 void CFader::connectMemAPI()
 {
-    if (!m_connected || !m_pMemAPI)
-        return;
+    // Registering reports nothing back, but nothing set on the way may be written back either.
     ++m_silent;
-    uint32_t key = 0;
-    if (makeObserverKey(element, parameter, channel, &key))
-        m_pMemAPI->MAPI_registerObserver(this, key, nullptr);
+    TMemProxy::connectMemAPI();
     --m_silent;
 }
 

@@ -83,15 +83,6 @@ void COnOffButton::disconnectAutomaticObserver()
 
 // ---- The binding ---------------------------------------------------------------------------------
 
-void COnOffButton::connectMemAPI()
-{
-    if (!m_pMemAPI || !m_connected || !memAPIReady())
-        return;
-    uint32_t key = 0;
-    if (makeObserverKey(element, parameter, channel, &key))
-        m_pMemAPI->MAPI_registerObserver(this, key, nullptr);
-}
-
 void COnOffButton::disconnectMemAPI()
 {
     if (m_pMemAPI && m_connected && memAPIReady())

@@ -54,7 +54,6 @@ public:
     void disconnectAutomaticObserver();
 
     // ---- The binding -------------------------------------------------------------------------------
-    void connectMemAPI() override;
     void disconnectMemAPI() override;
     QString namedAddress() const override;
     bool isUndoEnable() const override;

@@ -125,12 +125,9 @@ void* CTextSlider::qt_cast(const char* className)
 
 void CTextSlider::connectMemAPI()
 {
-    if (!m_connected || !m_pMemAPI)
-        return;
+    // Registering reports nothing back, but nothing set on the way may be written back either.
     ++m_silent;
-    uint32_t key = 0;
-    if (makeObserverKey(element, parameter, channel, &key))
-        m_pMemAPI->MAPI_registerObserver(this, key, nullptr);
+    TMemProxy::connectMemAPI();
     --m_silent;
 }
 
