@@ -228,7 +228,9 @@ void PirelIMemAPI::Destroy_PirelIMemAPI()
     if (m_pRecallLogic) {
         RecallLogic* logic = m_pRecallLogic;
         m_pRecallLogic = nullptr;
-        logic->cancel();
+        // Ends a running recall and lets its waiting caller go; the logic's events, still to
+        // come on the GUI thread, no longer reach this object.
+        logic->detach();
         disposeOf(logic);
     }
 

@@ -237,9 +237,10 @@ int32_t PirelIMemAPI::MAPI_totalRecall(void*, bool upload, unsigned features, IM
         IPrefsQuery* prefs = MAPI_prefs();
         const int interval =
             prefs ? prefs->getProperty(IPrefsQuery::kDumpTransmitInterval).toInt() : kDefaultRecallInterval;
-        // The recall may wait for its end on the GUI thread: no lock is held across it.
-        if (m_pRecallLogic && m_pRecallLogic->recall(features, this, upload, handler, interval))
-            result = kSuccess;
+        // A caller off the GUI thread waits here for the recall's end, while the GUI thread runs
+        // it: no lock is held across it.
+        if (m_pRecallLogic)
+            result = m_pRecallLogic->recall(features, this, upload, handler, interval);
     } else if (handler) {
         const QString text = QCoreApplication::translate("@default", "PIREL-VORN Editor")
             + QCoreApplication::translate("PirelIMemAPI", " ports are not setup!");

@@ -1143,6 +1143,9 @@ void PirelIMemAPIQObject::customEvent(QEvent* event)
         startTimer(start->timer, start->ms);
     } else if (event->type() == PirelQObjTimerStopEvent::kType) {
         stopTimer(static_cast<PirelQObjTimerStopEvent*>(event)->timer);
+    } else if (event->type() == RecallCompleted::kType) {
+        const auto* done = static_cast<RecallCompleted*>(event);
+        OnRecallComplete(done->upload, done->otherDataReceived, done->currentVoiceReceived);
     }
 }
 
@@ -1160,5 +1163,19 @@ void PirelIMemAPIQObject::voiceNameChangedNormal(int) { voiceNameChangedImpl(0);
 void PirelIMemAPIQObject::voiceNameChangedDrum(int) { voiceNameChangedImpl(1); }
 void PirelIMemAPIQObject::voiceNameChangedPlugin(int) { voiceNameChangedImpl(2); }
 void PirelIMemAPIQObject::updateRemote() {}
-void PirelIMemAPIQObject::OnRecallComplete(bool, bool, bool) {}
+
+// A recall that brought data from the instrument leaves the document modified; an upload leaves it
+// as the instrument now holds it.
+void PirelIMemAPIQObject::OnRecallComplete(bool upload, bool otherDataReceived, bool currentVoiceReceived)
+{
+    if (!memAPI())
+        return;
+    if (!NS_Utilities::mainThreadRunning()) {
+        QCoreApplication::postEvent(this, new RecallCompleted(upload, otherDataReceived, currentVoiceReceived));
+        return;
+    }
+    DSL_setDocumentDirty(otherDataReceived || currentVoiceReceived);
+    if (!upload && otherDataReceived)
+        setDocDirty(true);
+}
 void PirelIMemAPIQObject::internalRemoteControlFocusSlot() {}

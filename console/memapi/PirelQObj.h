@@ -52,6 +52,22 @@ public:
     QTimer* timer;
 };
 
+// The end of a total recall reported off the GUI thread, with the three flags of its report.
+class RecallCompleted : public QEvent {
+public:
+    static constexpr QEvent::Type kType = QEvent::Type(3285);
+    RecallCompleted(bool first, bool second, bool third)
+        : QEvent(kType)
+        , upload(first)
+        , otherDataReceived(second)
+        , currentVoiceReceived(third)
+    {
+    }
+    bool upload;
+    bool otherDataReceived;
+    bool currentVoiceReceived;
+};
+
 // The memory-API object's presence on the GUI thread: the document base of the editor, the voice
 // data of the add-ons, the bulk requests of the dialogs, the timers and the events that other
 // threads post. Its slots and

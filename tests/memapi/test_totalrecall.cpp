@@ -1,0 +1,794 @@
+#include "HostFixture.h"
+#include "RecordingProgressHandler.h"
+#include "ShippedMemAPITest.h"
+
+#include <FakePrefsQuery.h>
+#include <ImageValues.h>
+#include <InstrumentPortProxy.h>
+#include <RecallFeatures.h>
+#include <ResultCodes.h>
+#include <SimulatedInstrument.h>
+#include <TotalRecall.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+#include <tuple>
+
+using namespace ResultCodes;
+using ImageValues::voiceOf;
+
+namespace {
+
+const QUuid kPortIn = QUuid::fromString(QStringLiteral("{44444444-0000-4000-8000-000000000001}"));
+const QUuid kPortOut = QUuid::fromString(QStringLiteral("{44444444-0000-4000-8000-000000000002}"));
+
+// The voice-map categories of the two user banks.
+constexpr int16_t kUser1 = 1;
+constexpr int16_t kUser2 = 2;
+constexpr int kVoicesPerBank = 128;
+
+// Long enough for a whole download of both banks under the sanitizers.
+constexpr int kTransferMs = 180000;
+
+// Message kinds by the third byte's high nibble (the low one is the device).
+constexpr uint8_t kDump = 0x00;
+constexpr uint8_t kRequest = 0x20;
+
+uint8_t kindOf(const QByteArray& message)
+{
+    return message.size() > 2 ? uint8_t(message.at(2)) & 0xF0 : 0xFF;
+}
+
+// The first two address bytes of a system-exclusive message: 0E 20 is bank 1's voice header.
+QByteArray addressHead(const QByteArray& message)
+{
+    return message.mid(6, 2);
+}
+
+QByteArray head(uint8_t first, uint8_t second)
+{
+    QByteArray bytes(2, '\0');
+    bytes[0] = char(first);
+    bytes[1] = char(second);
+    return bytes;
+}
+
+// The preset bank's header and footer forms.
+bool namesPresets(const QByteArray& message)
+{
+    return addressHead(message) == head(0x0E, 0x30) || addressHead(message) == head(0x0F, 0x30);
+}
+
+// The address heads in the order they first appear among messages of `kind`.
+QList<QByteArray> headsInOrder(const QList<QByteArray>& messages, uint8_t kind)
+{
+    QList<QByteArray> heads;
+    for (const QByteArray& message : messages) {
+        if (kindOf(message) == kind && !heads.contains(addressHead(message)))
+            heads.append(addressHead(message));
+    }
+    return heads;
+}
+
+// Consecutive reports with the same text shown once: the texts the host showed, in order.
+QStringList textsShown(const QList<RecordingProgressHandler::Progress>& progress)
+{
+    QStringList texts;
+    for (const auto& report : progress) {
+        if (texts.isEmpty() || texts.last() != report.text)
+            texts.append(report.text);
+    }
+    return texts;
+}
+
+// Every report carries 0 and the maximum 100, and the values never go back.
+void expectSteadyProgress(const QList<RecordingProgressHandler::Progress>& progress)
+{
+    int last = 0;
+    for (const auto& report : progress) {
+        EXPECT_EQ(report.reserved, 0);
+        EXPECT_EQ(report.maximum, 100);
+        EXPECT_GE(report.value, last) << report.text.toStdString();
+        last = report.value;
+    }
+}
+
+struct Completion {
+    bool upload;
+    bool otherDataReceived;
+    bool currentVoiceReceived;
+    bool operator==(const Completion& other) const
+    {
+        return std::tie(upload, otherDataReceived, currentVoiceReceived)
+            == std::tie(other.upload, other.otherDataReceived, other.currentVoiceReceived);
+    }
+};
+
+void PrintTo(const Completion& c, std::ostream* os)
+{
+    *os << '(' << c.upload << ',' << c.otherDataReceived << ',' << c.currentVoiceReceived << ')';
+}
+
+// Keeps every recallComplete of a logic, from whichever thread it comes.
+class CompletionRecorder {
+public:
+    explicit CompletionRecorder(RecallLogic* logic)
+    {
+        QObject::connect(
+            logic, &RecallLogic::recallComplete, logic,
+            [this](bool upload, bool other, bool current) {
+                QMutexLocker locker(&m_lock);
+                m_seen.append({upload, other, current});
+            },
+            Qt::DirectConnection);
+    }
+    QList<Completion> seen() const
+    {
+        QMutexLocker locker(&m_lock);
+        return m_seen;
+    }
+
+private:
+    mutable QMutex m_lock;
+    QList<Completion> m_seen;
+};
+
+// A host thread that asks for a recall and blocks until its end.
+class HostCall {
+public:
+    HostCall(IMemAPI* api, bool upload, unsigned mask, IMPClientProgressHandler* handler)
+        : m_api(api)
+        , m_thread([=, this] {
+            m_result = api->MAPI_totalRecall(nullptr, upload, mask, handler, nullptr);
+            m_returned = true;
+        })
+    {
+    }
+    // A caller still blocked (a failed test) is let go, so that the test ends.
+    ~HostCall()
+    {
+        if (!m_returned)
+            m_api->MAPI_cancelRecall();
+        m_thread.join();
+    }
+    bool returned() const { return m_returned; }
+    int32_t result() const { return m_result; }
+
+private:
+    IMemAPI* m_api;
+    std::atomic<int32_t> m_result{1};
+    std::atomic<bool> m_returned{false};
+    std::thread m_thread;
+};
+
+// Counts the recall timer's ticks before the timer reports them, so that a message written
+// during tick n carries n (and one written before the first tick 0).
+class TickCounter : public QObject {
+public:
+    std::atomic<int> ticks{0};
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer)
+            ++ticks;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The instrument's port that also keeps what the editor wrote, with the tick it went out in.
+class WatchedInstrumentPort : public InstrumentPortProxy {
+public:
+    using InstrumentPortProxy::InstrumentPortProxy;
+
+    int write(int length, const void* data) override
+    {
+        {
+            QMutexLocker locker(&m_lock);
+            m_written.append(QByteArray(static_cast<const char*>(data), length));
+            m_writtenInTick.append(ticks ? ticks->ticks.load() : 0);
+        }
+        return InstrumentPortProxy::write(length, data);
+    }
+    QList<QByteArray> written() const
+    {
+        QMutexLocker locker(&m_lock);
+        return m_written;
+    }
+    QList<int> writtenInTick() const
+    {
+        QMutexLocker locker(&m_lock);
+        return m_writtenInTick;
+    }
+
+    TickCounter* ticks = nullptr;
+
+private:
+    mutable QMutex m_lock;
+    QList<QByteArray> m_written;
+    QList<int> m_writtenInTick;
+};
+
+// Runs the GUI thread's event loop until `done` holds; false when `ms` ran out first. The loop
+// runs the recall's timer at its own pace and looks at `done` between events.
+bool waitFor(const std::function<bool()>& done, int ms = kTransferMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    look.start(5);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+} // namespace
+
+// ==== Against the simulated instrument on the shipped data =======================================
+
+class RecallSession : public ShippedMemAPITest {
+protected:
+    void SetUp() override
+    {
+        ShippedMemAPITest::SetUp();
+        instrument = std::make_unique<SimulatedInstrument>();
+        ASSERT_TRUE(instrument->isReady());
+        port = std::make_unique<WatchedInstrumentPort>(*instrument, core->api());
+        port->ticks = &ticks;
+        const QUuid ports[2] = {kPortIn, kPortOut};
+        port->selectPorts(ports, 0);
+        // The fastest pace: one message per turn of the event loop.
+        prefs.setProperty(IPrefsQuery::kDumpTransmitInterval, 0);
+        ASSERT_EQ(kSuccess, api()->MAPI_associate(port.get(), &prefs, 0, nullptr));
+        logic()->timerObject()->installEventFilter(&ticks);
+        instrument->setRecording(true);
+    }
+    void TearDown() override
+    {
+        api()->MAPI_cancelRecall();
+        EXPECT_TRUE(instrument->waitIdle(kTransferMs));
+        api()->MAPI_associate(nullptr, nullptr, 0, nullptr);
+        port.reset();
+    }
+
+    PirelIMemAPI* api() const { return core->api(); }
+    RecallLogic* logic() const { return api()->recallLogic(); }
+
+    // Runs the GUI thread until the recall is over and the instrument has nothing left to say.
+    void settle()
+    {
+        ASSERT_TRUE(waitFor([this] { return !logic()->isRunning(); }));
+        ASSERT_TRUE(instrument->waitIdle(kTransferMs));
+        QCoreApplication::processEvents();
+    }
+
+    void expectBanksEqualTheInstruments()
+    {
+        api()->MAPI_lock(true);
+        for (int16_t category : {kUser1, kUser2}) {
+            for (int16_t v = 0; v < kVoicesPerBank; ++v)
+                ASSERT_EQ(instrument->voice(category, v), voiceOf(core->voice(), category, v)) << category << ' ' << v;
+        }
+        api()->MAPI_lock(false);
+    }
+    QByteArray editorMulti()
+    {
+        api()->MAPI_lock(true);
+        const QByteArray image = ImageValues::multiImage(*core->memory());
+        api()->MAPI_lock(false);
+        return image;
+    }
+    void expectNoPresetTraffic()
+    {
+        for (const QByteArray& message : instrument->received())
+            EXPECT_FALSE(namesPresets(message)) << message.toHex().toStdString();
+    }
+
+    FakePrefsQuery prefs;
+    TickCounter ticks;
+    std::unique_ptr<SimulatedInstrument> instrument;
+    std::unique_ptr<WatchedInstrumentPort> port;
+    RecordingProgressHandler handler;
+};
+
+struct DownloadCase {
+    const char* name;
+    unsigned mask;
+    bool multi;
+    QStringList texts;
+    QList<QByteArray> requested;
+};
+
+class RecallDownload : public RecallSession, public ::testing::WithParamInterface<DownloadCase> {};
+
+TEST_P(RecallDownload, TotalRecall_DownloadLeavesTheEditorsImagesEqualToTheInstruments)
+{
+    const DownloadCase& c = GetParam();
+    ASSERT_TRUE(instrument->changeMulti());
+    instrument->markVoices(kUser1, 41);
+    instrument->markVoices(kUser2, 42);
+    const QByteArray editorMultiBefore = editorMulti();
+    ASSERT_NE(editorMultiBefore, instrument->multiImage());
+    api()->MAPI_lock(true);
+    ASSERT_NE(instrument->voice(kUser2, 5), voiceOf(core->voice(), kUser2, 5));
+    api()->MAPI_lock(false);
+    core->qobject()->setDocDirty(false);
+    core->qobject()->DSL_setDocumentDirty(false);
+    QSignalSpy dirty(core->qobject(), SIGNAL(onDirty(bool)));
+    CompletionRecorder completions(logic());
+
+    EXPECT_EQ(kSuccess, api()->MAPI_totalRecall(nullptr, false, c.mask, &handler, nullptr));
+    settle();
+
+    EXPECT_EQ(editorMulti(), c.multi ? instrument->multiImage() : editorMultiBefore);
+    expectBanksEqualTheInstruments();
+    EXPECT_EQ(headsInOrder(instrument->received(), kRequest), c.requested);
+    expectNoPresetTraffic();
+
+    const QList<RecordingProgressHandler::Progress> progress = handler.progressSnapshot();
+    EXPECT_EQ(textsShown(progress), c.texts);
+    expectSteadyProgress(progress);
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last().value, 100);
+    EXPECT_TRUE(handler.errorSnapshot().isEmpty());
+
+    EXPECT_EQ(completions.seen(), QList<Completion>({{false, true, false}}));
+    EXPECT_TRUE(core->qobject()->DSL_documentDirty());
+    EXPECT_TRUE(core->qobject()->isDocDirty());
+    ASSERT_EQ(dirty.count(), 1);
+    EXPECT_TRUE(dirty.first().first().toBool());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, RecallDownload,
+    ::testing::Values(
+        DownloadCase{"All", 0, true,
+                     {QStringLiteral("Downloading Multi"), QStringLiteral("Downloading Normal User 1 + 2 + Drum User"),
+                      QStringLiteral("Completed download of All")},
+                     {head(0x0E, 0x00), head(0x0E, 0x20), head(0x0E, 0x21)}},
+        DownloadCase{"UserBanks", 0x6, false,
+                     {QStringLiteral("Downloading Normal User 1"), QStringLiteral("Downloading Normal User 2"),
+                      QStringLiteral("Completed download of Normal User 1, Normal User 2")},
+                     {head(0x0E, 0x20), head(0x0E, 0x21)}}),
+    [](const ::testing::TestParamInfo<DownloadCase>& info) { return std::string(info.param.name); });
+
+struct UploadCase {
+    const char* name;
+    unsigned mask;
+    bool multi;
+    QString completion;
+};
+
+class RecallUpload : public RecallSession, public ::testing::WithParamInterface<UploadCase> {};
+
+TEST_P(RecallUpload, TotalRecall_UploadSendsTheEditorsDumpsOneMessagePerTick)
+{
+    const UploadCase& c = GetParam();
+    api()->MAPI_lock(true);
+    core->multi()->SuppressMIDI(true);
+    ASSERT_TRUE(ImageValues::changeMulti(*core->memory()));
+    core->multi()->SuppressMIDI(false);
+    ImageValues::markVoices(*core->memory(), kUser1, 51);
+    ImageValues::markVoices(*core->memory(), kUser2, 52);
+    api()->MAPI_lock(false);
+    const QByteArray instrumentMultiBefore = instrument->multiImage();
+    ASSERT_NE(editorMulti(), instrumentMultiBefore);
+    core->qobject()->DSL_setDocumentDirty(true);
+    CompletionRecorder completions(logic());
+
+    EXPECT_EQ(kSuccess, api()->MAPI_totalRecall(nullptr, true, c.mask, &handler, nullptr));
+    settle();
+
+    // Byte for byte what the editor wrote, and the images agree.
+    const QList<QByteArray> written = port->written();
+    EXPECT_EQ(instrument->received(), written);
+    EXPECT_EQ(instrument->multiImage(), c.multi ? editorMulti() : instrumentMultiBefore);
+    expectBanksEqualTheInstruments();
+    expectNoPresetTraffic();
+
+    // The multi dump first, then the banks in one run: bank 1's voices, then bank 2's.
+    QList<QByteArray> expectedHeads;
+    if (c.multi)
+        expectedHeads << head(0x0E, 0x00) << head(0x0F, 0x00);
+    expectedHeads << head(0x0E, 0x20) << head(0x0F, 0x20) << head(0x0E, 0x21) << head(0x0F, 0x21);
+    QList<QByteArray> frames;
+    for (const QByteArray& head : headsInOrder(written, kDump)) {
+        if (uint8_t(head.at(0)) == 0x0E || uint8_t(head.at(0)) == 0x0F)
+            frames.append(head);
+    }
+    EXPECT_EQ(frames, expectedHeads);
+
+    // One dump message per tick of the recall's timer; only the first leaves before the first tick.
+    const QList<int> inTick = port->writtenInTick();
+    int lastTick = -1;
+    int dumps = 0;
+    for (int i = 0; i < written.size(); ++i) {
+        if (kindOf(written.at(i)) != kDump)
+            continue;
+        ++dumps;
+        ASSERT_GT(inTick.at(i), lastTick) << i;
+        lastTick = inTick.at(i);
+    }
+    EXPECT_GT(dumps, 2 * kVoicesPerBank);
+
+    const QList<RecordingProgressHandler::Progress> progress = handler.progressSnapshot();
+    expectSteadyProgress(progress);
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last().value, 100);
+    EXPECT_EQ(progress.last().text, c.completion);
+    EXPECT_TRUE(handler.errorSnapshot().isEmpty());
+    EXPECT_EQ(completions.seen(), QList<Completion>({{true, false, false}}));
+    // Nothing came from the instrument: the document holds no news.
+    EXPECT_FALSE(core->qobject()->DSL_documentDirty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, RecallUpload,
+    ::testing::Values(UploadCase{"All", 0, true, QStringLiteral("Completed upload of All")},
+                      UploadCase{"MultiAndBanks", 0x7, true,
+                                 QStringLiteral("Completed upload of Multi, Normal User 1, Normal User 2")},
+                      UploadCase{"UserBanks", 0x6, false,
+                                 QStringLiteral("Completed upload of Normal User 1, Normal User 2")}),
+    [](const ::testing::TestParamInfo<UploadCase>& info) { return std::string(info.param.name); });
+
+// The one real-time wait: a download that hears nothing ends after 8000 ms; the host's caller on a
+// thread of its own gets the failure.
+TEST_F(RecallSession, TotalRecall_SilentInstrumentTimesOut)
+{
+    instrument->setSilent(true);
+    CompletionRecorder completions(logic());
+    QElapsedTimer clock;
+    clock.start();
+    {
+        HostCall host(api(), false, 0x1, &handler);
+        ASSERT_TRUE(waitFor([&] { return host.returned(); }, 60000));
+        EXPECT_EQ(host.result(), kFailure);
+    }
+    // A coarse timer may fire up to 5 % early.
+    EXPECT_GE(clock.elapsed(), 7600);
+    const QList<RecordingProgressHandler::Progress> progress = handler.progressSnapshot();
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last().value, 0);
+    EXPECT_EQ(progress.last().maximum, 100);
+    EXPECT_EQ(progress.last().text, QStringLiteral("Receiving timed out!"));
+    const QList<RecordingProgressHandler::Error> errors = handler.errorSnapshot();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.first().reserved, 0);
+    EXPECT_EQ(errors.first().code, 1460);
+    EXPECT_EQ(completions.seen(), QList<Completion>({{false, true, false}}));
+    EXPECT_FALSE(logic()->isRunning());
+}
+
+TEST_F(RecallSession, TotalRecall_SpoiledChecksumReportsItsErrorAndCancels)
+{
+    ASSERT_TRUE(instrument->changeMulti());
+    instrument->spoilChecksum(3);
+    CompletionRecorder completions(logic());
+    {
+        HostCall host(api(), false, 0, &handler);
+        ASSERT_TRUE(waitFor([&] { return host.returned(); }));
+        EXPECT_EQ(host.result(), kFailure);
+    }
+    ASSERT_TRUE(instrument->waitIdle(kTransferMs));
+
+    const QList<RecordingProgressHandler::Progress> progress = handler.progressSnapshot();
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last().value, 0);
+    EXPECT_EQ(progress.last().text, QStringLiteral("Bulk Data Checksum Error!"));
+    const QList<RecordingProgressHandler::Error> errors = handler.errorSnapshot();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.first().code, kFailure);
+    EXPECT_EQ(completions.seen(), QList<Completion>({{false, true, false}}));
+    // Cancelled: the banks were never asked for, and the multi stayed the editor's.
+    EXPECT_EQ(headsInOrder(instrument->received(), kRequest), QList<QByteArray>({head(0x0E, 0x00)}));
+    EXPECT_NE(editorMulti(), instrument->multiImage());
+    EXPECT_FALSE(logic()->isRunning());
+}
+
+// ---- Mask rules ---------------------------------------------------------------------------------
+
+struct UndefinedCase {
+    const char* name;
+    unsigned mask;
+    bool upload;
+    bool fromHostThread;
+    const char* completion;
+};
+
+class RecallUndefined : public RecallSession, public ::testing::WithParamInterface<UndefinedCase> {};
+
+// "Drum User" has no bank in the shipped data, and bits past it name nothing: such a recall counts
+// no feature and completes at once, on any thread.
+TEST_P(RecallUndefined, TotalRecall_OnlyUndefinedFeaturesCompleteAtOnce)
+{
+    const UndefinedCase& c = GetParam();
+    CompletionRecorder completions(logic());
+    if (c.fromHostThread) {
+        HostCall host(api(), c.upload, c.mask, &handler);
+        ASSERT_TRUE(waitFor([&] { return host.returned(); }, 10000));
+        EXPECT_EQ(host.result(), kSuccess);
+    } else {
+        EXPECT_EQ(kSuccess, api()->MAPI_totalRecall(nullptr, c.upload, c.mask, &handler, nullptr));
+    }
+    EXPECT_FALSE(logic()->isRunning());
+    const QList<RecordingProgressHandler::Progress> progress = handler.progressSnapshot();
+    ASSERT_EQ(progress.size(), 1);
+    EXPECT_EQ(progress.first().value, 100);
+    EXPECT_EQ(progress.first().maximum, 100);
+    EXPECT_EQ(progress.first().text, QLatin1String(c.completion));
+    EXPECT_EQ(completions.seen(), QList<Completion>({{c.upload, false, false}}));
+    ASSERT_TRUE(instrument->waitIdle());
+    EXPECT_TRUE(port->written().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, RecallUndefined,
+    ::testing::Values(UndefinedCase{"DrumUserDownload", 0x8, false, false, "Completed download of "},
+                      UndefinedCase{"DrumUserUpload", 0x8, true, false, "Completed upload of "},
+                      UndefinedCase{"UnknownBitsOnHostThread", 0xF0, false, true, "Completed download of "},
+                      UndefinedCase{"DrumUserUploadOnHostThread", 0x8, true, true, "Completed upload of "}),
+    [](const ::testing::TestParamInfo<UndefinedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RecallSession, TotalRecall_SecondRecallCancelsTheFirst)
+{
+    instrument->setSilent(true);
+    CompletionRecorder completions(logic());
+    RecordingProgressHandler second;
+    EXPECT_EQ(kSuccess, api()->MAPI_totalRecall(nullptr, false, 0x1, &handler, nullptr));
+    ASSERT_TRUE(logic()->isRunning());
+    EXPECT_EQ(kSuccess, api()->MAPI_totalRecall(nullptr, true, 0x1, &second, nullptr));
+    // The first ended before the second started.
+    EXPECT_EQ(completions.seen(), QList<Completion>({{false, true, false}}));
+    settle();
+
+    EXPECT_EQ(completions.seen(), QList<Completion>({{false, true, false}, {true, false, false}}));
+    for (const auto& report : handler.progressSnapshot())
+        EXPECT_FALSE(report.text.startsWith(QLatin1String("Completed"))) << report.text.toStdString();
+    ASSERT_FALSE(second.progressSnapshot().isEmpty());
+    EXPECT_EQ(second.progressSnapshot().last().text, QStringLiteral("Completed upload of Multi"));
+    EXPECT_EQ(instrument->multiImage(), editorMulti());
+}
+
+// A host caller blocked on its recall gets "aborted" whatever ends it early.
+TEST_F(RecallSession, TotalRecall_WaitingCallerGetsAbortedWhenCancelled)
+{
+    instrument->setSilent(true);
+    const std::function<void()> enders[] = {
+        [this] { EXPECT_EQ(kSuccess, api()->MAPI_cancelRecall()); },
+        [this] { EXPECT_EQ(kSuccess, api()->MAPI_totalRecall(nullptr, false, 0x8, nullptr, nullptr)); },
+    };
+    for (const auto& end : enders) {
+        HostCall host(api(), false, 0x1, &handler);
+        ASSERT_TRUE(waitFor([&] { return logic()->isRunning() || host.returned(); }, 10000));
+        ASSERT_FALSE(host.returned());
+        end();
+        ASSERT_TRUE(waitFor([&] { return host.returned(); }, 10000));
+        EXPECT_EQ(host.result(), kAborted);
+    }
+    // Nothing was running any more: cancelling again answers the same.
+    EXPECT_EQ(kSuccess, api()->MAPI_cancelRecall());
+}
+
+// The host may cancel from inside a progress report: nothing of the recall is locked then.
+TEST_F(RecallSession, TotalRecall_HandlerMayCancelFromItsReport)
+{
+    class CancellingHandler : public RecordingProgressHandler {
+    public:
+        IMemAPI* api = nullptr;
+        int32_t ReportProgress(int32_t reserved, int32_t value, int32_t maximum, const uint16_t* text) override
+        {
+            RecordingProgressHandler::ReportProgress(reserved, value, maximum, text);
+            return api->MAPI_cancelRecall();
+        }
+    } cancelling;
+    cancelling.api = api();
+    CompletionRecorder completions(logic());
+    EXPECT_EQ(kSuccess, api()->MAPI_totalRecall(nullptr, true, 0x1, &cancelling, nullptr));
+    settle();
+    EXPECT_EQ(cancelling.progressSnapshot().size(), 1);
+    EXPECT_EQ(completions.seen(), QList<Completion>({{true, false, false}}));
+}
+
+TEST_F(RecallSession, TotalRecall_FeatureSetNamesTheRecallableFeatures)
+{
+    uint32_t first = 0;
+    uint16_t* names = nullptr;
+    uint32_t third = 7;
+    bool flag = true;
+    uint32_t preferred = 0;
+    EXPECT_EQ(kSuccess, api()->MAPI_recallFeatureSet(&first, &names, &third, &flag, &preferred));
+    EXPECT_EQ(first, 0xFFFFFFFFu);
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(names)),
+              QStringLiteral("All;Multi;Normal User 1;Normal User 2;Drum User"));
+    std::free(names);
+    EXPECT_EQ(third, 0u);
+    EXPECT_FALSE(flag);
+    EXPECT_EQ(preferred, 1u);
+
+    // Built once from the voice map: a feature per bulk-out category, none for the drum bank.
+    for (const char* name : {"Multi", "Current", "Normal User 1", "Normal User 2", "Normal User 1 + 2 + Drum User",
+                             "multiple_header", "multiple_footer", "multiple_includefeature"})
+        EXPECT_NE(logic()->find_feature(name), nullptr) << name;
+    EXPECT_EQ(logic()->find_feature("Drum User"), nullptr);
+    EXPECT_EQ(logic()->find_feature("Preset 1"), nullptr);
+    EXPECT_EQ(logic()->find_feature(nullptr), nullptr);
+    auto* both = dynamic_cast<recall_voice_bank*>(logic()->find_feature("Normal User 1 + 2 + Drum User"));
+    ASSERT_NE(both, nullptr);
+    EXPECT_EQ(both->bank(), 2);
+}
+
+// ---- The multiple-bulk framing --------------------------------------------------------------------
+
+// The shipped data with the voice map's multiple-bulk control: entry 0 frames a multiple bulk.
+class RecallFraming : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(data.isValid());
+        const QDir shipped(QStringLiteral(VORN_DATA_DIR));
+        QDirIterator files(shipped.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString source = files.next();
+            const QString target = data.filePath(shipped.relativeFilePath(source));
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
+            ASSERT_TRUE(QFile::copy(source, target));
+        }
+        QFile voices(data.filePath(QStringLiteral("WQEditor/PIREL-VORN/PIREL-VORN(Voice)/PIREL-VORN.tpm")));
+        ASSERT_TRUE(voices.open(QIODevice::Append));
+        voices.write(crlf("\n[multiple_bulk_control]\nWaitTime=10\n"
+                          "header0=0,0E7F00,0E7F00,0E7F00,0\nfooter0=0,0F7F00,0F7F00,0F7F00,0\n"));
+        voices.close();
+        core = std::make_unique<ShippedMemAPI>(data.path());
+        ASSERT_TRUE(core->ready());
+        const QUuid ports[2] = {kPortIn, kPortOut};
+        core->port.selectPorts(ports, 0);
+        prefs.setProperty(IPrefsQuery::kDumpTransmitInterval, 0);
+        ASSERT_EQ(kSuccess, core->api()->MAPI_associate(&core->port, &prefs, 0, nullptr));
+    }
+
+    int m_argc = 1;
+    char m_name[5] = "test";
+    char* m_argv[2] = {m_name, nullptr};
+    QApplication app{m_argc, m_argv};
+    QTemporaryDir data;
+    FakePrefsQuery prefs;
+    std::unique_ptr<ShippedMemAPI> core;
+};
+
+TEST_F(RecallFraming, TotalRecall_UploadWrapsTheBanksInOneMultipleBulk)
+{
+    RecordingProgressHandler handler;
+    EXPECT_EQ(kSuccess, core->api()->MAPI_totalRecall(nullptr, true, 0x6, &handler, nullptr));
+    ASSERT_TRUE(waitFor([&] { return !core->api()->recallLogic()->isRunning(); }));
+
+    QList<QByteArray> heads;
+    for (const QByteArray& message : core->port.written) {
+        if (kindOf(message) == kDump)
+            heads.append(message.mid(6, 3));
+    }
+    ASSERT_FALSE(heads.isEmpty());
+    EXPECT_EQ(heads.first(), QByteArray::fromHex("0E7F00"));
+    EXPECT_EQ(heads.last(), QByteArray::fromHex("0F7F00"));
+    EXPECT_EQ(heads.count(QByteArray::fromHex("0E7F00")), 1);
+    EXPECT_EQ(heads.count(QByteArray::fromHex("0F7F00")), 1);
+    // Between them every voice of bank 1, then every voice of bank 2.
+    const qsizetype firstOfBank2 = heads.indexOf(QByteArray::fromHex("0E2100"));
+    EXPECT_LT(heads.lastIndexOf(QByteArray::fromHex("0F207F")), firstOfBank2);
+    EXPECT_GT(heads.indexOf(QByteArray::fromHex("0E2000")), 0);
+    EXPECT_LT(heads.indexOf(QByteArray::fromHex("0F217F")), heads.size() - 1);
+    EXPECT_EQ(handler.progressSnapshot().last().text,
+              QStringLiteral("Completed upload of Normal User 1, Normal User 2"));
+}
+
+// ==== On the small maps of the library-file fixture ================================================
+
+namespace {
+
+class RecallOnSmallMaps : public HostMemAPITest {
+protected:
+    void SetUp() override
+    {
+        HostMemAPITest::SetUp();
+        const QUuid ports[2] = {kToneIn, kToneOut};
+        tone.selectPorts(ports, 0);
+        ASSERT_EQ(kSuccess, api->MAPI_associate(&tone, nullptr, 0, nullptr));
+    }
+};
+
+} // namespace
+
+// The fixture's multi map has no dump to send: the send queues nothing and never reports its end,
+// so the first tick that finds nothing to send ends the feature.
+TEST_F(RecallOnSmallMaps, TotalRecall_UploadThatSendsNothingStillCompletes)
+{
+    RecordingProgressHandler handler;
+    {
+        HostCall host(api, true, 0x1, &handler);
+        ASSERT_TRUE(runUntil([&] { return host.returned(); }));
+        EXPECT_EQ(host.result(), kSuccess);
+    }
+    ASSERT_FALSE(handler.progressSnapshot().isEmpty());
+    EXPECT_EQ(handler.progressSnapshot().last().text, QStringLiteral("Completed upload of Multi"));
+    EXPECT_TRUE(tone.written.isEmpty());
+}
+
+// The last Release ends a running recall; its caller returns before the logic goes.
+TEST_F(RecallOnSmallMaps, TotalRecall_ReleaseLetsTheWaitingCallerReturn)
+{
+    QPointer<QObject> logic(api->recallLogic());
+    {
+        HostCall host(api, false, 0x1, nullptr);
+        ASSERT_TRUE(runUntil([&] { return api->recallLogic()->isRunning() || host.returned(); }));
+        ASSERT_FALSE(host.returned());
+        api->Release();
+        api = nullptr;
+        ASSERT_TRUE(runUntil([&] { return host.returned(); }));
+        EXPECT_EQ(host.result(), kAborted);
+    }
+    EXPECT_TRUE(logic.isNull());
+}
+
+// ==== The end of a recall on the Qt-side object ====================================================
+
+struct CompletionCase {
+    const char* name;
+    Completion flags;
+    bool modified;
+    bool dirty;
+};
+
+class RecallCompletionFlags : public ShippedMemAPITest, public ::testing::WithParamInterface<CompletionCase> {};
+
+TEST_P(RecallCompletionFlags, TotalRecall_OnRecallCompleteSetsTheDocumentFlags)
+{
+    const CompletionCase& c = GetParam();
+    PirelIMemAPIQObject* qobject = core->qobject();
+    for (bool offGuiThread : {false, true}) {
+        SCOPED_TRACE(offGuiThread);
+        qobject->setDocDirty(false);
+        qobject->DSL_setDocumentDirty(!c.modified);
+        QSignalSpy dirty(qobject, SIGNAL(onDirty(bool)));
+        if (offGuiThread) {
+            std::thread([&] {
+                qobject->OnRecallComplete(c.flags.upload, c.flags.otherDataReceived, c.flags.currentVoiceReceived);
+            }).join();
+            // Posted: nothing changes before the GUI thread runs it.
+            EXPECT_EQ(qobject->DSL_documentDirty(), !c.modified);
+            ASSERT_TRUE(waitFor([&] { return qobject->DSL_documentDirty() == c.modified; }, 10000));
+            QCoreApplication::processEvents();
+        } else {
+            qobject->OnRecallComplete(c.flags.upload, c.flags.otherDataReceived, c.flags.currentVoiceReceived);
+        }
+        EXPECT_EQ(qobject->DSL_documentDirty(), c.modified);
+        EXPECT_EQ(qobject->isDocDirty(), c.dirty);
+        EXPECT_EQ(dirty.count(), c.dirty ? 1 : 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, RecallCompletionFlags,
+    ::testing::Values(CompletionCase{"Download", {false, true, false}, true, true},
+                      CompletionCase{"UploadWithData", {true, true, false}, true, false},
+                      CompletionCase{"CurrentVoiceOnly", {false, false, true}, true, false},
+                      CompletionCase{"Upload", {true, false, false}, false, false}),
+    [](const ::testing::TestParamInfo<CompletionCase>& info) { return std::string(info.param.name); });
