@@ -303,11 +303,13 @@ void RecallLogic::update_progress(int percent, int segment)
             handler = m_pHandler;
             text = m_progressText;
         }
-        // Every report of a download restarts its receive time-out.
-        if (!m_upload)
-            postTimerStart(percent < 100 || !m_queue.isEmpty() ? kReceiveTimeoutMs : 0);
         featureOver = percent >= 100 && m_pCurrentFeature
             && (!m_pCurrentFeature->IsThereIncludedFeature() || !m_pCurrentFeature->IsThereRemainingFeature());
+        // Every report of a download restarts its receive time-out. The end of a feature posts its
+        // own pause instead: a tick from a time-out posted here could run before the advance flag
+        // is set and take the finished download for a silent one.
+        if (!m_upload && !featureOver)
+            postTimerStart(percent < 100 || !m_queue.isEmpty() ? kReceiveTimeoutMs : 0);
     }
     if (handler)
         handler->ReportProgress(0, overall, 100, wide(text));
@@ -503,8 +505,9 @@ void RecallLogic::timeOut()
 
     if (advance) {
         recall_next_feature();
-        if (upload)
-            startTimer(interval);
+        // A download's next feature is watched from its start, whether or not its first request
+        // reports.
+        startTimer(upload ? interval : kReceiveTimeoutMs);
         return;
     }
 

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -21,10 +22,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <tuple>
 
@@ -181,13 +184,32 @@ class TickCounter : public QObject {
 public:
     std::atomic<int> ticks{0};
 
+    // From another thread: true once a tick after the `seen`-th came within `ms`.
+    bool waitForTickAfter(int seen, int ms)
+    {
+        QMutexLocker locker(&m_lock);
+        QDeadlineTimer deadline(ms);
+        while (ticks.load() <= seen) {
+            if (!m_ticked.wait(&m_lock, deadline))
+                return ticks.load() > seen;
+        }
+        return true;
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Timer)
+        if (event->type() == QEvent::Timer) {
+            QMutexLocker locker(&m_lock);
             ++ticks;
+            m_ticked.wakeAll();
+        }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    QMutex m_lock;
+    QWaitCondition m_ticked;
 };
 
 // The instrument's port that also keeps what the editor wrote, with the tick it went out in.
@@ -318,6 +340,11 @@ struct DownloadCase {
     QList<QByteArray> requested;
 };
 
+void PrintTo(const DownloadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class RecallDownload : public RecallSession, public ::testing::WithParamInterface<DownloadCase> {};
 
 TEST_P(RecallDownload, TotalRecall_DownloadLeavesTheEditorsImagesEqualToTheInstruments)
@@ -377,6 +404,11 @@ struct UploadCase {
     bool multi;
     QString completion;
 };
+
+void PrintTo(const UploadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RecallUpload : public RecallSession, public ::testing::WithParamInterface<UploadCase> {};
 
@@ -504,6 +536,33 @@ TEST_F(RecallSession, TotalRecall_SpoiledChecksumReportsItsErrorAndCancels)
     EXPECT_FALSE(logic()->isRunning());
 }
 
+// The end report of a download's last feature may take its time (the host's display is slow):
+// no tick of the recall's timer in between takes the finished download for a silent one.
+TEST_F(RecallSession, TotalRecall_SlowEndReportIsNoTimeOut)
+{
+    class SlowHandler : public RecordingProgressHandler {
+    public:
+        TickCounter* ticks = nullptr;
+        int32_t ReportProgress(int32_t reserved, int32_t value, int32_t maximum, const uint16_t* text) override
+        {
+            RecordingProgressHandler::ReportProgress(reserved, value, maximum, text);
+            if (value == 100 && !tickedDuringEndReport.has_value())
+                tickedDuringEndReport = ticks->waitForTickAfter(ticks->ticks.load(), 1000);
+            return kSuccess;
+        }
+        std::optional<bool> tickedDuringEndReport;
+    } slow;
+    slow.ticks = &ticks;
+    {
+        HostCall host(api(), false, 0x2, &slow);
+        ASSERT_TRUE(waitFor([&] { return host.returned(); }));
+        EXPECT_EQ(host.result(), kSuccess);
+    }
+    EXPECT_EQ(slow.tickedDuringEndReport, std::optional<bool>(false));
+    EXPECT_TRUE(slow.errorSnapshot().isEmpty());
+    EXPECT_EQ(slow.progressSnapshot().last().text, QStringLiteral("Completed download of Normal User 1"));
+}
+
 // ---- Mask rules ---------------------------------------------------------------------------------
 
 struct UndefinedCase {
@@ -513,6 +572,11 @@ struct UndefinedCase {
     bool fromHostThread;
     const char* completion;
 };
+
+void PrintTo(const UndefinedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RecallUndefined : public RecallSession, public ::testing::WithParamInterface<UndefinedCase> {};
 
@@ -756,6 +820,11 @@ struct CompletionCase {
     bool modified;
     bool dirty;
 };
+
+void PrintTo(const CompletionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RecallCompletionFlags : public ShippedMemAPITest, public ::testing::WithParamInterface<CompletionCase> {};
 
