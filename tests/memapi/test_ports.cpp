@@ -246,10 +246,10 @@ TEST_F(MemAPIRecallEntry, FeatureSetFillsEveryGivenArgument)
     EXPECT_EQ(first, 0xFFFFFFFFu);
     ASSERT_NE(names, nullptr);
     EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(names)),
-              api->recallLogic()->description_string());
+              QStringLiteral("All;Multi;Normal User 1;Normal User 2;Drum User"));
     std::free(names);
     EXPECT_EQ(third, 0u);
     EXPECT_FALSE(flag);
-    EXPECT_EQ(preferred, uint32_t(api->recallLogic()->preferred_feature()));
+    EXPECT_EQ(preferred, 1u);
     EXPECT_EQ(api->MAPI_recallFeatureSet(nullptr, nullptr, nullptr, nullptr, nullptr), kSuccess);
 }

@@ -247,6 +247,17 @@ private:
 
 // Runs the GUI thread's event loop until `done` holds; false when `ms` ran out first. The loop
 // runs the recall's timer at its own pace and looks at `done` between events.
+} // namespace
+
+// The cases of a table print as their names.
+template <typename Case, typename = decltype(std::declval<const Case&>().name)>
+std::ostream& operator<<(std::ostream& os, const Case& c)
+{
+    return os << c.name;
+}
+
+namespace {
+
 bool waitFor(const std::function<bool()>& done, int ms = kTransferMs)
 {
     if (done())
@@ -340,11 +351,6 @@ struct DownloadCase {
     QList<QByteArray> requested;
 };
 
-void PrintTo(const DownloadCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class RecallDownload : public RecallSession, public ::testing::WithParamInterface<DownloadCase> {};
 
 TEST_P(RecallDownload, TotalRecall_DownloadLeavesTheEditorsImagesEqualToTheInstruments)
@@ -404,11 +410,6 @@ struct UploadCase {
     bool multi;
     QString completion;
 };
-
-void PrintTo(const UploadCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class RecallUpload : public RecallSession, public ::testing::WithParamInterface<UploadCase> {};
 
@@ -573,11 +574,6 @@ struct UndefinedCase {
     const char* completion;
 };
 
-void PrintTo(const UndefinedCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class RecallUndefined : public RecallSession, public ::testing::WithParamInterface<UndefinedCase> {};
 
 // "Drum User" has no bank in the shipped data, and bits past it name nothing: such a recall counts
@@ -672,31 +668,17 @@ TEST_F(RecallSession, TotalRecall_HandlerMayCancelFromItsReport)
     EXPECT_EQ(completions.seen(), QList<Completion>({{true, false, false}}));
 }
 
-TEST_F(RecallSession, TotalRecall_FeatureSetNamesTheRecallableFeatures)
+// Built once from the voice map: a feature per bulk-out category, none for the drum bank.
+TEST_F(ShippedMemAPITest, TotalRecall_FeaturesAreBuiltFromTheVoiceMap)
 {
-    uint32_t first = 0;
-    uint16_t* names = nullptr;
-    uint32_t third = 7;
-    bool flag = true;
-    uint32_t preferred = 0;
-    EXPECT_EQ(kSuccess, api()->MAPI_recallFeatureSet(&first, &names, &third, &flag, &preferred));
-    EXPECT_EQ(first, 0xFFFFFFFFu);
-    ASSERT_NE(names, nullptr);
-    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(names)),
-              QStringLiteral("All;Multi;Normal User 1;Normal User 2;Drum User"));
-    std::free(names);
-    EXPECT_EQ(third, 0u);
-    EXPECT_FALSE(flag);
-    EXPECT_EQ(preferred, 1u);
-
-    // Built once from the voice map: a feature per bulk-out category, none for the drum bank.
+    RecallLogic* logic = core->api()->recallLogic();
     for (const char* name : {"Multi", "Current", "Normal User 1", "Normal User 2", "Normal User 1 + 2 + Drum User",
                              "multiple_header", "multiple_footer", "multiple_includefeature"})
-        EXPECT_NE(logic()->find_feature(name), nullptr) << name;
-    EXPECT_EQ(logic()->find_feature("Drum User"), nullptr);
-    EXPECT_EQ(logic()->find_feature("Preset 1"), nullptr);
-    EXPECT_EQ(logic()->find_feature(nullptr), nullptr);
-    auto* both = dynamic_cast<recall_voice_bank*>(logic()->find_feature("Normal User 1 + 2 + Drum User"));
+        EXPECT_NE(logic->find_feature(name), nullptr) << name;
+    EXPECT_EQ(logic->find_feature("Drum User"), nullptr);
+    EXPECT_EQ(logic->find_feature("Preset 1"), nullptr);
+    EXPECT_EQ(logic->find_feature(nullptr), nullptr);
+    auto* both = dynamic_cast<recall_voice_bank*>(logic->find_feature("Normal User 1 + 2 + Drum User"));
     ASSERT_NE(both, nullptr);
     EXPECT_EQ(both->bank(), 2);
 }
@@ -704,10 +686,11 @@ TEST_F(RecallSession, TotalRecall_FeatureSetNamesTheRecallableFeatures)
 // ---- The multiple-bulk framing --------------------------------------------------------------------
 
 // The shipped data with the voice map's multiple-bulk control: entry 0 frames a multiple bulk.
-class RecallFraming : public ::testing::Test {
+class RecallFraming : public ShippedMemAPITest {
 protected:
     void SetUp() override
     {
+        ShippedMemAPITest::SetUp();
         ASSERT_TRUE(data.isValid());
         const QDir shipped(QStringLiteral(VORN_DATA_DIR));
         QDirIterator files(shipped.path(), QDir::Files, QDirIterator::Subdirectories);
@@ -722,31 +705,28 @@ protected:
         voices.write(crlf("\n[multiple_bulk_control]\nWaitTime=10\n"
                           "header0=0,0E7F00,0E7F00,0E7F00,0\nfooter0=0,0F7F00,0F7F00,0F7F00,0\n"));
         voices.close();
-        core = std::make_unique<ShippedMemAPI>(data.path());
-        ASSERT_TRUE(core->ready());
+        framed = std::make_unique<ShippedMemAPI>(data.path());
+        ASSERT_TRUE(framed->ready());
         const QUuid ports[2] = {kPortIn, kPortOut};
-        core->port.selectPorts(ports, 0);
+        framed->port.selectPorts(ports, 0);
         prefs.setProperty(IPrefsQuery::kDumpTransmitInterval, 0);
-        ASSERT_EQ(kSuccess, core->api()->MAPI_associate(&core->port, &prefs, 0, nullptr));
+        ASSERT_EQ(kSuccess, framed->api()->MAPI_associate(&framed->port, &prefs, 0, nullptr));
     }
 
-    int m_argc = 1;
-    char m_name[5] = "test";
-    char* m_argv[2] = {m_name, nullptr};
-    QApplication app{m_argc, m_argv};
     QTemporaryDir data;
     FakePrefsQuery prefs;
-    std::unique_ptr<ShippedMemAPI> core;
+    // A memory-API object of its own on the framed data.
+    std::unique_ptr<ShippedMemAPI> framed;
 };
 
 TEST_F(RecallFraming, TotalRecall_UploadWrapsTheBanksInOneMultipleBulk)
 {
     RecordingProgressHandler handler;
-    EXPECT_EQ(kSuccess, core->api()->MAPI_totalRecall(nullptr, true, 0x6, &handler, nullptr));
-    ASSERT_TRUE(waitFor([&] { return !core->api()->recallLogic()->isRunning(); }));
+    EXPECT_EQ(kSuccess, framed->api()->MAPI_totalRecall(nullptr, true, 0x6, &handler, nullptr));
+    ASSERT_TRUE(waitFor([&] { return !framed->api()->recallLogic()->isRunning(); }));
 
     QList<QByteArray> heads;
-    for (const QByteArray& message : core->port.written) {
+    for (const QByteArray& message : framed->port.written) {
         if (kindOf(message) == kDump)
             heads.append(message.mid(6, 3));
     }
@@ -820,11 +800,6 @@ struct CompletionCase {
     bool modified;
     bool dirty;
 };
-
-void PrintTo(const CompletionCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class RecallCompletionFlags : public ShippedMemAPITest, public ::testing::WithParamInterface<CompletionCase> {};
 
