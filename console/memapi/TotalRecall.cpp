@@ -170,7 +170,6 @@ int32_t RecallLogic::recall(unsigned mask, PirelIMemAPI* api, bool upload, IMPCl
 
     const bool onGuiThread = NS_Utilities::mainThreadRunning();
     Caller caller;
-    int sendInterval = 0;
     {
         QMutexLocker locker(&m_lock);
         initialiseVars();
@@ -216,17 +215,23 @@ int32_t RecallLogic::recall(unsigned mask, PirelIMemAPI* api, bool upload, IMPCl
         m_upload = upload;
         m_pMemory = memory;
         m_sendInterval = std::max(interval, 0);
-        sendInterval = m_sendInterval;
         m_running = true;
         ++m_serial;
         if (!onGuiThread) {
             m_pCaller = &caller;
             ++m_callersInside;
         }
+        // A download's time-out is armed before its first request: a quick instrument may answer
+        // it all before the start returns, and the pause that end posts must not be overridden.
+        if (!upload)
+            postTimerStart(kReceiveTimeoutMs);
     }
 
     recall_next_feature();
-    postTimerStart(upload ? sendInterval : kReceiveTimeoutMs);
+    // An upload's first tick comes after its first message has gone out: a tick before it would
+    // find nothing to send.
+    if (upload)
+        postTimerStart(interval < 0 ? 0 : interval);
 
     if (onGuiThread)
         return kSuccess;
@@ -461,7 +466,8 @@ void RecallLogic::OnRcvErrorOccured(int code)
             return;
         handler = m_pHandler;
     }
-    postTimerStart(0);
+    // No time-out is started ahead of the end, as a tick of it could come while the host is still
+    // shown the error and report a time-out on top; the end stops the timer.
     if (handler) {
         const QString text = receiveErrorText(code);
         // An unknown code still reports, with an empty text.

@@ -212,6 +212,32 @@ private:
     QWaitCondition m_ticked;
 };
 
+// A slow host display: the report of `value` with a text starting `stallText` holds its thread
+// until the recall's timer ticks (or 1000 ms pass), and notes whether it did.
+class StallingHandler : public RecordingProgressHandler {
+public:
+    StallingHandler(TickCounter& ticks, int value, const QString& stallText)
+        : m_ticks(ticks)
+        , m_value(value)
+        , m_text(stallText)
+    {
+    }
+    int32_t ReportProgress(int32_t reserved, int32_t value, int32_t maximum, const uint16_t* text) override
+    {
+        RecordingProgressHandler::ReportProgress(reserved, value, maximum, text);
+        const QString shown = text ? QString::fromUtf16(reinterpret_cast<const char16_t*>(text)) : QString();
+        if (value == m_value && shown.startsWith(m_text) && !tickedWhileStalled.has_value())
+            tickedWhileStalled = m_ticks.waitForTickAfter(m_ticks.ticks.load(), 1000);
+        return ResultCodes::kSuccess;
+    }
+    std::optional<bool> tickedWhileStalled;
+
+private:
+    TickCounter& m_ticks;
+    int m_value;
+    QString m_text;
+};
+
 // The instrument's port that also keeps what the editor wrote, with the tick it went out in.
 class WatchedInstrumentPort : public InstrumentPortProxy {
 public:
@@ -516,6 +542,8 @@ TEST_F(RecallSession, TotalRecall_SpoiledChecksumReportsItsErrorAndCancels)
     ASSERT_TRUE(instrument->changeMulti());
     instrument->spoilChecksum(3);
     CompletionRecorder completions(logic());
+    // The host takes its time to show the error: no tick in between reports a time-out as well.
+    StallingHandler handler(ticks, 0, QStringLiteral("Bulk Data"));
     {
         HostCall host(api(), false, 0, &handler);
         ASSERT_TRUE(waitFor([&] { return host.returned(); }));
@@ -530,6 +558,7 @@ TEST_F(RecallSession, TotalRecall_SpoiledChecksumReportsItsErrorAndCancels)
     const QList<RecordingProgressHandler::Error> errors = handler.errorSnapshot();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors.first().code, kFailure);
+    EXPECT_EQ(handler.tickedWhileStalled, std::optional<bool>(false));
     EXPECT_EQ(completions.seen(), QList<Completion>({{false, true, false}}));
     // Cancelled: the banks were never asked for, and the multi stayed the editor's.
     EXPECT_EQ(headsInOrder(instrument->received(), kRequest), QList<QByteArray>({head(0x0E, 0x00)}));
@@ -541,25 +570,13 @@ TEST_F(RecallSession, TotalRecall_SpoiledChecksumReportsItsErrorAndCancels)
 // no tick of the recall's timer in between takes the finished download for a silent one.
 TEST_F(RecallSession, TotalRecall_SlowEndReportIsNoTimeOut)
 {
-    class SlowHandler : public RecordingProgressHandler {
-    public:
-        TickCounter* ticks = nullptr;
-        int32_t ReportProgress(int32_t reserved, int32_t value, int32_t maximum, const uint16_t* text) override
-        {
-            RecordingProgressHandler::ReportProgress(reserved, value, maximum, text);
-            if (value == 100 && !tickedDuringEndReport.has_value())
-                tickedDuringEndReport = ticks->waitForTickAfter(ticks->ticks.load(), 1000);
-            return kSuccess;
-        }
-        std::optional<bool> tickedDuringEndReport;
-    } slow;
-    slow.ticks = &ticks;
+    StallingHandler slow(ticks, 100, QStringLiteral("Downloading"));
     {
         HostCall host(api(), false, 0x2, &slow);
         ASSERT_TRUE(waitFor([&] { return host.returned(); }));
         EXPECT_EQ(host.result(), kSuccess);
     }
-    EXPECT_EQ(slow.tickedDuringEndReport, std::optional<bool>(false));
+    EXPECT_EQ(slow.tickedWhileStalled, std::optional<bool>(false));
     EXPECT_TRUE(slow.errorSnapshot().isEmpty());
     EXPECT_EQ(slow.progressSnapshot().last().text, QStringLiteral("Completed download of Normal User 1"));
 }
