@@ -32,6 +32,12 @@ constexpr short kPresetFlute = 24;
 // record the editors opened and closed.
 class VoiceLibraryTest : public ShippedMemAPITest {
 protected:
+    VoiceLibraryTest() = default;
+    explicit VoiceLibraryTest(QString (*prepare)(const QTemporaryDir& folder))
+        : ShippedMemAPITest(prepare)
+    {
+    }
+
     void SetUp() override
     {
         ShippedMemAPITest::SetUp();
@@ -302,17 +308,15 @@ TEST_F(VoiceLibraryTest, LoadToEditBuffer_ClosesEditorsOnlyWhenTheVoiceTypeChang
 
 // The real object on a voice map with two voice types, normal voices in category 1 and drum
 // voices in category 2: the library-file fixture with the voice map of "memapi/twovoicetypes".
-class VoiceTypeTest : public ::testing::Test {
+class VoiceTypeTest : public VoiceLibraryTest {
 protected:
     static constexpr short kNormal = 1;
     static constexpr short kDrum = 2;
 
-    void SetUp() override
+    VoiceTypeTest()
+        : VoiceLibraryTest(twoTypeTree)
     {
-        ASSERT_TRUE(core->ready());
-        core->api()->MAPI_associate(nullptr, nullptr, -1, &services);
     }
-    IPirelVoiceData* data() const { return core->qobject(); }
     static QString twoTypeTree(const QTemporaryDir& folder)
     {
         if (!copyTree(fixturePath(QStringLiteral("memory/libraryfile")), folder.path()) ||
@@ -328,14 +332,6 @@ protected:
         QWidget* widget = nullptr;
         services.CS_openEditor(editor.first, editor.second, &widget, nullptr, true);
     }
-
-    int m_argc = 1;
-    char m_name[5] = "test";
-    char* m_argv[2] = {m_name, nullptr};
-    QApplication app{m_argc, m_argv};
-    QTemporaryDir tree;
-    std::unique_ptr<ShippedMemAPI> core = std::make_unique<ShippedMemAPI>(twoTypeTree(tree));
-    FakeClientServices services;
 
 private:
     std::vector<std::unique_ptr<QWidget>> m_windows;
