@@ -1,0 +1,24 @@
+#pragma once
+
+#include "CComponentObject.h"
+
+#include <MPInterfaces.h>
+
+// The component's sink at the host's notification connection point (aggregated in
+// CompIMPInitialise). A forward call so far.
+class CompIMPNotificationSink : public TComponentObject<IMPNotificationSink> {
+public:
+    explicit CompIMPNotificationSink(IUnknown* outer);
+
+    static int32_t NonDelegatingQueryInterface(IUnknown* self, CFUUIDBytes interfaceId, void** out);
+    int32_t Init_CompIMPNotificationSink();
+    void Destroy_CompIMPNotificationSink();
+
+    int32_t MPNotify(const tagMPMSG& message) override;
+
+protected:
+    void finalRelease() override;
+
+private:
+    ~CompIMPNotificationSink() override = default;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "CComponentObject.h"
+
+#include <OleInterfaces.h>
+
+// Tells the host which property page the component has (aggregated in CompIMPInitialise). A
+// forward call so far.
+class CompISpecifyPropertyPages : public TComponentObject<ISpecifyPropertyPages> {
+public:
+    explicit CompISpecifyPropertyPages(IUnknown* outer);
+
+    static int32_t NonDelegatingQueryInterface(IUnknown* self, CFUUIDBytes interfaceId, void** out);
+    int32_t Init_CompISpecifyPropertyPages();
+    void Destroy_CompISpecifyPropertyPages();
+
+    int32_t GetPages(tagCAUUID* pages) override;
+
+protected:
+    void finalRelease() override;
+
+private:
+    ~CompISpecifyPropertyPages() override = default;
+};
