@@ -66,5 +66,23 @@ protected:
     ~TComponentObject() override = default;
 };
 
+// A component object that answers only IUnknown and its own interface, whose identifier
+// `ownInterface` gives.
+template <class Interface, CFUUIDRef (*ownInterface)()>
+class TPlainComponentObject : public TComponentObject<Interface> {
+public:
+    static int32_t NonDelegatingQueryInterface(IUnknown* self, CFUUIDBytes interfaceId, void** out)
+    {
+        return CComponentObject::plainQuery(self, ownInterface(), interfaceId, out);
+    }
+
+protected:
+    explicit TPlainComponentObject(IUnknown* outer)
+        : TComponentObject<Interface>(outer, &TPlainComponentObject::NonDelegatingQueryInterface)
+    {
+    }
+    ~TPlainComponentObject() override = default;
+};
+
 // True when the 16 bytes name the identifier `id` (compared as CoreFoundation identifiers).
 bool isInterface(CFUUIDBytes interfaceId, CFUUIDRef id);

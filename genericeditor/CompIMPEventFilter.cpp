@@ -2,18 +2,12 @@
 
 #include "ForwardCall.h"
 
-#include <HostIdentifiers.h>
 
 using namespace ResultCodes;
 
 CompIMPEventFilter::CompIMPEventFilter(IUnknown* outer)
-    : TComponentObject<IMPEventFilter>(outer, &CompIMPEventFilter::NonDelegatingQueryInterface)
+    : TPlainComponentObject(outer)
 {
-}
-
-int32_t CompIMPEventFilter::NonDelegatingQueryInterface(IUnknown* self, CFUUIDBytes interfaceId, void** out)
-{
-    return plainQuery(self, IMPEventFilterInterfaceID(), interfaceId, out);
 }
 
 int32_t CompIMPEventFilter::Init_CompIMPEventFilter()

@@ -2,6 +2,8 @@
 
 #include "CComponentObject.h"
 
+#include <HostIdentifiers.h>
+
 #include <MPInterfaces.h>
 
 #include <QVector>
@@ -11,11 +13,10 @@ class TInputOutput;
 
 // The component's MIDI input (aggregated in CompIMPInitialise): the host's event queues arrive
 // here for the port proxies. A forward call so far.
-class CompIMPEventFilter : public TComponentObject<IMPEventFilter> {
+class CompIMPEventFilter : public TPlainComponentObject<IMPEventFilter, &IMPEventFilterInterfaceID> {
 public:
     explicit CompIMPEventFilter(IUnknown* outer);
 
-    static int32_t NonDelegatingQueryInterface(IUnknown* self, CFUUIDBytes interfaceId, void** out);
     // Clears the cached memory-API pointer.
     int32_t Init_CompIMPEventFilter();
     void Destroy_CompIMPEventFilter();

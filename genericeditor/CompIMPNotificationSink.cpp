@@ -2,18 +2,12 @@
 
 #include "ForwardCall.h"
 
-#include <HostIdentifiers.h>
 
 using namespace ResultCodes;
 
 CompIMPNotificationSink::CompIMPNotificationSink(IUnknown* outer)
-    : TComponentObject<IMPNotificationSink>(outer, &CompIMPNotificationSink::NonDelegatingQueryInterface)
+    : TPlainComponentObject(outer)
 {
-}
-
-int32_t CompIMPNotificationSink::NonDelegatingQueryInterface(IUnknown* self, CFUUIDBytes interfaceId, void** out)
-{
-    return plainQuery(self, IMPNotificationSinkInterfaceID(), interfaceId, out);
 }
 
 int32_t CompIMPNotificationSink::Init_CompIMPNotificationSink()

@@ -2,15 +2,16 @@
 
 #include "CComponentObject.h"
 
+#include <HostIdentifiers.h>
+
 #include <MPInterfaces.h>
 
 // The component's sink at the host's notification connection point (aggregated in
 // CompIMPInitialise). A forward call so far.
-class CompIMPNotificationSink : public TComponentObject<IMPNotificationSink> {
+class CompIMPNotificationSink : public TPlainComponentObject<IMPNotificationSink, &IMPNotificationSinkInterfaceID> {
 public:
     explicit CompIMPNotificationSink(IUnknown* outer);
 
-    static int32_t NonDelegatingQueryInterface(IUnknown* self, CFUUIDBytes interfaceId, void** out);
     int32_t Init_CompIMPNotificationSink();
     void Destroy_CompIMPNotificationSink();
 

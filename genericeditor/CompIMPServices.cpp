@@ -3,7 +3,6 @@
 #include "CompIMPInitialise.h"
 #include "ForwardCall.h"
 
-#include <HostIdentifiers.h>
 #include <NS_Utilities.h>
 
 #include <QFileInfo>
@@ -11,13 +10,8 @@
 using namespace ResultCodes;
 
 CompIMPServices::CompIMPServices(IUnknown* outer)
-    : TComponentObject<IMPServices>(outer, &CompIMPServices::NonDelegatingQueryInterface)
+    : TPlainComponentObject(outer)
 {
-}
-
-int32_t CompIMPServices::NonDelegatingQueryInterface(IUnknown* self, CFUUIDBytes interfaceId, void** out)
-{
-    return plainQuery(self, IMPServicesInterfaceID(), interfaceId, out);
 }
 
 int32_t CompIMPServices::Init_CompIMPServices()

@@ -2,17 +2,18 @@
 
 #include "CComponentObject.h"
 
+#include <HostIdentifiers.h>
+
 #include <MPInterfaces.h>
 
 #include <QString>
 
 // The component's services for the host (aggregated in CompIMPInitialise): total recall, error
 // texts, the plug-in's images and the recall features. Every operation is a forward call so far.
-class CompIMPServices : public TComponentObject<IMPServices> {
+class CompIMPServices : public TPlainComponentObject<IMPServices, &IMPServicesInterfaceID> {
 public:
     explicit CompIMPServices(IUnknown* outer);
 
-    static int32_t NonDelegatingQueryInterface(IUnknown* self, CFUUIDBytes interfaceId, void** out);
     int32_t Init_CompIMPServices();
     void Destroy_CompIMPServices();
 

@@ -2,18 +2,12 @@
 
 #include "ForwardCall.h"
 
-#include <HostIdentifiers.h>
 
 using namespace ResultCodes;
 
 CompIPersistStream::CompIPersistStream(IUnknown* outer)
-    : TComponentObject<IPersistStream>(outer, &CompIPersistStream::NonDelegatingQueryInterface)
+    : TPlainComponentObject(outer)
 {
-}
-
-int32_t CompIPersistStream::NonDelegatingQueryInterface(IUnknown* self, CFUUIDBytes interfaceId, void** out)
-{
-    return plainQuery(self, IPersistStreamInterfaceID(), interfaceId, out);
 }
 
 int32_t CompIPersistStream::Init_CompIPersistStream()

@@ -2,16 +2,16 @@
 
 #include "CComponentObject.h"
 
+#include <HostIdentifiers.h>
+
 #include <OleInterfaces.h>
 
-// The component's state in the host's project (aggregated in CompIMPInitialise). A forward call
-// so far.
-class CompIPersistStream : public TComponentObject<IPersistStream> {
+// The component's state in the host's project (aggregated in CompIMPInitialise); it answers
+// IPersistStream, not the plain IPersist identifier. A forward call so far.
+class CompIPersistStream : public TPlainComponentObject<IPersistStream, &IPersistStreamInterfaceID> {
 public:
     explicit CompIPersistStream(IUnknown* outer);
 
-    // Answers IPersistStream; the plain IPersist identifier is not answered.
-    static int32_t NonDelegatingQueryInterface(IUnknown* self, CFUUIDBytes interfaceId, void** out);
     int32_t Init_CompIPersistStream();
     void Destroy_CompIPersistStream();
 

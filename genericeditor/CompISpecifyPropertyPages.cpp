@@ -2,18 +2,12 @@
 
 #include "ForwardCall.h"
 
-#include <HostIdentifiers.h>
 
 using namespace ResultCodes;
 
 CompISpecifyPropertyPages::CompISpecifyPropertyPages(IUnknown* outer)
-    : TComponentObject<ISpecifyPropertyPages>(outer, &CompISpecifyPropertyPages::NonDelegatingQueryInterface)
+    : TPlainComponentObject(outer)
 {
-}
-
-int32_t CompISpecifyPropertyPages::NonDelegatingQueryInterface(IUnknown* self, CFUUIDBytes interfaceId, void** out)
-{
-    return plainQuery(self, ISpecifyPropertyPagesInterfaceID(), interfaceId, out);
 }
 
 int32_t CompISpecifyPropertyPages::Init_CompISpecifyPropertyPages()

@@ -2,15 +2,16 @@
 
 #include "CComponentObject.h"
 
+#include <HostIdentifiers.h>
+
 #include <OleInterfaces.h>
 
 // Tells the host which property page the component has (aggregated in CompIMPInitialise). A
 // forward call so far.
-class CompISpecifyPropertyPages : public TComponentObject<ISpecifyPropertyPages> {
+class CompISpecifyPropertyPages : public TPlainComponentObject<ISpecifyPropertyPages, &ISpecifyPropertyPagesInterfaceID> {
 public:
     explicit CompISpecifyPropertyPages(IUnknown* outer);
 
-    static int32_t NonDelegatingQueryInterface(IUnknown* self, CFUUIDBytes interfaceId, void** out);
     int32_t Init_CompISpecifyPropertyPages();
     void Destroy_CompISpecifyPropertyPages();
 

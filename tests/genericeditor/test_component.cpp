@@ -79,6 +79,16 @@ protected:
         EXPECT_NE(component, nullptr);
         return component;
     }
+    // The host's final release, timed.
+    static std::function<void()> releaseTimed(IUnknown* unknown, qint64* elapsed)
+    {
+        return [unknown, elapsed] {
+            QElapsedTimer clock;
+            clock.start();
+            unknown->Release();
+            *elapsed = clock.elapsed();
+        };
+    }
     // Releases on the GUI thread and serves it until the component is gone.
     static void releaseAndWait(IUnknown* unknown)
     {
@@ -403,12 +413,7 @@ TEST_F(ComponentTest, Release_OnHostThreadReturnsOnceTheGuiThreadDeletedIt)
     CompIMPInitialise* component = makeComponent();
     ASSERT_NE(component, nullptr);
     qint64 elapsed = -1;
-    HostThread host([component, &elapsed] {
-        QElapsedTimer clock;
-        clock.start();
-        component->Release();
-        elapsed = clock.elapsed();
-    });
+    HostThread host(releaseTimed(component, &elapsed));
     ASSERT_TRUE(host.waitPumping());
     // The wait ends with the deletion, well before the bound.
     EXPECT_LT(elapsed, 3000);
@@ -420,12 +425,7 @@ TEST_F(ComponentTest, Release_OnHostThreadGivesUpAfterTheBoundWhenTheLoopStalls)
     CompIMPInitialise* component = makeComponent();
     ASSERT_NE(component, nullptr);
     qint64 elapsed = -1;
-    HostThread host([component, &elapsed] {
-        QElapsedTimer clock;
-        clock.start();
-        component->Release();
-        elapsed = clock.elapsed();
-    });
+    HostThread host(releaseTimed(component, &elapsed));
     host.waitStalled();
     EXPECT_GE(elapsed, 3900);
     EXPECT_LT(elapsed, 8000);
