@@ -1096,12 +1096,12 @@ void PirelIMemAPIQObject::setPluginBoardCheck(bool on)
 
 int PirelIMemAPIQObject::NP_editorClosing(const QString& name)
 {
-    return m_pNativeParams ? m_pNativeParams->editorClosing(name) : -1;
+    return m_pNativeParams ? m_pNativeParams->editorClosing(name) : 0;
 }
 
 int PirelIMemAPIQObject::NP_setCurrentNativeParamsEditor(const QString& name, QWidget* window)
 {
-    return m_pNativeParams ? m_pNativeParams->setCurrentNativeParamsEditor(name, window) : -1;
+    return m_pNativeParams ? m_pNativeParams->setCurrentNativeParamsEditor(name, window) : 0;
 }
 
 bool PirelIMemAPIQObject::NP_anyPluginNativeParamsDialogsOpen()
