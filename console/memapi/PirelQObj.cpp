@@ -1271,10 +1271,10 @@ void PirelIMemAPIQObject::internalOpenGuiWindow(int element, int channel, int pa
         emit openGuiWindow(element, channel, parameter);
 }
 
-// Off the GUI thread only the newest touch matters: it overwrites the pending one, and one event
-// at most is on its way to deliver it. The counter changes under the same lock as the triple, so
-// a touch stored after the event's read still finds the counter raised by that event and posts
-// nothing, yet it is read by the event it raises next.
+// Off the GUI thread only the newest touch matters: it overwrites the pending one, and at most one
+// event is on its way to deliver it. The triple and the counter change together under the focus
+// lock, as the event reads the one and lowers the other: a touch lands either before that read,
+// and is read, or after it, and posts an event of its own.
 void PirelIMemAPIQObject::internalRemoteControlFocus(int element, int channel, int parameter)
 {
     if (NS_Utilities::mainThreadRunning()) {

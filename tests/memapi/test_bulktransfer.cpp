@@ -1,18 +1,16 @@
 #include "BulkPacing.h"
 #include "FakePrefsQuery.h"
 #include "RecordingProxyWidget.h"
-#include "ShippedMemAPI.h"
+#include "ShippedMemAPITest.h"
 #include "TreeCopy.h"
 
 #include <CBulk.h>
 #include <ImageValues.h>
 #include <InstrumentPortProxy.h>
 #include <SimulatedInstrument.h>
-#include <TMemProxyBasic.h>
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
@@ -81,44 +79,75 @@ private:
     mutable QMutex m_lock;
 };
 
-// The real object on a copy of the shipped data that a test may edit before the object is built.
-class CoreOnDataTest : public ::testing::Test {
+// The shipped data tree, copied into `folder`.
+QString shippedTree(const QTemporaryDir& folder)
+{
+    return copyTree(QStringLiteral(VORN_DATA_DIR), folder.path()) ? folder.path() : QString();
+}
+
+// The shipped tree without the preset voices' file: the preset names are missing.
+QString treeWithoutPresetFile(const QTemporaryDir& folder)
+{
+    const QString root = shippedTree(folder);
+    return !root.isEmpty() && QFile::remove(QDir(root).filePath(kPresetFile)) ? root : QString();
+}
+
+// The shipped tree with a stored-voice dump of a single message: one block without header and
+// footer.
+QString treeWithOneMessageVoiceDump(const QTemporaryDir& folder)
+{
+    const QString root = shippedTree(folder);
+    QFile file(QDir(root).filePath(kVoiceDefinition));
+    if (root.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray text = file.readAll();
+    file.close();
+    const qsizetype start = text.indexOf("[CurNormal]");
+    const qsizetype end = text.indexOf("\r\n\r\n", start);
+    if (start < 0 || end < start || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    text.replace(start, end - start,
+                 "[CurNormal]\r\nheader=0,0E0F00,0E0F00,0E0F00\r\nhooter=0,0F0F00,0F0F00,0F0F00\r\n"
+                 "BulkControlSend=0\r\nblkSize=25\r\nsize=1\r\n0=0,400000,400000,400000");
+    return file.write(text) == text.size() ? root : QString();
+}
+
+// The real object with a record of what it emits for the dialogs.
+class BulkTransferTest : public ShippedMemAPITest {
 protected:
-    // Copies the shipped data, lets `edit` change the copy (its root is given) and builds the core.
-    void build(const std::function<void(const QString&)>& edit = {})
+    BulkTransferTest() = default;
+    explicit BulkTransferTest(QString (*prepare)(const QTemporaryDir&))
+        : ShippedMemAPITest(prepare)
     {
-        ASSERT_TRUE(m_data.isValid());
-        ASSERT_TRUE(copyTree(QStringLiteral(VORN_DATA_DIR), m_data.path()));
-        if (edit)
-            edit(m_data.path());
-        core = std::make_unique<ShippedMemAPI>(m_data.path());
-        ASSERT_TRUE(core->ready());
+    }
+
+    void SetUp() override
+    {
+        ShippedMemAPITest::SetUp();
         emissions = std::make_unique<Emissions>(q());
     }
 
     PirelIMemAPIQObject* q() const { return core->qobject(); }
     QTimer* timer() const { return q()->bulkTimerObject(); }
+    // The observer was shown the memory again on the GUI thread.
+    bool calledOnGuiThread(const RecordingProxyWidget& observer) const
+    {
+        for (const RecordingProxyWidget::Call& call : observer.calls()) {
+            if (call.thread == app.thread())
+                return true;
+        }
+        return false;
+    }
 
-    int m_argc = 1;
-    char m_name[5] = "test";
-    char* m_argv[2] = {m_name, nullptr};
-    QApplication app{m_argc, m_argv};
-
-private:
-    QTemporaryDir m_data;
-
-protected:
-    std::unique_ptr<ShippedMemAPI> core;
     std::unique_ptr<Emissions> emissions;
 };
 
 // ==== Paced sends ====================================================================================
 
-using BulkSendTest = CoreOnDataTest;
+using BulkSendTest = BulkTransferTest;
 
 TEST_F(BulkSendTest, MultiSend_OneMessagePerTickEachPercentageOnceAndASecondSendCompletes)
 {
-    build();
     QList<QList<QByteArray>> sends;
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
@@ -151,7 +180,6 @@ TEST_F(BulkSendTest, MultiSend_OneMessagePerTickEachPercentageOnceAndASecondSend
 
 TEST_F(BulkSendTest, Sends_ReadTheIntervalAgainEachTimeNegativeAsZero)
 {
-    build();
     FakePrefsQuery prefs;
     core->api()->MAPI_associate(&core->port, &prefs, 0, nullptr);
     struct Step {
@@ -188,7 +216,7 @@ void PrintTo(const Send& send, std::ostream* out)
     *out << send.name;
 }
 
-class RestartedSendTest : public CoreOnDataTest, public ::testing::WithParamInterface<Send> {
+class RestartedSendTest : public BulkTransferTest, public ::testing::WithParamInterface<Send> {
 protected:
     // Starts the send, runs it to its first report and cancels it there.
     QList<int> firstReport()
@@ -209,7 +237,6 @@ protected:
 
 TEST_P(RestartedSendTest, ReportsItsFirstPercentageAgain)
 {
-    build();
     const QList<int> first = firstReport();
     ASSERT_EQ(1, first.size());
     EXPECT_GT(first.first(), 0);
@@ -224,25 +251,16 @@ INSTANTIATE_TEST_SUITE_P(Sends, RestartedSendTest,
 
 // A voice dump of one message reports nothing but its end, one tick later: each of two dumps in a
 // row must still report its 100 and be stopped by it.
-TEST_F(BulkSendTest, OneMessageSends_EachReportsItsEnd)
+class OneMessageDumpTest : public BulkTransferTest {
+protected:
+    OneMessageDumpTest()
+        : BulkTransferTest(treeWithOneMessageVoiceDump)
+    {
+    }
+};
+
+TEST_F(OneMessageDumpTest, EachOfTwoDumpsReportsItsEnd)
 {
-    build([](const QString& root) {
-        // The current-voice dump shrinks to one block without header and footer.
-        const QString path = QDir(root).filePath(kVoiceDefinition);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        QByteArray text = file.readAll();
-        file.close();
-        const qsizetype start = text.indexOf("[CurNormal]");
-        const qsizetype end = text.indexOf("\r\n\r\n", start);
-        ASSERT_GE(start, 0);
-        ASSERT_GT(end, start);
-        text.replace(start, end - start,
-                     "[CurNormal]\r\nheader=0,0E0F00,0E0F00,0E0F00\r\nhooter=0,0F0F00,0F0F00,0F0F00\r\n"
-                     "BulkControlSend=0\r\nblkSize=25\r\nsize=1\r\n0=0,400000,400000,400000");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-    });
     for (int16_t voice = 0; voice < 2; ++voice) {
         SCOPED_TRACE(voice);
         emissions->clear();
@@ -262,7 +280,7 @@ TEST_F(BulkSendTest, OneMessageSends_EachReportsItsEnd)
 // editor's image then equals the instrument's.
 struct Request {
     const char* name;
-    bool presetFileShipped;
+    QString (*tree)(const QTemporaryDir&);
     std::function<void(SimulatedInstrument&)> prepare;
     void (*request)(PirelIMemAPIQObject*);
     std::function<bool(CSynthMemory&, SimulatedInstrument&)> matches;
@@ -282,16 +300,16 @@ bool voicesMatch(CSynthMemory& editor, SimulatedInstrument& instrument, int16_t 
     return true;
 }
 
-class InstrumentRequestTest : public CoreOnDataTest, public ::testing::WithParamInterface<Request> {
+class InstrumentRequestTest : public BulkTransferTest, public ::testing::WithParamInterface<Request> {
 protected:
+    InstrumentRequestTest()
+        : BulkTransferTest(GetParam().tree)
+    {
+    }
+
     void SetUp() override
     {
-        const bool presetFileShipped = GetParam().presetFileShipped;
-        build([presetFileShipped](const QString& root) {
-            if (!presetFileShipped) {
-                ASSERT_TRUE(QFile::remove(QDir(root).filePath(kPresetFile)));
-            }
-        });
+        BulkTransferTest::SetUp();
         ASSERT_TRUE(m_instrumentData.isValid());
         ASSERT_TRUE(copyTree(QStringLiteral(VORN_DATA_DIR), m_instrumentData.path()));
         instrument = std::make_unique<SimulatedInstrument>(m_instrumentData.path());
@@ -300,10 +318,7 @@ protected:
         core->api()->MAPI_associate(port.get(), &prefs, 0, nullptr);
         // Told apart from the completion's own write.
         prefs.values.remove(IPrefsQuery::kPresetVoicesPresent);
-
-        uint32_t key = 0;
-        ASSERT_TRUE(TMemProxyBasic::makeObserverKey(0x37, 0x0E, 5, &key));
-        ASSERT_EQ(0, core->api()->MAPI_registerObserver(&observer, key, nullptr));
+        observe(observer, 0x37, 0x0E, 5);
     }
 
     void TearDown() override
@@ -353,10 +368,7 @@ TEST_P(InstrumentRequestTest, CompletesOnTheGuiThread)
     EXPECT_TRUE(q()->DSL_documentDirty());
     EXPECT_EQ(1, prefs.values.value(IPrefsQuery::kPresetVoicesPresent, -1).toInt());
 
-    bool refreshedOnGuiThread = false;
-    for (const RecordingProxyWidget::Call& call : observer.calls())
-        refreshedOnGuiThread = refreshedOnGuiThread || call.thread == app.thread();
-    EXPECT_TRUE(refreshedOnGuiThread);
+    EXPECT_TRUE(calledOnGuiThread(observer));
 
     // Stopped: neither engine reaches the object any more.
     emit core->multi()->GetBulk()->bulkRcvProgressChanged(50);
@@ -369,14 +381,14 @@ TEST_P(InstrumentRequestTest, CompletesOnTheGuiThread)
 }
 
 const Request kRequests[] = {
-    {"multi", true, [](SimulatedInstrument& i) { ASSERT_TRUE(i.changeMulti()); },
+    {"multi", shippedTree, [](SimulatedInstrument& i) { ASSERT_TRUE(i.changeMulti()); },
      [](PirelIMemAPIQObject* q) { q->requestMultiBulk(); },
      [](CSynthMemory& e, SimulatedInstrument& i) { return ImageValues::multiImage(e) == i.multiImage(); }},
-    {"userBank", true, [](SimulatedInstrument& i) { i.markVoices(kUser1, 11); },
+    {"userBank", shippedTree, [](SimulatedInstrument& i) { i.markVoices(kUser1, 11); },
      [](PirelIMemAPIQObject* q) { q->requestUserVoiceBulk(0); },
      [](CSynthMemory& e, SimulatedInstrument& i) { return voicesMatch(e, i, kUser1, 128); }},
     // Without the preset file the preset names are missing until the instrument sends them.
-    {"presetsMissing", false, [](SimulatedInstrument& i) { i.markVoices(kPresetBank, 7); },
+    {"presetsMissing", treeWithoutPresetFile, [](SimulatedInstrument& i) { i.markVoices(kPresetBank, 7); },
      [](PirelIMemAPIQObject* q) { q->requestPresetVoiceBulk(); },
      [](CSynthMemory& e, SimulatedInstrument& i) { return voicesMatch(e, i, kPresetBank, 32); }},
 };
@@ -428,7 +440,6 @@ INSTANTIATE_TEST_SUITE_P(Errors, InstrumentErrorTest, ::testing::Values(kRequest
 
 TEST_F(BulkSendTest, VoiceParameterData_ResetRestoresTheSavedCopyDeleteDropsIt)
 {
-    build();
     CSynthMemory* memory = core->memory();
     const int element = 0x37;
     const unsigned part = 5;
@@ -439,8 +450,11 @@ TEST_F(BulkSendTest, VoiceParameterData_ResetRestoresTheSavedCopyDeleteDropsIt)
     q()->getVoiceParameterData();
     memory->SetIndParamAndDirty(element, part, parameter, changed, 0);
     ASSERT_EQ(changed, memory->GetIndParam(element, part, parameter));
+    RecordingProxyWidget observer;
+    observe(observer, element, parameter, int(part));
     q()->resetVoiceParameterData();
     EXPECT_EQ(original, memory->GetIndParam(element, part, parameter));
+    EXPECT_TRUE(calledOnGuiThread(observer));
 
     q()->getVoiceParameterData();
     memory->SetIndParamAndDirty(element, part, parameter, changed, 0);

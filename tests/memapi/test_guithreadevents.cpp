@@ -1,6 +1,9 @@
 #include "MemAPIFixture.h"
+#include "ShippedMemAPITest.h"
 
 #include <CAppServer.h>
+#include <CPrmCtrl.h>
+#include <CRemoteCtrlMng.h>
 #include <PirelQObj.h>
 #include <TMarshallEvent.h>
 
@@ -183,6 +186,25 @@ TEST_P(WindowRequestTest, AllMinusOneMarksTheEditBufferDirtyInstead)
 INSTANTIATE_TEST_SUITE_P(Threads, WindowRequestTest,
                          ::testing::Values(WindowCase{"guiThread", true}, WindowCase{"midiThread", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The control-surface manager's window requests reach the object from the MIDI thread.
+using SurfaceWindowTest = ShippedMemAPITest;
+
+TEST_F(SurfaceWindowTest, ManagersRequestOpensTheWindowOnTheGuiThread)
+{
+    PirelIMemAPIQObject* q = core->qobject();
+    QList<QThread*> threads;
+    QObject::connect(q, &PirelIMemAPIQObject::openGuiWindow, q,
+                     [&](int, int, int) { threads.append(QThread::currentThread()); });
+    QSignalSpy windows(q, &PirelIMemAPIQObject::openGuiWindow);
+    CRemoteCtrlMng* manager = core->multi()->GetRemoteCtrlMng();
+    std::unique_ptr<QThread> midi(QThread::create([manager] { emit manager->openGuiWindow(5, 2, -1); }));
+    midi->start();
+    ASSERT_TRUE(midi->wait(10000));
+    ASSERT_TRUE(windows.wait(5000));
+    EXPECT_EQ((QList<QVariant>{5, 2, -1}), windows.first());
+    EXPECT_EQ(QList<QThread*>{app.thread()}, threads);
+}
 
 // ---- Marshalled user-interface events ----------------------------------------------------------------
 
