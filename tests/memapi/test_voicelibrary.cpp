@@ -1,3 +1,4 @@
+#include "BulkPacing.h"
 #include "FakeClientServices.h"
 #include "ShippedMemAPITest.h"
 #include "TreeCopy.h"
@@ -693,26 +694,7 @@ TEST_F(CompareTest, LoadToEditBuffer_LeavesCompareMode)
 class MonitorTest : public VoiceLibraryTest {
 protected:
     QTimer* timer() const { return lib()->bulkTimerObject(); }
-    // Runs the bulk timer to its end and answers the messages sent: every tick sends one, but the
-    // last, which finds the queue empty.
-    int runTicks()
-    {
-        QSignalSpy ticks(timer(), &QTimer::timeout);
-        QList<int> sentPerTick;
-        while (timer()->isActive()) {
-            const int before = int(core->port.written.size());
-            if (!ticks.wait(5000))
-                break;
-            sentPerTick.append(int(core->port.written.size()) - before);
-        }
-        if (sentPerTick.isEmpty())
-            return 0;
-        EXPECT_LE(sentPerTick.last(), 1);
-        sentPerTick.removeLast();
-        for (int sent : sentPerTick)
-            EXPECT_EQ(1, sent);
-        return int(sentPerTick.size()) + 1;
-    }
+    int runTicks() { return runBulkTicks(timer(), core->port); }
 };
 
 TEST_F(MonitorTest, MonitorVoice_SendsOneMessagePerTick)
