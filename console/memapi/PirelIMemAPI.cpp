@@ -5,6 +5,7 @@
 #include "SymbolicAddress.h"
 #include "TotalRecall.h"
 
+#include <CAppServer.h>
 #include <CSynthMemory.h>
 #include <InstrumentFacts.h>
 #include <NS_LookupUtility.h>
@@ -13,6 +14,7 @@
 #include <ResultCodes.h>
 #include <CPrmCtrl.h>
 #include <TMIDIProxyInOut.h>
+#include <TMarshallEvent.h>
 #include <TMemProxy.h>
 
 #include <QCoreApplication>
@@ -688,7 +690,20 @@ int32_t PirelIMemAPI::MAPI_readMIDIFromPort(int port, const void* data, int leng
     }
     return kSuccess;
 }
-int32_t PirelIMemAPI::MAPI_uiEvent(unsigned) { return kSuccess; }
+// The host may call from any thread and does not wait: the event reaches the Qt-side object on the
+// GUI thread later, or not at all once the object has gone.
+int32_t PirelIMemAPI::MAPI_uiEvent(unsigned event)
+{
+    PirelIMemAPIQObject* qobject = qself();
+    if (qobject && CAppServer::s_marshallDispatcher) {
+        const auto deliver = [](QObject* target, unsigned value) {
+            if (auto* object = qobject_cast<PirelIMemAPIQObject*>(target))
+                object->uiEvent(value);
+        };
+        QCoreApplication::postEvent(CAppServer::s_marshallDispatcher, new TMarshallEvent(qobject, deliver, event));
+    }
+    return kSuccess;
+}
 
 short PirelIMemAPI::MAPI_translateElementIndex(int, short element, int32_t* status)
 {

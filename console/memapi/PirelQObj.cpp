@@ -10,6 +10,7 @@
 #include <EditorModules.h>
 #include <IClientServices.h>
 #include <IPrefsQuery.h>
+#include <InstrumentFacts.h>
 #include <LibraryCarrier.h>
 #include <NS_Utilities.h>
 #include <NativeParamsHelper.h>
@@ -20,6 +21,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMdiArea>
 #include <QMimeData>
 #include <QThread>
 #include <QDir>
@@ -159,7 +161,10 @@ int PirelIMemAPIQObject::getTransmitInterval() const
 
 QWidget* PirelIMemAPIQObject::mainWidget() const
 {
-    return nullptr;
+    PirelIMemAPI* api = memAPI();
+    if (!api || !NS_Utilities::mainThreadRunning())
+        return nullptr;
+    return api->MAPI_workspace(nullptr);
 }
 
 QWidget* PirelIMemAPIQObject::topLevelWidget() const
@@ -210,11 +215,54 @@ void PirelIMemAPIQObject::DSL_updateDocumentStatus() {}
 
 // ---- Bulk requests and sends ---------------------------------------------------------------------
 
-void PirelIMemAPIQObject::requestPresetVoiceBulk() {}
-void PirelIMemAPIQObject::requestMultiBulk() {}
-void PirelIMemAPIQObject::requestUserVoiceBulk(int) {}
-void PirelIMemAPIQObject::sendMultiBulk() {}
-void PirelIMemAPIQObject::sendUserVoiceBulk(int) {}
+void PirelIMemAPIQObject::withMemory(const std::function<void(CSynthMemory&)>& call)
+{
+    PirelIMemAPI* api = memAPI();
+    CSynthMemory* memory = memoryOf(api);
+    if (!memory)
+        return;
+    // The instrument's answers reach the memory image under the same mutex on the MIDI thread.
+    const MemAPILock lock(api);
+    call(*memory);
+}
+
+void PirelIMemAPIQObject::pacedSend(const std::function<void(CSynthMemory&)>& queue)
+{
+    if (!memoryOf(memAPI()))
+        return;
+    // A send that reports only its end reports 100 again: the one of the send before must not
+    // swallow it, or the request is never stopped and the dialog waits for ever.
+    m_lastSendProgress.storeRelease(0);
+    withMemory(queue);
+    m_bulkInterval = getTransmitInterval();
+    startTimer(m_pBulkTimer, m_bulkInterval);
+}
+
+void PirelIMemAPIQObject::requestPresetVoiceBulk()
+{
+    withMemory([this](CSynthMemory& memory) { memory.requestPresetVoiceBulk(this); });
+}
+
+void PirelIMemAPIQObject::requestMultiBulk()
+{
+    withMemory([this](CSynthMemory& memory) { memory.requestMultiBulk(this); });
+}
+
+void PirelIMemAPIQObject::requestUserVoiceBulk(int entry)
+{
+    withMemory([this, entry](CSynthMemory& memory) { memory.requestUserVoiceBulk(entry, this); });
+}
+
+void PirelIMemAPIQObject::sendMultiBulk()
+{
+    pacedSend([this](CSynthMemory& memory) { memory.sendMultiBulk(this); });
+}
+
+void PirelIMemAPIQObject::sendUserVoiceBulk(int entry)
+{
+    pacedSend([this, entry](CSynthMemory& memory) { memory.sendUserVoiceBulk(entry, this); });
+}
+
 void PirelIMemAPIQObject::bulkTimer()
 {
     CSynthMemory* memory = memoryOf(memAPI());
@@ -224,8 +272,7 @@ void PirelIMemAPIQObject::bulkTimer()
 
 void PirelIMemAPIQObject::stopBulkRequest()
 {
-    if (CSynthMemory* memory = memoryOf(memAPI()))
-        memory->stopBulkRequest();
+    withMemory([](CSynthMemory& memory) { memory.stopBulkRequest(); });
 }
 
 void PirelIMemAPIQObject::startTimer(QTimer* timer, int ms)
@@ -250,17 +297,78 @@ void PirelIMemAPIQObject::stopTimer(QTimer* timer)
     else
         QCoreApplication::postEvent(this, new PirelQObjTimerStopEvent(timer));
 }
-void PirelIMemAPIQObject::cancelBulkReceive() {}
+void PirelIMemAPIQObject::cancelBulkReceive()
+{
+    stopBulkRequest();
+}
+
+// The identity exchange is the dialogs' own; these keep the texts they connect to.
 void PirelIMemAPIQObject::onRcvIdentityReply() {}
 void PirelIMemAPIQObject::identityReplyTimeOut() {}
 void PirelIMemAPIQObject::specialBulkRequestTimeOuted() {}
-void PirelIMemAPIQObject::onRcvProgressChanged(int) {}
-void PirelIMemAPIQObject::onSendProgressChanged(int, int) {}
-void PirelIMemAPIQObject::OnRcvErrorOccured(int) {}
 void PirelIMemAPIQObject::onRcvBulk() {}
-void PirelIMemAPIQObject::getVoiceParameterData() {}
-void PirelIMemAPIQObject::resetVoiceParameterData() {}
-void PirelIMemAPIQObject::deleteVoiceParameterData() {}
+
+// Runs on the thread that delivers the dump (the MIDI thread as a rule); the completion touches
+// the document and the windows, so it runs on the GUI thread.
+void PirelIMemAPIQObject::onRcvProgressChanged(int percent)
+{
+    emit bulkProgressChanged(percent);
+    if (percent < 100 || !memAPI())
+        return;
+    if (NS_Utilities::mainThreadRunning())
+        onReceiveCompleted();
+    else
+        QCoreApplication::postEvent(this, new ReceiveCompleted);
+}
+
+void PirelIMemAPIQObject::onReceiveCompleted()
+{
+    PirelIMemAPI* api = memAPI();
+    if (!api)
+        return;
+    if (IPrefsQuery* prefs = api->MAPI_prefs()) {
+        int presetVoices = 0;
+        withMemory([&presetVoices](CSynthMemory& memory) {
+            if (CPrmCtrl* map = memory.GetVoicePrmCtrl())
+                presetVoices = int(map->GetPresetVoiceFlag());
+        });
+        prefs->setProperty(IPrefsQuery::kPresetVoicesPresent, presetVoices);
+    }
+    DSL_setDocumentDirty(true);
+    setDocDirty(true);
+    stopBulkRequest();
+    NotifyAll();
+}
+
+void PirelIMemAPIQObject::onSendProgressChanged(int percent, int)
+{
+    if (m_lastSendProgress.fetchAndStoreOrdered(percent) == percent)
+        return;
+    if (percent >= 100)
+        stopBulkRequest();
+    emit bulkProgressChanged(percent);
+}
+
+void PirelIMemAPIQObject::OnRcvErrorOccured(int code)
+{
+    emit bulkRcvErrorOccurred(code);
+}
+
+void PirelIMemAPIQObject::getVoiceParameterData()
+{
+    withMemory([](CSynthMemory& memory) { memory.getVoiceParameterData(); });
+}
+
+void PirelIMemAPIQObject::resetVoiceParameterData()
+{
+    withMemory([](CSynthMemory& memory) { memory.resetVoiceParameterData(); });
+    NotifyAll();
+}
+
+void PirelIMemAPIQObject::deleteVoiceParameterData()
+{
+    withMemory([](CSynthMemory& memory) { memory.deleteVoiceParameterData(); });
+}
 
 // ---- Documents -----------------------------------------------------------------------------------
 
@@ -803,42 +911,29 @@ bool PirelIMemAPIQObject::moveVoices(short a, short b, short c, short d)
     return true;
 }
 
-void PirelIMemAPIQObject::startBulkPacing()
-{
-    m_bulkInterval = getTransmitInterval();
-    startTimer(m_pBulkTimer, m_bulkInterval);
-}
-
 void PirelIMemAPIQObject::monitorImportVoice(void* library, short bank, short voice)
 {
-    CSynthMemory* memory = memoryOf(memAPI());
-    if (!memory)
-        return;
-    memory->BulkDumpImportLibraryVoice(static_cast<CLibraryFile*>(library), bank, voice, this);
-    startBulkPacing();
+    pacedSend([&](CSynthMemory& memory) {
+        memory.BulkDumpImportLibraryVoice(static_cast<CLibraryFile*>(library), bank, voice, this);
+    });
 }
 
 void PirelIMemAPIQObject::monitorVoice(short bank, short voice)
 {
-    CSynthMemory* memory = memoryOf(memAPI());
-    if (!memory)
-        return;
-    memory->BulkDumpVoice(bank, voice, this);
-    startBulkPacing();
+    pacedSend([&](CSynthMemory& memory) { memory.BulkDumpVoice(bank, voice, this); });
 }
 
 void PirelIMemAPIQObject::monitorEditBuffVoice(short a, short)
 {
-    CSynthMemory* memory = memoryOf(memAPI());
     CPrmCtrl* map = voiceMapOf(memAPI());
     int16_t templateNo = 0;
     int16_t category = 0;
     int16_t voice = 0;
-    if (!memory || !map || map->GetEditBufferInfo(templateNo, category, voice) != 0)
+    if (!map || map->GetEditBufferInfo(templateNo, category, voice) != 0)
         return;
-    memory->BulkDumpEditBuffer(this, a);
-    startBulkPacing();
+    pacedSend([&](CSynthMemory& memory) { memory.BulkDumpEditBuffer(this, a); });
 }
+
 int PirelIMemAPIQObject::getEditBufferVoice(short& bank, short& voice, bool& flag)
 {
     CPrmCtrl* map = voiceMapOf(memAPI());
@@ -1001,12 +1096,12 @@ void PirelIMemAPIQObject::setPluginBoardCheck(bool on)
 
 int PirelIMemAPIQObject::NP_editorClosing(const QString& name)
 {
-    return m_pNativeParams ? m_pNativeParams->editorClosing(name) : -1;
+    return m_pNativeParams ? m_pNativeParams->editorClosing(name) : 0;
 }
 
 int PirelIMemAPIQObject::NP_setCurrentNativeParamsEditor(const QString& name, QWidget* window)
 {
-    return m_pNativeParams ? m_pNativeParams->setCurrentNativeParamsEditor(name, window) : -1;
+    return m_pNativeParams ? m_pNativeParams->setCurrentNativeParamsEditor(name, window) : 0;
 }
 
 bool PirelIMemAPIQObject::NP_anyPluginNativeParamsDialogsOpen()
@@ -1138,6 +1233,13 @@ void PirelIMemAPIQObject::customEvent(QEvent* event)
     if (event->type() == NotifyAllMessage::kType) {
         m_pendingNotifyAll.fetchAndAddOrdered(-1);
         NotifyAll();
+    } else if (event->type() == WindowOpenMessage::kOpenWindowType) {
+        const auto* request = static_cast<WindowOpenMessage*>(event);
+        internalOpenGuiWindow(request->element, request->channel, request->parameter);
+    } else if (event->type() == WindowOpenMessage::kFocusType) {
+        internalRemoteControlFocusSlot();
+    } else if (event->type() == ReceiveCompleted::kType) {
+        onReceiveCompleted();
     } else if (event->type() == PirelQObjTimerStartEvent::kType) {
         const auto* start = static_cast<PirelQObjTimerStartEvent*>(event);
         startTimer(start->timer, start->ms);
@@ -1151,8 +1253,51 @@ void PirelIMemAPIQObject::customEvent(QEvent* event)
 
 // ---- The control surface, voice names and the recall --------------------------------------------
 
-void PirelIMemAPIQObject::internalOpenGuiWindow(int, int, int) {}
-void PirelIMemAPIQObject::internalRemoteControlFocus(int, int, int) {}
+void PirelIMemAPIQObject::uiEvent(unsigned event)
+{
+    if (event == 2 && m_closeEditors)
+        CloseUnwantedEditorWindows();
+}
+
+// The control-surface manager emits on the MIDI thread; every request off the GUI thread is
+// posted on its own, none replaces another.
+void PirelIMemAPIQObject::internalOpenGuiWindow(int element, int channel, int parameter)
+{
+    if (!NS_Utilities::mainThreadRunning()) {
+        QCoreApplication::postEvent(
+            this, new WindowOpenMessage(WindowOpenMessage::kOpenWindowType, element, channel, parameter));
+        return;
+    }
+    if (element == -1 && channel == -1 && parameter == -1)
+        dirty(true);
+    else
+        emit openGuiWindow(element, channel, parameter);
+}
+
+// Off the GUI thread only the newest touch matters: it overwrites the pending one, and at most one
+// event is on its way to deliver it. The triple and the counter change together under the focus
+// lock, as the event reads the one and lowers the other: a touch lands either before that read,
+// and is read, or after it, and posts an event of its own.
+void PirelIMemAPIQObject::internalRemoteControlFocus(int element, int channel, int parameter)
+{
+    if (NS_Utilities::mainThreadRunning()) {
+        emit remoteControlFocus(element, channel, parameter);
+        return;
+    }
+    bool post = false;
+    {
+        QMutexLocker locker(&m_focusLock);
+        m_focusElement = element;
+        m_focusChannel = channel;
+        m_focusParameter = parameter;
+        post = m_pendingFocus.fetchAndAddOrdered(1) + 1 == 0;
+        if (!post)
+            m_pendingFocus.fetchAndAddOrdered(-1);
+    }
+    if (post)
+        QCoreApplication::postEvent(
+            this, new WindowOpenMessage(WindowOpenMessage::kFocusType, element, channel, parameter));
+}
 void PirelIMemAPIQObject::voiceNameChangedImpl(int type)
 {
     if (CSimpleNotifier** observers = nameObservers(type))
@@ -1162,7 +1307,13 @@ void PirelIMemAPIQObject::voiceNameChangedImpl(int type)
 void PirelIMemAPIQObject::voiceNameChangedNormal(int) { voiceNameChangedImpl(0); }
 void PirelIMemAPIQObject::voiceNameChangedDrum(int) { voiceNameChangedImpl(1); }
 void PirelIMemAPIQObject::voiceNameChangedPlugin(int) { voiceNameChangedImpl(2); }
-void PirelIMemAPIQObject::updateRemote() {}
+void PirelIMemAPIQObject::updateRemote()
+{
+    withMemory([](CSynthMemory& memory) {
+        if (CPrmCtrl* map = memory.GetMultiPrmCtrl())
+            map->GetRemoteCtrlMng()->Refresh(InstrumentFacts::kRefreshAll);
+    });
+}
 
 // A recall that brought data from the instrument leaves the document modified; an upload leaves it
 // as the instrument now holds it.
@@ -1178,4 +1329,19 @@ void PirelIMemAPIQObject::OnRecallComplete(bool upload, bool otherDataReceived, 
     if (!upload && otherDataReceived)
         setDocDirty(true);
 }
-void PirelIMemAPIQObject::internalRemoteControlFocusSlot() {}
+void PirelIMemAPIQObject::internalRemoteControlFocusSlot()
+{
+    int element = -1;
+    int channel = -1;
+    int parameter = -1;
+    {
+        QMutexLocker locker(&m_focusLock);
+        element = m_focusElement;
+        channel = m_focusChannel;
+        parameter = m_focusParameter;
+        m_pendingFocus.fetchAndAddOrdered(-1);
+    }
+    // Emitted outside the lock: a receiver may touch the surface again.
+    if (element != -1 && channel != -1 && parameter != -1)
+        emit remoteControlFocus(element, channel, parameter);
+}

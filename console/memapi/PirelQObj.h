@@ -10,7 +10,11 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
+#include <functional>
+
 class CSimpleNotifier;
+class CSynthMemory;
 class NativeParamsHelper;
 class PirelIMemAPI;
 class QTimer;
@@ -21,6 +25,34 @@ class NotifyAllMessage : public QEvent {
 public:
     static constexpr QEvent::Type kType = QEvent::Type(1236);
     NotifyAllMessage()
+        : QEvent(kType)
+    {
+    }
+};
+
+// A control-surface triple handed to the GUI thread: 1234 a window request, 1235 a pending focus
+// (whose values are not read: the pending triple is newer).
+class WindowOpenMessage : public QEvent {
+public:
+    static constexpr QEvent::Type kOpenWindowType = QEvent::Type(1234);
+    static constexpr QEvent::Type kFocusType = QEvent::Type(1235);
+    WindowOpenMessage(QEvent::Type type, int32_t first, int32_t second, int32_t third)
+        : QEvent(type)
+        , element(first)
+        , channel(second)
+        , parameter(third)
+    {
+    }
+    int32_t element;
+    int32_t channel;
+    int32_t parameter;
+};
+
+// Posted to the Qt-side object when a bulk receive ended off the GUI thread.
+class ReceiveCompleted : public QEvent {
+public:
+    static constexpr QEvent::Type kType = QEvent::Type(3284);
+    ReceiveCompleted()
         : QEvent(kType)
     {
     }
@@ -195,6 +227,10 @@ public:
     // (other threads post the change to the GUI thread). Nothing for a null timer.
     void startTimer(QTimer* timer, int ms);
     void stopTimer(QTimer* timer);
+    // A user-interface event of the host, run on the GUI thread through a marshalled call: event 2
+    // closes the editors that no longer match the edit buffer's voice type, while asked to.
+    void uiEvent(unsigned event);
+
     // The bulk timer, for those who watch the pacing.
     QTimer* bulkTimerObject() const { return m_pBulkTimer; }
 
@@ -269,8 +305,14 @@ private:
     bool copyToClipboardImpl(short bank, short first, short last);
     // The voices on the clipboard; empty when it holds none.
     static QByteArray clipboardVoices();
-    // Reads the bulk interval again and starts the bulk timer with it.
-    void startBulkPacing();
+    // A paced send: the last send percentage is forgotten, `queue` queues the messages under the
+    // object mutex (the first leaves at once), then the bulk timer starts with the interval read
+    // again. Nothing without a memory image.
+    void pacedSend(const std::function<void(CSynthMemory&)>& queue);
+    // A memory-image call under the object mutex; nothing without a memory image.
+    void withMemory(const std::function<void(CSynthMemory&)>& call);
+    // The end of a bulk receive, on the GUI thread.
+    void onReceiveCompleted();
     static constexpr const char* kVoiceMimeType = "application/x-zantor-pirel-editor-2";
 
     // What runs after a save that the save prompt asked for.
@@ -313,5 +355,6 @@ private:
     bool m_compareSwitching = false;
     // Nothing in this system sets it.
     bool m_closeEditors = false;
-    int m_lastSendProgress = 0;
+    // The last send percentage reported; a send may start on another thread than its ticks.
+    QAtomicInt m_lastSendProgress{0};
 };

@@ -251,6 +251,7 @@ public:
     void SelectPlugInBoard(int n, bool flag);
     // Sets the board state without the copies a selection makes.
     void SetPlugInBoardState(bool on) { m_PlugInBoardState = on ? 1 : 0; }
+    int32_t GetPlugInBoardState() const { return m_PlugInBoardState; }
 
     // ==== Part status, trigger copies and the changed-address queue (CPrmCtrlPartStatus.cpp) ====
     // The multi map keeps here what the instrument does not hold as plain parameters: the parts'

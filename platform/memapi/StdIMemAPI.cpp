@@ -111,9 +111,27 @@ int32_t StdIMemAPI::MAPI_blinkingTimer(bool* phase, int32_t* status) const
 
 int32_t StdIMemAPI::MAPI_save4undo(TMemProxy*) { return kSuccess; }
 
-// The editors' menus register their window-control names while they are built; nothing reads
-// them back, so nothing is kept.
-int32_t StdIMemAPI::MAPI_registerWindowControl(const char*, const QUuid&, int) { return kSuccess; }
+// The editors' menus register their window-control names while they are built; a later
+// registration under the same name replaces the earlier one.
+int32_t StdIMemAPI::MAPI_registerWindowControl(const char* name, const QUuid& classId, int argument)
+{
+    if (!name)
+        return kInvalidArgument;
+    QMutexLocker lock(&m_windowControlsLock);
+    m_windowControls.insert(QByteArray(name), TWindowControl{classId, argument});
+    return kSuccess;
+}
+
+bool StdIMemAPI::registeredWindowControl(const QByteArray& name, TWindowControl* control) const
+{
+    QMutexLocker lock(&m_windowControlsLock);
+    const auto found = m_windowControls.constFind(name);
+    if (found == m_windowControls.constEnd())
+        return false;
+    if (control)
+        *control = *found;
+    return true;
+}
 
 // ---- State ---------------------------------------------------------------------------------------
 

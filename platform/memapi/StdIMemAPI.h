@@ -6,6 +6,10 @@
 
 #include <QAtomicInt>
 #include <QAtomicInteger>
+#include <QByteArray>
+#include <QHash>
+#include <QMutex>
+#include <QUuid>
 
 class QRecursiveMutex;
 
@@ -84,6 +88,14 @@ public:
     // Asks every observer to show the memory again, on the calling thread.
     void refreshAllObservers();
 
+    // What MAPI_registerWindowControl kept under one window-control name.
+    struct TWindowControl {
+        QUuid classId;
+        int argument = 0;
+    };
+    // The window control registered last under `name`; false when none is.
+    bool registeredWindowControl(const QByteArray& name, TWindowControl* control) const;
+
 protected:
     // Null before initialize() and after terminate(); operations test it before locking.
     QRecursiveMutex* m_pMutex = nullptr;
@@ -101,4 +113,8 @@ private:
     mutable QAtomicInt m_suspended;
     mutable QAtomicInt m_ignoreIntermediate;
     QAtomicInteger<uint32_t> m_online;
+    // Filled while menus are built on the GUI thread, read from anywhere: a lock of its own, so
+    // nobody waits on the object mutex for it.
+    mutable QMutex m_windowControlsLock;
+    QHash<QByteArray, TWindowControl> m_windowControls;
 };

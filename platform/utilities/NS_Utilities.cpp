@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QHash>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
@@ -17,6 +19,7 @@ namespace {
 
 QMutex s_overrideLock;
 QString s_folderOverride;
+QHash<QString, QString> s_moduleOverrides;
 
 struct LibrarySearch {
     QByteArray wantedPrefix;
@@ -58,13 +61,24 @@ QString moduleFolderOverride()
     return s_folderOverride;
 }
 
+void setModuleFolderOverride(const QString& bundleId, const QString& folder)
+{
+    QMutexLocker lock(&s_overrideLock);
+    if (folder.isEmpty())
+        s_moduleOverrides.remove(bundleId);
+    else
+        s_moduleOverrides.insert(bundleId, folder);
+}
+
 QString moduleLocation(QString* bundleId)
 {
     const QString library = bundleId ? libraryNameOf(*bundleId) : QString();
     QString folder;
     {
         QMutexLocker lock(&s_overrideLock);
-        folder = s_folderOverride;
+        folder = bundleId ? s_moduleOverrides.value(*bundleId) : QString();
+        if (folder.isEmpty())
+            folder = s_folderOverride;
     }
     if (folder.isEmpty())
         folder = qEnvironmentVariable("VORN_MODULE_DIR");
@@ -105,6 +119,18 @@ QString resolveCaseInsensitive(const QString& path)
         resolved = resolved.isEmpty() ? match : dir.filePath(match);
     }
     return resolved;
+}
+
+void enumDirectory(QDir& dir, QStringList& list, bool recursive)
+{
+    list.clear();
+    if (!dir.exists())
+        return;
+    QDirIterator files(dir.absolutePath(), QDir::Files | QDir::NoDotAndDotDot,
+                       recursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+    while (files.hasNext())
+        list.append(files.next());
+    list.sort();
 }
 
 } // namespace NS_Utilities

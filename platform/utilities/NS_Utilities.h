@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+
+class QDir;
+class QWidget;
 
 // Stand-in for the maker's utility library: only the calls the system makes of it.
 namespace NS_Utilities {
@@ -26,6 +30,33 @@ QString moduleLocation(QString* bundleId);
 void setModuleFolderOverride(const QString& folder);
 // The folder set by setModuleFolderOverride; empty when none is set.
 QString moduleFolderOverride();
+// Points only the module with this bundle identifier at `folder` (empty clears it). It wins over
+// the override for every module and the environment variable, so a test can move the core to its
+// own data and still keep another module where it wants it.
+void setModuleFolderOverride(const QString& bundleId, const QString& folder);
+
+// Replaces `list` with the paths of the files in `dir` (and, when `recursive`, in every folder
+// below it), sorted. Linked folders are not entered, so a link loop cannot hold the listing.
+void enumDirectory(QDir& dir, QStringList& list, bool recursive);
+
+// `widget` when the system's resources allow another window, else null; a refused widget is
+// deleted. `caption` and `tell` are kept for callers' sake; the answer does not depend on them.
+QWidget* checkForSystemLimit(QWidget* widget, const char* caption, bool tell);
+// Test switch: while set, checkForSystemLimit refuses every widget.
+void setSystemLimitReached(bool reached);
+
+// Closes the open pop-up widgets (menus, pop-up lists): non-zero when all of them closed and the
+// caller may go on closing windows, 0 when one refused.
+int cancelPopupWidgets();
+
+// Opens the help document `file` titled `title`. A bare name is looked for (without regard to
+// case) in the folder of the module whose bundle identifier `applicationId` names; a path is
+// taken as it is. False when the document does not exist or the viewer refused it.
+bool ShowHelpDocumentation(const QString& title, QWidget* parent, const QString& file, QString* applicationId);
+// What shows a help document: the desktop's viewer unless a test installs another (null restores
+// it). Answers the viewer installed before.
+using HelpViewer = bool (*)(const QString& title, const QString& path);
+HelpViewer setHelpViewer(HelpViewer viewer);
 
 // `path` itself when it exists; otherwise the path whose missing components were matched
 // case-insensitively against the folder listings, or `path` unchanged when nothing matches.

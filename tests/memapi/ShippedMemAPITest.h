@@ -8,12 +8,21 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <memory>
 
 // The real object on the shipped data, with the application it needs (one per test).
 class ShippedMemAPITest : public ::testing::Test {
 protected:
+    ShippedMemAPITest() = default;
+    // On the module tree that `prepare` writes into a folder of the test's own instead; it answers
+    // that folder, or an empty text when it could not write the tree.
+    explicit ShippedMemAPITest(QString (*prepare)(const QTemporaryDir& folder))
+        : core(std::make_unique<ShippedMemAPI>(prepare(m_tree)))
+    {
+    }
+
     void SetUp() override { ASSERT_TRUE(core->ready()); }
 
     // Registers `proxy` as the observer of (element, parameter, channel), as binding does.
@@ -40,6 +49,7 @@ protected:
     char m_name[5] = "test";
     char* m_argv[2] = {m_name, nullptr};
     QApplication app{m_argc, m_argv};
+    QTemporaryDir m_tree;
     std::unique_ptr<ShippedMemAPI> core = std::make_unique<ShippedMemAPI>(QStringLiteral(VORN_DATA_DIR));
 
 private:

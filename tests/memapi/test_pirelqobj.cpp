@@ -7,6 +7,9 @@
 #include <QMetaMethod>
 #include <QStringList>
 
+#include <ostream>
+#include <vector>
+
 using namespace ResultCodes;
 
 namespace {
@@ -95,6 +98,8 @@ signals:
     void threeBools(bool, bool, bool);
     void text(const QString&);
     void textAndFlag(const QString&, bool);
+    void textAndNumber(const QString&, int);
+    void twoShorts(short, short);
 };
 
 class Receiver : public QObject {
@@ -126,6 +131,10 @@ const char* senderSignalFor(const QByteArray& slot)
         return SIGNAL(text(QString));
     if (arguments == "(QString,bool)")
         return SIGNAL(textAndFlag(QString, bool));
+    if (arguments == "(QString,int)")
+        return SIGNAL(textAndNumber(QString, int));
+    if (arguments == "(short,short)")
+        return SIGNAL(twoShorts(short, short));
     return nullptr;
 }
 
@@ -180,6 +189,60 @@ TEST_F(PirelIMemAPIQObjectTest, EveryConnectionByTextSucceeds)
     EXPECT_EQ((QList<int>{0x37, 4, 13}), receiver.focus);
     api->Release();
 }
+
+// One signature text of the contract: a slot or a signal.
+struct Signature {
+    const char* text;
+    bool slot;
+};
+
+void PrintTo(const Signature& signature, std::ostream* out)
+{
+    *out << signature.text;
+}
+
+std::vector<Signature> allSignatures()
+{
+    std::vector<Signature> all;
+    for (const char* text : kSlots)
+        all.push_back({text, true});
+    for (const char* text : kSignals)
+        all.push_back({text, false});
+    return all;
+}
+
+class SignatureTextTest : public MemAPITest, public ::testing::WithParamInterface<Signature> {};
+
+// The add-ons spell the texts exactly so, with their argument qualifiers and misspellings; a
+// connection by the text as written must find the method of that kind.
+TEST_P(SignatureTextTest, FoundByItsTextAndConnectable)
+{
+    const Signature& signature = GetParam();
+    IMemAPI* api = createMemAPI();
+    QObject* qself = api->MAPI_qself();
+    const QMetaObject& meta = *qself->metaObject();
+    const QByteArray normalized = QMetaObject::normalizedSignature(signature.text);
+    const int index = signature.slot ? meta.indexOfSlot(normalized) : meta.indexOfSignal(normalized);
+    ASSERT_GE(index, meta.methodOffset());
+    EXPECT_EQ(signature.slot ? QMetaMethod::Slot : QMetaMethod::Signal, meta.method(index).methodType());
+    EXPECT_EQ(QMetaMethod::Public, meta.method(index).access());
+
+    Sender sender;
+    const QByteArray text = QByteArray(signature.slot ? "1" : "2") + signature.text;
+    if (signature.slot) {
+        const char* signal = senderSignalFor(normalized);
+        ASSERT_NE(nullptr, signal);
+        EXPECT_TRUE(QObject::connect(&sender, signal, qself, text.constData()));
+    } else {
+        // Relayed by a signal of the same arguments.
+        const char* sameArguments = senderSignalFor(normalized);
+        ASSERT_NE(nullptr, sameArguments);
+        EXPECT_TRUE(QObject::connect(qself, text.constData(), &sender, sameArguments));
+    }
+    api->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Contract, SignatureTextTest, ::testing::ValuesIn(allSignatures()));
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "HostFixture.h"
 #include "RecordingProgressHandler.h"
 #include "ShippedMemAPITest.h"
+#include "TreeCopy.h"
 
 #include <FakePrefsQuery.h>
 #include <ImageValues.h>
@@ -11,7 +12,6 @@
 #include <TotalRecall.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -703,47 +703,46 @@ TEST_F(ShippedMemAPITest, TotalRecall_FeaturesAreBuiltFromTheVoiceMap)
 // ---- The multiple-bulk framing --------------------------------------------------------------------
 
 // The shipped data with the voice map's multiple-bulk control: entry 0 frames a multiple bulk.
+QString framedTree(const QTemporaryDir& folder)
+{
+    if (!copyTree(QStringLiteral(VORN_DATA_DIR), folder.path()))
+        return QString();
+    QFile voices(QDir(folder.path()).filePath(QStringLiteral("WQEditor/PIREL-VORN/PIREL-VORN(Voice)/PIREL-VORN.tpm")));
+    if (!voices.open(QIODevice::Append))
+        return QString();
+    const QByteArray section = crlf("\n[multiple_bulk_control]\nWaitTime=10\n"
+                                    "header0=0,0E7F00,0E7F00,0E7F00,0\nfooter0=0,0F7F00,0F7F00,0F7F00,0\n");
+    return voices.write(section) == section.size() ? folder.path() : QString();
+}
+
 class RecallFraming : public ShippedMemAPITest {
 protected:
+    RecallFraming()
+        : ShippedMemAPITest(framedTree)
+    {
+    }
     void SetUp() override
     {
         ShippedMemAPITest::SetUp();
-        ASSERT_TRUE(data.isValid());
-        const QDir shipped(QStringLiteral(VORN_DATA_DIR));
-        QDirIterator files(shipped.path(), QDir::Files, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            const QString source = files.next();
-            const QString target = data.filePath(shipped.relativeFilePath(source));
-            ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
-            ASSERT_TRUE(QFile::copy(source, target));
-        }
-        QFile voices(data.filePath(QStringLiteral("WQEditor/PIREL-VORN/PIREL-VORN(Voice)/PIREL-VORN.tpm")));
-        ASSERT_TRUE(voices.open(QIODevice::Append));
-        voices.write(crlf("\n[multiple_bulk_control]\nWaitTime=10\n"
-                          "header0=0,0E7F00,0E7F00,0E7F00,0\nfooter0=0,0F7F00,0F7F00,0F7F00,0\n"));
-        voices.close();
-        framed = std::make_unique<ShippedMemAPI>(data.path());
-        ASSERT_TRUE(framed->ready());
         const QUuid ports[2] = {kPortIn, kPortOut};
-        framed->port.selectPorts(ports, 0);
+        core->port.selectPorts(ports, 0);
         prefs.setProperty(IPrefsQuery::kDumpTransmitInterval, 0);
-        ASSERT_EQ(kSuccess, framed->api()->MAPI_associate(&framed->port, &prefs, 0, nullptr));
+        ASSERT_EQ(kSuccess, core->api()->MAPI_associate(&core->port, &prefs, 0, nullptr));
     }
+    // The preferences go before the object.
+    void TearDown() override { core->api()->MAPI_associate(nullptr, nullptr, 0, nullptr); }
 
-    QTemporaryDir data;
     FakePrefsQuery prefs;
-    // A memory-API object of its own on the framed data.
-    std::unique_ptr<ShippedMemAPI> framed;
 };
 
 TEST_F(RecallFraming, TotalRecall_UploadWrapsTheBanksInOneMultipleBulk)
 {
     RecordingProgressHandler handler;
-    EXPECT_EQ(kSuccess, framed->api()->MAPI_totalRecall(nullptr, true, 0x6, &handler, nullptr));
-    ASSERT_TRUE(waitFor([&] { return !framed->api()->recallLogic()->isRunning(); }));
+    EXPECT_EQ(kSuccess, core->api()->MAPI_totalRecall(nullptr, true, 0x6, &handler, nullptr));
+    ASSERT_TRUE(waitFor([&] { return !core->api()->recallLogic()->isRunning(); }));
 
     QList<QByteArray> heads;
-    for (const QByteArray& message : framed->port.written) {
+    for (const QByteArray& message : core->port.written) {
         if (kindOf(message) == kDump)
             heads.append(message.mid(6, 3));
     }

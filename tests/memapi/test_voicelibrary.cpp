@@ -1,7 +1,10 @@
+#include "BulkPacing.h"
 #include "FakeClientServices.h"
 #include "ShippedMemAPITest.h"
+#include "TreeCopy.h"
 
 #include <CLibraryFile.h>
+#include <CPlugInBoardBlk.h>
 #include <EditorModules.h>
 #include <IPirelVoiceData.h>
 
@@ -14,6 +17,8 @@
 #include <QTimer>
 #include <QStringList>
 #include <QWidget>
+
+#include <vector>
 
 namespace {
 
@@ -28,6 +33,12 @@ constexpr short kPresetFlute = 24;
 // record the editors opened and closed.
 class VoiceLibraryTest : public ShippedMemAPITest {
 protected:
+    VoiceLibraryTest() = default;
+    explicit VoiceLibraryTest(QString (*prepare)(const QTemporaryDir& folder))
+        : ShippedMemAPITest(prepare)
+    {
+    }
+
     void SetUp() override
     {
         ShippedMemAPITest::SetUp();
@@ -125,6 +136,36 @@ TEST_F(VoiceLibraryTest, VoiceNameAndCategory_FindsTheDisplayBankByItsBankNumber
     QString code = QStringLiteral("stale");
     EXPECT_EQ(QString(), data()->voiceNameAndCategory(127, 127, 0, code));
     EXPECT_EQ(QString(), code);
+}
+
+// The part mixer asks by part: each part answers the table of the bank its own bank select
+// chooses, so that every display bank put into a part of its own comes back from that part.
+TEST_F(VoiceLibraryTest, BankTableID_AnswersTheTableOfTheBankThePartSelects)
+{
+    struct Selection {
+        short part;
+        short table;
+    };
+    QList<Selection> selections;
+    for (short n = 0; n < 8; ++n) {
+        short table = 0;
+        short msb = 0;
+        short lsb = 0;
+        ASSERT_FALSE(data()->nthDisplayBank(n, table, msb, lsb).isEmpty());
+        // Parts in the reverse order of the banks, so that no part number equals its table.
+        const short part = short(15 - n);
+        ASSERT_EQ(0, core->api()->MAPI_setIndParam(0x37, 0, part, msb, 0, IMemAPI::kPostNotify));
+        ASSERT_EQ(0, core->api()->MAPI_setIndParam(0x37, 1, part, lsb, 0, IMemAPI::kPostNotify));
+        selections.append({part, table});
+    }
+    for (const Selection& selection : selections) {
+        SCOPED_TRACE(selection.part);
+        EXPECT_EQ(selection.table, lib()->bankTableID(selection.part));
+    }
+    // A bank select that chooses no bank.
+    ASSERT_EQ(0, core->api()->MAPI_setIndParam(0x37, 0, 0, 1, 0, IMemAPI::kPostNotify));
+    ASSERT_EQ(0, core->api()->MAPI_setIndParam(0x37, 1, 0, 1, 0, IMemAPI::kPostNotify));
+    EXPECT_EQ(0, lib()->bankTableID(0));
 }
 
 TEST_F(VoiceLibraryTest, VoiceNames_ReadAndRenamed)
@@ -264,6 +305,93 @@ TEST_F(VoiceLibraryTest, LoadToEditBuffer_ClosesEditorsOnlyWhenTheVoiceTypeChang
     openAll();
     ASSERT_TRUE(data()->loadToEditBuffer(kPreset, 5, false));
     EXPECT_TRUE(services.closedEditors.isEmpty());
+}
+
+// The real object on a voice map with two voice types, normal voices in category 1 and drum
+// voices in category 2: the library-file fixture with the voice map of "memapi/twovoicetypes".
+class VoiceTypeTest : public VoiceLibraryTest {
+protected:
+    static constexpr short kNormal = 1;
+    static constexpr short kDrum = 2;
+
+    VoiceTypeTest()
+        : VoiceLibraryTest(twoTypeTree)
+    {
+    }
+    static QString twoTypeTree(const QTemporaryDir& folder)
+    {
+        if (!copyTree(fixturePath(QStringLiteral("memory/libraryfile")), folder.path()) ||
+            !copyTree(fixturePath(QStringLiteral("memapi/twovoicetypes")), folder.path()))
+            return QString();
+        return folder.path();
+    }
+    // Opens `editor` with a window of its own, as the host component would.
+    void open(const FakeClientServices::Editor& editor)
+    {
+        m_windows.push_back(std::make_unique<QWidget>());
+        services.editorWidgets[editor] = m_windows.back().get();
+        QWidget* widget = nullptr;
+        services.CS_openEditor(editor.first, editor.second, &widget, nullptr, true);
+    }
+
+private:
+    std::vector<std::unique_ptr<QWidget>> m_windows;
+};
+
+// Every editor of the four voice-type modules goes when the type changes; other editors and other
+// instances stay, and a load of the same type, or one that fails, closes nothing.
+TEST_F(VoiceTypeTest, LoadToEditBuffer_TypeChangeClosesTheVoiceTypeEditors)
+{
+    QList<FakeClientServices::Editor> typeEditors;
+    const struct {
+        QUuid module;
+        int last;
+    } modules[] = {{NormalElementModule::guid, 4}, {DetailDialogsModule::guid, 28}, {DrumKeyModule::guid, 1},
+                   {LFOModule::guid, 4}};
+    for (const auto& module : modules) {
+        for (int instance = 1; instance <= module.last; ++instance)
+            typeEditors.append({module.module, instance});
+    }
+    const QList<FakeClientServices::Editor> otherEditors{
+        {NormalElementModule::guid, 5}, {DetailDialogsModule::guid, 29}, {DrumKeyModule::guid, 2},
+        {LFOModule::guid, 0},           {VoiceLibraryModule::guid, 3},   {DialogsModule::guid, 36}};
+
+    const struct {
+        const char* label;
+        short bank;
+        short voice;
+        bool loaded;
+        bool closes;
+        int type;
+    } steps[] = {
+        {"first normal voice", kNormal, 0, true, true, 0},
+        {"another normal voice", kNormal, 3, true, false, 0},
+        {"drum voice", kDrum, 1, true, true, 1},
+        {"normal voice past the end", kNormal, 4, false, false, 1},
+        {"another drum voice", kDrum, 3, true, false, 1},
+        {"normal voice again", kNormal, 2, true, true, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.label);
+        services.openEditors.clear();
+        services.closedEditors.clear();
+        for (const auto& editor : typeEditors + otherEditors)
+            open(editor);
+        ASSERT_EQ(step.loaded, data()->loadToEditBuffer(step.bank, step.voice, false));
+
+        int type = -1;
+        QString text;
+        data()->getEditVoiceType(type, text);
+        EXPECT_EQ(step.type, type);
+        for (const auto& editor : typeEditors) {
+            SCOPED_TRACE(editor.second);
+            EXPECT_EQ(step.closes, services.closedEditors.contains(services.editorWidgets.value(editor)));
+            EXPECT_EQ(!step.closes, services.openEditors.contains(editor));
+        }
+        EXPECT_EQ(step.closes ? typeEditors.size() : 0, services.closedEditors.size());
+        for (const auto& editor : otherEditors)
+            EXPECT_TRUE(services.openEditors.contains(editor)) << editor.second;
+    }
 }
 
 // ---- The edit voice's name --------------------------------------------------------------------------
@@ -429,6 +557,37 @@ TEST_F(ClipboardTest, CopyFromImportLibrary_LeavesTheMainVoicesAsTheyWere)
     lib()->closeImportFile(library);
 }
 
+// After a save, a library voice copied into the main voices makes the document unsaved again;
+// a copy that does not happen leaves it saved.
+TEST_F(ClipboardTest, CopyToMainVoices_MarksTheDocumentUnsavedWhenItCopies)
+{
+    rename(kUser1, 0, "LibVoice");
+    const QString path = core->dir().filePath(QStringLiteral("import.q3v"));
+    ASSERT_TRUE(CLibraryFile(core->voice(), path).LibrarySaveAs());
+    lib()->fileSave(core->dir().filePath(QStringLiteral("saved.c6w")));
+    ASSERT_FALSE(lib()->hasUnsavedChanges());
+    CLibraryFile* library = lib()->loadImportFile(path);
+    ASSERT_NE(nullptr, library);
+    const QString target = nameAndCategory(kUser2, 7);
+    ASSERT_NE(QStringLiteral("LibVoice"), target);
+
+    const struct {
+        const char* label;
+        void* library;
+        short voice;
+    } refused[] = {{"no library", nullptr, 0}, {"negative voice", library, -1}, {"past the bank", library, 500}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(0, data()->copyToMainVoices(c.library, kUser1, c.voice, kUser2, 7, true));
+        EXPECT_EQ(target, nameAndCategory(kUser2, 7));
+        EXPECT_FALSE(lib()->hasUnsavedChanges());
+    }
+    EXPECT_EQ(1, data()->copyToMainVoices(library, kUser1, 0, kUser2, 7, false));
+    EXPECT_EQ(QStringLiteral("LibVoice"), nameAndCategory(kUser2, 7));
+    EXPECT_TRUE(lib()->hasUnsavedChanges());
+    lib()->closeImportFile(library);
+}
+
 TEST_F(ClipboardTest, Paste_RefusedIntoReadOnlyBanksAndWithoutVoices)
 {
     EXPECT_FALSE(data()->canPasteFromClipboard(kUser2, 0));
@@ -535,26 +694,7 @@ TEST_F(CompareTest, LoadToEditBuffer_LeavesCompareMode)
 class MonitorTest : public VoiceLibraryTest {
 protected:
     QTimer* timer() const { return lib()->bulkTimerObject(); }
-    // Runs the bulk timer to its end and answers the messages sent: every tick sends one, but the
-    // last, which finds the queue empty.
-    int runTicks()
-    {
-        QSignalSpy ticks(timer(), &QTimer::timeout);
-        QList<int> sentPerTick;
-        while (timer()->isActive()) {
-            const int before = int(core->port.written.size());
-            if (!ticks.wait(5000))
-                break;
-            sentPerTick.append(int(core->port.written.size()) - before);
-        }
-        if (sentPerTick.isEmpty())
-            return 0;
-        EXPECT_LE(sentPerTick.last(), 1);
-        sentPerTick.removeLast();
-        for (int sent : sentPerTick)
-            EXPECT_EQ(1, sent);
-        return int(sentPerTick.size()) + 1;
-    }
+    int runTicks() { return runBulkTicks(timer(), core->port); }
 };
 
 TEST_F(MonitorTest, MonitorVoice_SendsOneMessagePerTick)
@@ -584,6 +724,32 @@ TEST_F(MonitorTest, MonitorVoice_FromAWorkerThreadRunsTheTimerOnTheGuiThread)
     runTicks();
 }
 
+// The library's voice goes out, not the main voice of the same number, paced as any dump.
+TEST_F(MonitorTest, MonitorImportVoice_SendsTheLibraryVoiceOneMessagePerTick)
+{
+    ASSERT_TRUE(data()->setVoiceName(kUser1, 4, QStringLiteral("FromLib")));
+    core->port.written.clear();
+    data()->monitorVoice(kUser1, 4);
+    runTicks();
+    const QList<QByteArray> libraryVoice = core->port.written;
+    ASSERT_FALSE(libraryVoice.isEmpty());
+    const QString path = core->dir().filePath(QStringLiteral("import.q3v"));
+    ASSERT_TRUE(CLibraryFile(core->voice(), path).LibrarySaveAs());
+    ASSERT_TRUE(data()->setVoiceName(kUser1, 4, QStringLiteral("MainVoice")));
+    CLibraryFile* library = lib()->loadImportFile(path);
+    ASSERT_NE(nullptr, library);
+
+    core->port.written.clear();
+    data()->monitorImportVoice(library, kUser1, 4);
+    ASSERT_TRUE(timer()->isActive());
+    EXPECT_TRUE(timer()->isSingleShot());
+    EXPECT_EQ(30, timer()->interval());
+    EXPECT_LE(core->port.written.size(), 1);
+    EXPECT_GT(runTicks(), 1);
+    EXPECT_EQ(libraryVoice, core->port.written);
+    lib()->closeImportFile(library);
+}
+
 TEST_F(MonitorTest, MonitorEditBuffVoice_OnlyForARecordedVoice)
 {
     data()->monitorEditBuffVoice(0, 0);
@@ -592,6 +758,99 @@ TEST_F(MonitorTest, MonitorEditBuffVoice_OnlyForARecordedVoice)
     data()->monitorEditBuffVoice(0, 0);
     EXPECT_TRUE(timer()->isActive());
     EXPECT_GT(runTicks(), 0);
+}
+
+// ---- Plug-in boards and native-parameter windows -----------------------------------------------------
+
+// The board operations act on the voice map, which holds no boards: only its board number and
+// board state change. The multi map's board, which the native parameters are read through, stays
+// as it was, its data included.
+TEST_F(VoiceLibraryTest, PluginBoards_SelectAndInitialiseTheVoiceMapsBoardState)
+{
+    CPlugInBoardBlk* multiBoards = core->multi()->GetPlugInBoardBlk();
+    const std::vector<BLK>* multiBlocks = multiBoards->GetPlugInBoardBlk(0);
+    ASSERT_NE(nullptr, multiBlocks);
+    ASSERT_FALSE(multiBlocks->empty());
+    const BLK& native = multiBlocks->front();
+    ASSERT_NE(native.defImage[0], 0x11);
+    native.curImage[0] = 0x11;
+    const int multiSelected = multiBoards->GetSelectedPlugInBoardNo();
+
+    enum Call { kSelect, kCheck, kInit };
+    const struct {
+        const char* label;
+        Call call;
+        int board;
+        bool flag;
+        int selected;
+        int32_t state;
+    } steps[] = {
+        {"select with the board state", kSelect, 0, true, 0, 1},
+        {"check off", kCheck, 0, false, 0, 0},
+        {"check on", kCheck, 0, true, 0, 1},
+        {"select without the board state", kSelect, 3, false, 3, 0},
+        {"initialise", kInit, 0, false, -1, 1},
+        {"select none", kSelect, -1, false, -1, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.label);
+        switch (step.call) {
+        case kSelect:
+            data()->selectPluginBoard(step.board, step.flag);
+            break;
+        case kCheck:
+            data()->setPluginBoardCheck(step.flag);
+            break;
+        case kInit:
+            data()->initPluginBoardData();
+            break;
+        }
+        EXPECT_EQ(step.selected, core->voice()->GetPlugInBoardBlk()->GetSelectedPlugInBoardNo());
+        EXPECT_EQ(step.state, core->voice()->GetPlugInBoardState());
+        EXPECT_EQ(multiSelected, multiBoards->GetSelectedPlugInBoardNo());
+        EXPECT_EQ(0x11, native.curImage[0]);
+    }
+}
+
+// The four forwards reach the object's registry with their arguments, the client services to
+// close through among them.
+TEST_F(VoiceLibraryTest, NativeParams_ForwardToTheWindowRegistry)
+{
+    QWidget kxb;
+    QWidget kxe;
+    EXPECT_EQ(-1, data()->NP_setCurrentNativeParamsEditor(QStringLiteral("----------"), &kxb));
+    EXPECT_FALSE(data()->NP_anyPluginNativeParamsDialogsOpen());
+    EXPECT_EQ(3, data()->NP_setCurrentNativeParamsEditor(QStringLiteral("QRB250-KXD"), &kxb));
+    EXPECT_TRUE(data()->NP_anyPluginNativeParamsDialogsOpen());
+    EXPECT_EQ(3, data()->NP_editorClosing(QStringLiteral("QRB250-KXD")));
+    EXPECT_FALSE(data()->NP_anyPluginNativeParamsDialogsOpen());
+
+    const struct {
+        const char* label;
+        bool kxbOpen;
+        bool alsoThisOne;
+        QWidget* closed;
+        QWidget* answer;
+        bool stillOpen;
+    } cases[] = {
+        // The walk stops at the first other board's window, before it meets the named one.
+        {"another board first", true, false, &kxb, nullptr, true},
+        {"only its own", false, false, nullptr, &kxe, true},
+        {"its own too", false, true, &kxe, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        services.closedEditors.clear();
+        data()->NP_setCurrentNativeParamsEditor(QStringLiteral("QRB250-KXB"), c.kxbOpen ? &kxb : nullptr);
+        data()->NP_setCurrentNativeParamsEditor(QStringLiteral("QRB250-KXE"), &kxe);
+        EXPECT_EQ(c.answer, data()->NP_closeAllButOneNativeParamsDialog(QStringLiteral("QRB250-KXE"), c.alsoThisOne,
+                                                                         &services));
+        ASSERT_EQ(c.closed ? 1 : 0, services.closedEditors.size());
+        if (c.closed) {
+            EXPECT_EQ(c.closed, services.closedEditors.first());
+        }
+        EXPECT_EQ(c.stillOpen, data()->NP_anyPluginNativeParamsDialogsOpen());
+    }
 }
 
 // ---- MIDI suppression ----------------------------------------------------------------------------------

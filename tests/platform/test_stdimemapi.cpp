@@ -160,6 +160,29 @@ TEST(StdIMemAPI, StateAnswers)
     EXPECT_EQ(api.MAPI_closingDown(false), kSuccess);
 }
 
+TEST(StdIMemAPI, WindowControlsAreKeptByNameLastOneWins)
+{
+    FakeMemAPI api;
+    const QUuid mixer("{0e6c1b2a-55f1-4c4e-9a43-7d0f2b9e8c11}");
+    const QUuid detail("{7a1d2c3b-1111-4e22-8f33-444455556666}");
+    StdIMemAPI::TWindowControl control;
+    EXPECT_FALSE(api.registeredWindowControl("PartMixer", &control));
+
+    EXPECT_EQ(api.MAPI_registerWindowControl("PartMixer", mixer, 3), kSuccess);
+    EXPECT_EQ(api.MAPI_registerWindowControl("Detail", detail, 1), kSuccess);
+    ASSERT_TRUE(api.registeredWindowControl("PartMixer", &control));
+    EXPECT_EQ(control.classId, mixer);
+    EXPECT_EQ(control.argument, 3);
+
+    EXPECT_EQ(api.MAPI_registerWindowControl("PartMixer", detail, 9), kSuccess);
+    ASSERT_TRUE(api.registeredWindowControl("PartMixer", &control));
+    EXPECT_EQ(control.classId, detail);
+    EXPECT_EQ(control.argument, 9);
+
+    EXPECT_EQ(api.MAPI_registerWindowControl(nullptr, mixer, 0), kInvalidArgument);
+    EXPECT_FALSE(api.registeredWindowControl(QByteArray(), nullptr));
+}
+
 // ---- Connections by signature text ---------------------------------------------------------------
 
 TEST(StdIMemAPI, SignalSlotConnectsAndDisconnectsByText)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 // ---- module location ------------------------------------------------------------------------
@@ -34,6 +35,57 @@ TEST(ModuleLocation, OverrideSetterWinsOverEnvironment)
 
     NS_Utilities::setModuleFolderOverride(QString());
     qunsetenv("VORN_MODULE_DIR");
+}
+
+TEST(ModuleLocation, PerBundleOverrideMovesOnlyItsModule)
+{
+    QString component = QStringLiteral("org.vornproject.vorn_xpq21_genericeditor");
+    QString console = QStringLiteral("org.vornproject.vorn_xpq21_console");
+    NS_Utilities::setModuleFolderOverride(QStringLiteral("/tmp/core-data"));
+    NS_Utilities::setModuleFolderOverride(component, QStringLiteral("/tmp/product/component"));
+
+    EXPECT_EQ(NS_Utilities::moduleLocation(&component),
+              QStringLiteral("/tmp/product/component/libvorn_xpq21_genericeditor.so"));
+    EXPECT_EQ(NS_Utilities::moduleLocation(&console), QStringLiteral("/tmp/core-data/libvorn_xpq21_console.so"));
+
+    // Cleared, the module follows the global override again.
+    NS_Utilities::setModuleFolderOverride(component, QString());
+    EXPECT_EQ(QFileInfo(NS_Utilities::moduleLocation(&component)).path(), QStringLiteral("/tmp/core-data"));
+    NS_Utilities::setModuleFolderOverride(QString());
+}
+
+// ---- directory listing ----------------------------------------------------------------------
+
+TEST(EnumDirectory, ListsFilesSortedAndDescendsOnlyWhenAsked)
+{
+    TempModuleDir dir;
+    const QString top = dir.write(QStringLiteral("b.dylib"), "x");
+    const QString nested = dir.write(QStringLiteral("a/z.dylib"), "x");
+    const QString deeper = dir.write(QStringLiteral("a/b/c.txt"), "x");
+    QDir().mkpath(dir.filePath(QStringLiteral("empty")));
+
+    QDir folder(dir.path());
+    QStringList list{QStringLiteral("left over")};
+    NS_Utilities::enumDirectory(folder, list, true);
+    EXPECT_EQ(list, (QStringList{deeper, nested, top}));
+
+    NS_Utilities::enumDirectory(folder, list, false);
+    EXPECT_EQ(list, QStringList{top});
+
+    QDir missing(dir.filePath(QStringLiteral("missing")));
+    NS_Utilities::enumDirectory(missing, list, true);
+    EXPECT_TRUE(list.isEmpty());
+}
+
+TEST(EnumDirectory, LinkedFolderLoopDoesNotHoldTheListing)
+{
+    TempModuleDir dir;
+    const QString file = dir.write(QStringLiteral("lib/a.dylib"), "x");
+    ASSERT_TRUE(QFile::link(dir.path(), dir.filePath(QStringLiteral("lib/loop"))));
+    QDir folder(dir.path());
+    QStringList list;
+    NS_Utilities::enumDirectory(folder, list, true);
+    EXPECT_EQ(list, QStringList{file});
 }
 
 // ---- case-insensitive paths -----------------------------------------------------------------

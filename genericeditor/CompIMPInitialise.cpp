@@ -1,0 +1,289 @@
+#include "CompIMPInitialise.h"
+
+#include "CUserInterfaceServer.h"
+#include "CompIMPEventFilter.h"
+#include "CompIMPNotificationSink.h"
+#include "CompIMPServices.h"
+#include "CompIPersistStream.h"
+#include "CompISpecifyPropertyPages.h"
+#include "ComponentFramework.h"
+#include "EditorIPrefsQuery.h"
+#include "ForwardCall.h"
+#include "ObjectWrapper.h"
+#include "TAddOnDescriptor.h"
+#include "TReleaseCompletion.h"
+
+#include <CAppServer.h>
+#include <HostIdentifiers.h>
+#include <NS_Utilities.h>
+#include <PirelIMemAPI.h>
+#include <TMarshallEvent.h>
+#include <TModalDialogObserver.h>
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMutexLocker>
+#include <QRecursiveMutex>
+#include <QTimer>
+
+#include <atomic>
+
+using namespace ResultCodes;
+
+const char* const CompIMPInitialise::kBundleIdentifier = "org.vornproject.vorn_xpq21_genericeditor";
+
+namespace {
+
+// A release off the GUI thread gives the GUI thread this long to delete the component.
+constexpr int kReleaseWaitMs = 4000;
+
+std::atomic<CompIMPInitialise::MemAPIFactoryFunction> s_memAPIFactory{&MemAPI_Factory};
+
+// The Qt form of the old toolkit's wakeUpGuiThread(): the GUI thread's dispatcher stops waiting.
+void wakeUpGuiThread()
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application)
+        return;
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(application->thread()))
+        dispatcher->wakeUp();
+}
+
+// Gives a sub-object's one reference back; with the component's count at 0 this ends it.
+template <class SubObject>
+void releaseSubObject(SubObject*& subObject)
+{
+    if (subObject)
+        subObject->Release();
+    subObject = nullptr;
+}
+
+// Makes a sub-object with this component as its outer object and runs its Init_.
+template <class SubObject>
+SubObject* makeSubObject(IUnknown* outer, int32_t (SubObject::*init)())
+{
+    auto* subObject = new SubObject(outer);
+    (subObject->*init)();
+    return subObject;
+}
+
+} // namespace
+
+CompIMPInitialise::MemAPIFactoryFunction CompIMPInitialise::setMemAPIFactory(MemAPIFactoryFunction factory)
+{
+    return s_memAPIFactory.exchange(factory ? factory : &MemAPI_Factory);
+}
+
+CompIMPInitialise::CompIMPInitialise()
+    : TComponentObject<IMPInitialise>(nullptr, &CompIMPInitialise::NonDelegatingQueryInterface)
+{
+}
+
+CompIMPInitialise::~CompIMPInitialise()
+{
+    releaseSubObject(m_pServices);
+    releaseSubObject(m_pPersistStream);
+    releaseSubObject(m_pEventFilter);
+    releaseSubObject(m_pSpecifyPropertyPages);
+    releaseSubObject(m_pNotificationSink);
+    if (m_pAsyncOutput)
+        m_pAsyncOutput->Release();
+    if (m_pHost)
+        m_pHost->Release();
+}
+
+// ---- Identity ------------------------------------------------------------------------------------
+
+int32_t CompIMPInitialise::NonDelegatingQueryInterface(IUnknown* self, CFUUIDBytes interfaceId, void** out)
+{
+    if (!out)
+        return kNoInterface;
+    if (isInterface(interfaceId, IUnknownInterfaceID()) || isInterface(interfaceId, IMPInitialiseInterfaceID())) {
+        self->AddRef();
+        *out = self;
+        return kSuccess;
+    }
+    auto* component = static_cast<CompIMPInitialise*>(static_cast<IMPInitialise*>(self));
+    CFUUIDRef asked = CFUUIDCreateFromUUIDBytes(kCFAllocatorDefault, interfaceId);
+    const int32_t result = component->AggrQueryInterface(asked, out);
+    CFRelease(asked);
+    if (result == kSuccess)
+        return kSuccess;
+    *out = nullptr;
+    return kNoInterface;
+}
+
+int32_t CompIMPInitialise::AggrQueryInterface(CFUUIDRef interfaceId, void** out)
+{
+    if (!out)
+        return kNoInterface;
+    const CFUUIDBytes asked = CFUUIDGetUUIDBytes(interfaceId);
+    CComponentObject* const subObjects[] = {m_pServices, m_pEventFilter, m_pPersistStream, m_pNotificationSink,
+                                            m_pSpecifyPropertyPages};
+    for (CComponentObject* subObject : subObjects) {
+        if (subObject && subObject->nonDelegatingQuery(asked, out) == kSuccess)
+            return kSuccess;
+    }
+    *out = nullptr;
+    return kNoInterface;
+}
+
+// ---- Construction --------------------------------------------------------------------------------
+
+int32_t CompIMPInitialise::Init_CompIMPInitialise()
+{
+    m_pAppServer = InitializeFramework();
+
+    m_pCompletion = std::make_shared<TReleaseCompletion>();
+    m_pMutex = std::make_unique<QRecursiveMutex>();
+    m_pageWidth = 996;
+    m_pageHeight = 716;
+    m_reopenSavedWindows = true;
+    m_tearingDown = false;
+
+    m_pPrefs = new EditorIPrefsQuery(this);
+    m_pAddOns = new TAddOnList;
+    m_pUIServer = new CUserInterfaceServer(this);
+    scanForAddOns();
+    m_pMemAPIFactory = s_memAPIFactory.load()();
+
+    m_pNotificationSink = makeSubObject(this, &CompIMPNotificationSink::Init_CompIMPNotificationSink);
+    m_pSpecifyPropertyPages = makeSubObject(this, &CompISpecifyPropertyPages::Init_CompISpecifyPropertyPages);
+    m_pEventFilter = makeSubObject(this, &CompIMPEventFilter::Init_CompIMPEventFilter);
+    m_pPersistStream = makeSubObject(this, &CompIPersistStream::Init_CompIPersistStream);
+    m_pServices = makeSubObject(this, &CompIMPServices::Init_CompIMPServices);
+
+    InterlockedExchangeAdd(&g_cComponents, 1);
+    return kSuccess;
+}
+
+void CompIMPInitialise::scanForAddOns()
+{
+    // The add-on loading brings the scan.
+}
+
+// ---- The final release ---------------------------------------------------------------------------
+
+void CompIMPInitialise::finalRelease()
+{
+    Destroy_CompIMPInitialise();
+}
+
+void CompIMPInitialise::Destroy_CompIMPInitialise()
+{
+    if (m_pHost)
+        MPDisconnect();
+    if (m_pMemAPI)
+        m_pMemAPI->MAPI_closingDown(true);
+    if (m_tearingDown.load())
+        return;
+
+    if (!NS_Utilities::mainThreadRunning()) {
+        // After the post the GUI thread may delete this object at any moment: only the shared
+        // completion is touched from here on.
+        const std::shared_ptr<TReleaseCompletion> completion = m_pCompletion;
+        postRelease();
+        wakeUpGuiThread();
+        completion->wait(kReleaseWaitMs);
+        return;
+    }
+
+    // A modal dialog may still use what the teardown frees: cancel it and come back once the
+    // event loop has let it go.
+    if (m_pUIServer && m_pUIServer->modalDialogObserver()->moreProcessingNeeded()) {
+        m_pUIServer->modalDialogObserver()->cancelAllDialogs();
+        postRelease();
+        return;
+    }
+
+    m_tearingDown = true;
+    {
+        QMutexLocker lock(m_pMutex.get());
+        delete m_pUIServer.data();
+        delete m_pAddOns;
+        m_pAddOns = nullptr;
+        delete m_pPrefs;
+        m_pPrefs = nullptr;
+        if (m_pMemAPI)
+            m_pMemAPI->Release();
+        m_pMemAPI = nullptr;
+        if (m_pMemAPIFactory)
+            m_pMemAPIFactory->Release();
+        m_pMemAPIFactory = nullptr;
+    }
+    // The deletion waits until the call that ended the count has returned.
+    QTimer::singleShot(0, new ObjectWrapper(this), SLOT(doDiposeSelfAndFramework()));
+}
+
+void CompIMPInitialise::postRelease()
+{
+    QCoreApplication::postEvent(CAppServer::s_marshallDispatcher,
+                                new TMarshallEvent(new ObjectWrapper(this), &CompIMPInitialise::releaseCallback));
+}
+
+void CompIMPInitialise::releaseCallback(QObject* object)
+{
+    auto* wrapper = qobject_cast<ObjectWrapper*>(object);
+    if (!wrapper)
+        return;
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (CompIMPInitialise* component = wrapper->component())
+        component->Destroy_CompIMPInitialise();
+    wrapper->deleteLater();
+}
+
+void CompIMPInitialise::deleteSelf()
+{
+    if (!NS_Utilities::mainThreadRunning())
+        return;
+    const std::shared_ptr<TReleaseCompletion> completion = std::move(m_pCompletion);
+    delete this;
+    if (completion)
+        completion->signal();
+}
+
+// ---- Connection ----------------------------------------------------------------------------------
+
+int32_t CompIMPInitialise::MPConnect(IUnknown*, IMPAsyncOutput*, _MPINITIALISE_MODE, uint32_t, uint32_t*)
+{
+    return forwardCall();
+}
+
+int32_t CompIMPInitialise::MPDisconnect()
+{
+    return forwardCall();
+}
+
+TInputOutput* CompIMPInitialise::inputOutput(int index)
+{
+    QMutexLocker lock(m_pMutex.get());
+    return index >= 0 && index < m_ioProxies.size() ? m_ioProxies.at(index) : nullptr;
+}
+
+CUserInterfaceServer* CompIMPInitialise::ui() const
+{
+    return m_pUIServer.data();
+}
+
+QMdiArea* CompIMPInitialise::workspace() const
+{
+    return m_pWorkspace.data();
+}
+
+// ---- The plug-in's entries -----------------------------------------------------------------------
+
+extern "C" IUnknown* MyFactoryFunction(CFAllocatorRef, CFUUIDRef typeId)
+{
+    if (!CFEqual(typeId, IMPInitialiseInterfaceID()))
+        return nullptr;
+    auto* component = new CompIMPInitialise;
+    component->Init_CompIMPInitialise();
+    return static_cast<IMPInitialise*>(component);
+}
+
+extern "C" IUnknown* MacLoaderFactory(void*, CFUUIDRef typeId)
+{
+    return MyFactoryFunction(kCFAllocatorDefault, typeId);
+}

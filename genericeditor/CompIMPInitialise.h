@@ -1,0 +1,132 @@
+#pragma once
+
+#include "CComponentObject.h"
+
+#include <MPInterfaces.h>
+
+#include <QPointer>
+#include <QUuid>
+#include <QVector>
+
+#include <atomic>
+#include <memory>
+
+class CAppServer;
+class CUserInterfaceServer;
+class CompIMPEventFilter;
+class CompIMPNotificationSink;
+class CompIMPServices;
+class CompIPersistStream;
+class CompISpecifyPropertyPages;
+class EditorIPrefsQuery;
+class IMemAPI;
+class QMdiArea;
+class QObject;
+class QRecursiveMutex;
+class TAddOnList;
+class TInputOutput;
+struct TReleaseCompletion;
+
+// The component the host loads: it connects the host's MIDI system to the memory API, loads the
+// add-ons and owns the user interface. It aggregates five sub-objects that answer the host's
+// other interfaces and share its count. It is built in two phases (construction, then
+// Init_CompIMPInitialise) and its final release always ends on the GUI thread: a release on a
+// host thread is posted there and waits (bounded) until the component is gone.
+class CompIMPInitialise : public TComponentObject<IMPInitialise> {
+public:
+    // The component's class identifier, handed to the host and to its port service.
+    static constexpr QUuid guid{0xF5192AC1, 0x034F, 0x46E6, 0xB1, 0x94, 0x7B, 0x98, 0x48, 0xFF, 0x39, 0x82};
+    // The bundle identifier under which the component's module is located.
+    static const char* const kBundleIdentifier;
+
+    // Where the component gets the memory-API factory: MemAPI_Factory unless a test puts its own
+    // in (null restores it). Answers the function installed before.
+    using MemAPIFactoryFunction = IUnknown* (*)();
+    static MemAPIFactoryFunction setMemAPIFactory(MemAPIFactoryFunction factory);
+
+    // Count 1, no outer object; Init_CompIMPInitialise completes it.
+    CompIMPInitialise();
+
+    static int32_t NonDelegatingQueryInterface(IUnknown* self, CFUUIDBytes interfaceId, void** out);
+    // The sub-objects' answer for `interfaceId`: the first that answers 0, asked in the order
+    // services, event filter, persist stream, notification sink, property pages.
+    int32_t AggrQueryInterface(CFUUIDRef interfaceId, void** out);
+
+    int32_t Init_CompIMPInitialise();
+    // The final release; again from the posted release callback. Once the teardown has begun it
+    // only disconnects and marks the memory API as closing down.
+    void Destroy_CompIMPInitialise();
+    // Deletes the component (GUI thread only) and lets a waiting releaser go.
+    void deleteSelf();
+    // The posted half of a release (GUI thread): lets pending events run, repeats the release on
+    // the wrapper's component and deletes the wrapper.
+    static void releaseCallback(QObject* wrapper);
+
+    int32_t MPConnect(IUnknown* host, IMPAsyncOutput* output, _MPINITIALISE_MODE mode, uint32_t reserved,
+                      uint32_t* flags) override;
+    int32_t MPDisconnect() override;
+
+    // Under the component mutex: the port proxy at `index`, or null past the end.
+    TInputOutput* inputOutput(int index);
+
+    // ---- What the component holds ---------------------------------------------------------------
+    QRecursiveMutex* mutex() const { return m_pMutex.get(); }
+    CAppServer* appServer() const { return m_pAppServer; }
+    IUnknown* memAPIFactory() const { return m_pMemAPIFactory; }
+    IMemAPI* memAPI() const { return m_pMemAPI; }
+    EditorIPrefsQuery* prefs() const { return m_pPrefs; }
+    TAddOnList* addOns() const { return m_pAddOns; }
+    CUserInterfaceServer* ui() const;
+    QMdiArea* workspace() const;
+    int32_t pageWidth() const { return m_pageWidth; }
+    int32_t pageHeight() const { return m_pageHeight; }
+    bool savedWindowsToReopen() const { return m_reopenSavedWindows; }
+    bool tearingDown() const { return m_tearingDown.load(); }
+
+protected:
+    void finalRelease() override;
+    // Releases the five sub-objects and drops the host's interfaces.
+    ~CompIMPInitialise() override;
+
+private:
+    // Looks for the add-on libraries.
+    void scanForAddOns();
+    // Hands the release to the GUI thread's event loop.
+    void postRelease();
+
+    std::unique_ptr<QRecursiveMutex> m_pMutex;
+    CAppServer* m_pAppServer = nullptr;
+
+    CompIMPNotificationSink* m_pNotificationSink = nullptr;
+    CompISpecifyPropertyPages* m_pSpecifyPropertyPages = nullptr;
+    CompIMPEventFilter* m_pEventFilter = nullptr;
+    CompIPersistStream* m_pPersistStream = nullptr;
+    CompIMPServices* m_pServices = nullptr;
+
+    IUnknown* m_pMemAPIFactory = nullptr;
+    IMemAPI* m_pMemAPI = nullptr;
+    QVector<TInputOutput*> m_ioProxies;
+
+    IUnknown* m_pHost = nullptr;
+    IMPAsyncOutput* m_pAsyncOutput = nullptr;
+    uint32_t m_connectionCookie = 0;
+
+    TAddOnList* m_pAddOns = nullptr;
+    EditorIPrefsQuery* m_pPrefs = nullptr;
+    QPointer<CUserInterfaceServer> m_pUIServer;
+    QPointer<QMdiArea> m_pWorkspace;
+
+    int32_t m_pageWidth = 0;
+    int32_t m_pageHeight = 0;
+    bool m_reopenSavedWindows = false;
+    std::atomic<bool> m_tearingDown{false};
+    // What a releaser on a host thread waits on; shared, so it outlives the component.
+    std::shared_ptr<TReleaseCompletion> m_pCompletion;
+};
+
+// The exported factory of the component's plug-in: the component for the IMPInitialise type
+// identifier, null for any other (the property page comes with its own part). The answer is the
+// object's IUnknown with one reference.
+extern "C" IUnknown* MyFactoryFunction(CFAllocatorRef allocator, CFUUIDRef typeId);
+// The same for the loader's entry.
+extern "C" IUnknown* MacLoaderFactory(void* reserved, CFUUIDRef typeId);
