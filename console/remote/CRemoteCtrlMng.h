@@ -150,6 +150,9 @@ private:
     int GetWindowNumber(const RouteBytes& route) const;
     int SendMsgBeforeChange(int window);
 
+    // The first key with `note` takes `value` into `field`; its index or -1.
+    int RecordKeyValue(uint8_t note, uint8_t value, uint8_t KEY_INFO::*field);
+
     // ---- Timer ----
     // Starts the 100 ms timer on the manager's own thread and stops the one before it.
     void StartTickTimer();

@@ -32,22 +32,20 @@ void CRemoteCtrlMng::SendLedMsg(int key, uint8_t value)
 
 int CRemoteCtrlMng::SetKeyStatus(uint8_t note, uint8_t value)
 {
-    QMutexLocker locker(&m_lock);
-    for (KEY_INFO& key : m_keys) {
-        if (key.note == note) {
-            key.keyValue = value;
-            return int(&key - m_keys.data());
-        }
-    }
-    return -1;
+    return RecordKeyValue(note, value, &KEY_INFO::keyValue);
 }
 
 int CRemoteCtrlMng::SetLedStatus(uint8_t note, uint8_t value)
 {
+    return RecordKeyValue(note, value, &KEY_INFO::ledValue);
+}
+
+int CRemoteCtrlMng::RecordKeyValue(uint8_t note, uint8_t value, uint8_t KEY_INFO::*field)
+{
     QMutexLocker locker(&m_lock);
     for (KEY_INFO& key : m_keys) {
         if (key.note == note) {
-            key.ledValue = value;
+            key.*field = value;
             return int(&key - m_keys.data());
         }
     }

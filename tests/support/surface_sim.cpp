@@ -16,9 +16,7 @@
 #include <CSynthMemory.h>
 #include <NS_Utilities.h>
 #include <PirelIMemAPI.h>
-#include <UserReporter.h>
-
-#include <IUserReporter.h>
+#include <QuietUserReporter.h>
 
 #include <QApplication>
 #include <QEventLoop>
@@ -29,56 +27,48 @@
 
 namespace {
 
-// Shows nothing: every box goes into the surface's log, every question is cancelled.
-class LogReporter : public IUserReporter {
+// Shows nothing: every box also goes into the surface's log, every question is cancelled.
+class LogReporter : public QuietUserReporter {
 public:
     explicit LogReporter(SurfaceSimulator& surface)
         : m_surface(surface)
-        , m_previous(UserReporter::install(this))
     {
     }
-    ~LogReporter() override { UserReporter::install(m_previous); }
 
-    void critical(const QString& caption, const QString& text) override { m_surface.addWarning(caption, text); }
-    void postWarning(const QString& caption, const QString& text, const QString&) override
+    void critical(const QString& caption, const QString& text) override
     {
         m_surface.addWarning(caption, text);
+        QuietUserReporter::critical(caption, text);
     }
-    Answer warning(QWidget*, const QString& caption, const QString& text) override
+    void postWarning(const QString& caption, const QString& text, const QString& button) override
     {
         m_surface.addWarning(caption, text);
-        return Answer::Cancel;
+        QuietUserReporter::postWarning(caption, text, button);
     }
-    Answer information(QWidget*, const QString& caption, const QString& text) override
+    Answer warning(QWidget* parent, const QString& caption, const QString& text) override
     {
         m_surface.addWarning(caption, text);
-        return Answer::Cancel;
+        return QuietUserReporter::warning(parent, caption, text);
     }
-    Answer warningYesNoCancel(QWidget*, const QString& caption, const QString& text) override
+    Answer information(QWidget* parent, const QString& caption, const QString& text) override
     {
         m_surface.addWarning(caption, text);
-        return Answer::Cancel;
+        return QuietUserReporter::information(parent, caption, text);
     }
-    int question(QWidget*, const QString& caption, const QString& text, const QString&, const QString&, int,
-                 int escapeButton) override
+    Answer warningYesNoCancel(QWidget* parent, const QString& caption, const QString& text) override
     {
         m_surface.addWarning(caption, text);
-        return escapeButton;
+        return QuietUserReporter::warningYesNoCancel(parent, caption, text);
     }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&, const QString&) override
+    int question(QWidget* parent, const QString& caption, const QString& text, const QString& button0,
+                 const QString& button1, int defaultButton, int escapeButton) override
     {
-        return QString();
+        m_surface.addWarning(caption, text);
+        return QuietUserReporter::question(parent, caption, text, button0, button1, defaultButton, escapeButton);
     }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&, const QString&) override
-    {
-        return QString();
-    }
-    void busy() override {}
-    void idle() override {}
 
 private:
     SurfaceSimulator& m_surface;
-    IUserReporter* m_previous;
 };
 
 void print(const QString& text)
@@ -91,7 +81,7 @@ void print(const QString& text)
 bool run(SurfaceSimulator& surface, const QString& line)
 {
     const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.isEmpty() || words.first().startsWith(QLatin1Char('#')))
+    if (words.isEmpty())
         return true;
     const QString command = words.first().toLower();
     QList<int> numbers;
@@ -164,6 +154,9 @@ int main(int argc, char** argv)
     QTextStream input(stdin);
     QString line;
     while (input.readLineInto(&line)) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
+            continue;
         const int before = int(surface.log().size());
         const qsizetype sentBefore = surface.sent().size();
         const bool more = run(surface, line);
