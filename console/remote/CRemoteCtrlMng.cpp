@@ -119,8 +119,7 @@ void CRemoteCtrlMng::ReleaseTables()
     m_masterFaderAddress = QByteArray();
     m_keyOnJumps.clear();
     m_windowTree.clear();
-    for (WIND_FORM_INFO& format : m_windowFormats)
-        format.routeMemory.fill(0);
+    m_windowFormats.clear();
     m_dispStyles.clear();
     m_bitMasks.clear();
 
@@ -128,7 +127,6 @@ void CRemoteCtrlMng::ReleaseTables()
     m_keys.clear();
     m_faders.clear();
     m_encoders.clear();
-    m_windowFormats.clear();
     m_lcdCells.clear();
     m_knobCombinations.clear();
     for (auto& list : m_categories)
