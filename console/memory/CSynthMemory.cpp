@@ -919,7 +919,10 @@ void CSynthMemory::connectRemoteNotifier(QObject* receiver, const char* slot)
 {
     if (!m_pMultiPrmCtrl || !m_pMultiPrmCtrl->IsRemoteCtrlMode() || !receiver || !slot)
         return;
-    if (!QObject::connect(m_pMultiPrmCtrl->GetRemoteCtrlMng(), SIGNAL(openGuiWindow(int,int,int)), receiver, slot))
+    // Direct: the receiver re-posts the request itself when it arrives off the GUI thread, so no
+    // window opens while the manager holds its lock.
+    if (!QObject::connect(m_pMultiPrmCtrl->GetRemoteCtrlMng(), SIGNAL(openGuiWindow(int,int,int)), receiver, slot,
+                          Qt::DirectConnection))
         qWarning("CSynthMemory: openGuiWindow could not be connected");
 }
 

@@ -5,6 +5,8 @@
 
 #include <TMIDIProxyInOut.h>
 
+#include <QMutexLocker>
+
 #include <algorithm>
 #include <cstring>
 
@@ -129,7 +131,14 @@ void CPrmCtrl::SetMIDI(TMIDIProxyInOut* port, int index)
 {
     if (index < 0 || index > 1)
         return;
-    m_pMIDI[index] = port;
+    if (index == 1) {
+        // The surface manager writes to slot 1 under its own lock (also from its timer); a
+        // proxy taken away here may be deleted as soon as this returns.
+        QMutexLocker locker(&m_RemoteCtrlMng.Mutex());
+        m_pMIDI[1] = port;
+    } else {
+        m_pMIDI[0] = port;
+    }
     // The surface shows the map's state; a newly associated surface port gets all of it at once.
     if (index == 1 && m_Kind == 0 && port)
         m_RemoteCtrlMng.Refresh(InstrumentFacts::kRefreshAll);

@@ -1,49 +1,183 @@
 #include "CRemoteCtrlMng.h"
 
-CRemoteCtrlMng::CRemoteCtrlMng() = default;
+#include <CPrmCtrl.h>
+#include <UserReporter.h>
 
-CRemoteCtrlMng::~CRemoteCtrlMng() = default;
+#include <QCoreApplication>
+#include <QMutexLocker>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+
+// The key whose LED tells the user that the surface edits the instrument.
+constexpr int kRemoteOnKey = 41;
+// The part table starts with the instrument's own idea of a fresh part.
+constexpr PART_INFO kFreshPart{0, 127, 400, 0};
+constexpr int kMasterFaderStart = 508;
+
+} // namespace
+
+int MessageBox(QWidget*, QString caption, QString text)
+{
+    // Tools without an application object (benchmarks, fuzz targets, the map builder) have
+    // nobody to show a box to.
+    if (QCoreApplication::instance())
+        UserReporter::instance()->postWarning(caption, text, QStringLiteral("OK"));
+    return 0;
+}
+
+CRemoteCtrlMng::CRemoteCtrlMng()
+    : QObject(nullptr)
+{
+    // Timer ticks are delivered by the GUI event loop, whatever thread builds the maps.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && thread() != app->thread())
+        moveToThread(app->thread());
+}
+
+CRemoteCtrlMng::~CRemoteCtrlMng()
+{
+    QMutexLocker locker(&m_lock);
+    // The surface shows that nobody edits through it any more.
+    if (Working() && m_surfaceReady == 1)
+        SendLedMsg(kRemoteOnKey, 0);
+    ReleaseTables();
+}
 
 void CRemoteCtrlMng::InitSet(CPrmCtrl* map, unsigned long deviceType, QString folder)
 {
-    m_map = map;
+    QMutexLocker locker(&m_lock);
+    m_pPrmCtrl = map;
     m_deviceType = deviceType;
-    m_folder = folder;
     m_voiceBanks = nullptr;
+    m_folder = folder;
+    m_surfaceReady = 1;
+    m_remoteOn = 1;
+    m_plugInMode = 0;
+
+    // The readers fill their tables from empty; a settings reset must not find the old ones.
+    ReleaseTables();
+    m_definitionRead = false;
+    if (MakeList(folder) != 1) {
+        MessageBox(nullptr, QStringLiteral("RemoteCtrl-MakeList"), QStringLiteral("ERROR"));
+        return;
+    }
+    m_definitionRead = true;
+
+    // In a host the surface waits for its remote-on key.
+    if (map && map->GetHostNotifyFlag()) {
+        m_plugInMode = 1;
+        m_surfaceReady = 0;
+        m_remoteOn = 0;
+    }
+
+    m_modifierAllArmed = 0;
+    m_bank = 0;
+    m_previousBank = 0;
+    m_selectedChannel = 0;
+    m_fadersResend = 0;
+    m_soloMode = 0;
+
+    if (8 * m_bankGroups > 0)
+        m_parts.assign(size_t(8 * m_bankGroups), kFreshPart);
+
+    m_masterSoloLed = 127;
+    m_masterMuteLed = 127;
+    m_masterFader = kMasterFaderStart;
+    m_masterMoved = 0;
+
+    m_cCurrentTreeRoute.fill(0);
+    for (size_t i = 0; i < m_initialRoute.size(); ++i) {
+        m_cCurrentTreeRoute[i] = m_initialRoute[i];
+        if (m_initialRoute[i] == kRouteEnd)
+            break;
+    }
+    m_faderDisplay = 0;
+    m_displayMode = 0;
+    ClearLcdOverField();
+    m_pushCounters.fill(0);
+
+    if (m_surfaceReady == 1) {
+        SendInitMsg();
+        ResetFaderValue();
+        RenewalAllFader();
+        RedrawLcdPage();
+        const int window = GetWindowNumber(m_cCurrentTreeRoute);
+        if (window >= 0)
+            SendMsgBeforeChange(window);
+    }
+
+    StartTickTimer();
 }
 
-int CRemoteCtrlMng::SetReceiveMsg(unsigned char, unsigned char, unsigned char, bool, unsigned char** changed)
+void CRemoteCtrlMng::ReleaseTables()
 {
-    if (changed)
-        *changed = m_hasTouched ? m_touched : nullptr;
-    return m_hasTouched ? 1 : 0;
+    DeleteWindowList();
+    m_faderAddresses.clear();
+    m_masterFaderAddress = QByteArray();
+    m_keyOnJumps.clear();
+    m_windowTree.clear();
+    m_windowFormats.clear();
+    m_dispStyles.clear();
+    m_bitMasks.clear();
+
+    m_initMessages.clear();
+    m_keys.clear();
+    m_faders.clear();
+    m_encoders.clear();
+    m_lcdCells.clear();
+    m_knobCombinations.clear();
+    for (auto& list : m_categories)
+        list.clear();
+    m_parts.clear();
+    m_lastChanged = nullptr;
 }
 
-void CRemoteCtrlMng::SetTouchedAddress(uint8_t element, uint8_t channel, uint8_t parameter)
+void CRemoteCtrlMng::DeleteWindowList()
 {
-    m_touched[0] = element;
-    m_touched[1] = channel;
-    m_touched[2] = parameter;
-    m_hasTouched = true;
+    m_windows.clear();
 }
 
-int CRemoteCtrlMng::ChangeParam(_RCPARAM_INFO*)
+int CRemoteCtrlMng::SurfaceReady() const
 {
-    return 1;
+    QMutexLocker locker(&m_lock);
+    return m_surfaceReady;
 }
 
-void CRemoteCtrlMng::SetSoloStatus(int, bool)
+int CRemoteCtrlMng::RemoteOn() const
 {
+    QMutexLocker locker(&m_lock);
+    return m_remoteOn;
 }
 
-void CRemoteCtrlMng::SetMuteStatus(int, bool)
+int CRemoteCtrlMng::PlugInMode() const
 {
+    QMutexLocker locker(&m_lock);
+    return m_plugInMode;
 }
 
-void CRemoteCtrlMng::Refresh(unsigned long)
+std::vector<PART_INFO> CRemoteCtrlMng::Parts() const
 {
+    QMutexLocker locker(&m_lock);
+    return m_parts;
 }
 
-void CRemoteCtrlMng::OnTimer()
+int CRemoteCtrlMng::MasterFader() const
 {
+    QMutexLocker locker(&m_lock);
+    return m_masterFader;
+}
+
+void CRemoteCtrlMng::SetVoiceBanks(CVoiceBanks* banks)
+{
+    QMutexLocker locker(&m_lock);
+    m_voiceBanks = banks;
+}
+
+CVoiceBanks* CRemoteCtrlMng::VoiceBanks() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_voiceBanks;
 }

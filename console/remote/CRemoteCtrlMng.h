@@ -1,12 +1,37 @@
 #pragma once
 
+#include "BIT_MASK.h"
+#include "DISP_STYLE_INFO.h"
+#include "ENCODER_INFO.h"
+#include "FADER_ADDR_INFO.h"
+#include "FADER_INFO.h"
+#include "KEY_INFO.h"
+#include "KEY_ON_JUMP_INFO.h"
+#include "KNOB_COMB_INFO.h"
+#include "LCD_ADDR_LIST.h"
+#include "PARAM_SELECT_CATEGORY_DATA.h"
+#include "PART_INFO.h"
+#include "RouteBytes.h"
+#include "TOP_WINDOW_TREE.h"
+#include "WINDOW_INFO.h"
+#include "WIND_FORM_INFO.h"
+
+#include <CStrArray.h>
+
+#include <QByteArray>
 #include <QObject>
+#include <QRecursiveMutex>
 #include <QString>
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class CPrmCtrl;
 class CVoiceBanks;
+class QTimerEvent;
+class QWidget;
 
 // One parameter change as the control-surface manager takes it from the memory map.
 struct _RCPARAM_INFO {
@@ -18,11 +43,22 @@ struct _RCPARAM_INFO {
     int32_t fromSurface = 0;
 };
 
-// Manager of the ZK9 control surface on the second MIDI port pair.
+// Shows a definition error: a warning box with `caption` and `text` and one button, posted so
+// that no caller ever waits on it. Without an application object nothing is shown. The answer
+// (the button) is always 0.
+int MessageBox(QWidget* parent, QString caption, QString text);
+
+// The surface's developer trace; compiled to nothing.
+inline void RCTRACE(const char*, ...) {}
+
+// Manager of the ZK9 control surface on the second MIDI port pair: turns what the surface sends
+// into parameter changes of the multi map and shows the map's state on the keys, faders and LCD.
 //
-// For now the manager holds no definitions and drives no surface: InitSet reads no files and
-// shows nothing, and every other entry point does nothing, so that the memory maps can call it as
-// they will once the surface is driven.
+// It is reached from the surface's MIDI thread, from parameter writers and from the GUI thread
+// (its timer); one recursive mutex, held by every entry point for its whole run, serialises them.
+// The manager lives on the GUI thread whatever thread built its map, so that its timer ticks
+// there. A manager whose definition could not be read stays inert: it sends nothing, ignores the
+// surface and its timer, and changes nothing.
 class CRemoteCtrlMng : public QObject {
     Q_OBJECT
 
@@ -30,7 +66,15 @@ public:
     CRemoteCtrlMng();
     ~CRemoteCtrlMng() override;
 
+    CRemoteCtrlMng(const CRemoteCtrlMng&) = delete;
+    CRemoteCtrlMng& operator=(const CRemoteCtrlMng&) = delete;
+
+    // Binds the manager to the multi map, reads the surface definition of `folder`, sets up the
+    // surface state, brings the surface into its working state and starts the 100 ms timer. Run
+    // again (a settings reset), it starts over from the definition as the folder holds it now.
     void InitSet(CPrmCtrl* map, unsigned long deviceType, QString folder);
+
+    // ---- Entry points of the memory image and the memory map ----
     int SetReceiveMsg(unsigned char status, unsigned char data1, unsigned char data2, bool all,
                       unsigned char** changed);
     int ChangeParam(_RCPARAM_INFO* info);
@@ -38,14 +82,46 @@ public:
     void SetMuteStatus(int part, bool mute);
     void Refresh(unsigned long flags);
 
+    // ---- Writes to the surface port ----
+    // All go through port 1 of the map, fetched and written under the manager's lock, so that a
+    // disconnection (which clears the slot under the same lock) never meets a write in flight.
+    void SendChMessage(uint8_t status, uint8_t data1, uint8_t data2);
+    void SendLongMessage(const char* bytes, int length);
+    // Note-on for the key's LED; records the value. Keys outside the key table do nothing.
+    void SendLedMsg(int key, uint8_t value);
+    // The first key with note number `note` records `value` as its last key value (LED value);
+    // its index, or -1 when no key has that note.
+    int SetKeyStatus(uint8_t note, uint8_t value);
+    int SetLedStatus(uint8_t note, uint8_t value);
+
+    // ---- Timer side ----
+    // Adds `flags` to the pending refresh and restarts the countdown: `ms` (the display time
+    // when negative) in 100 ms ticks, at least one.
+    void StartRefreshTimer(unsigned long flags, int ms);
+    // The id of the timer whose ticks count; 0 while none runs.
+    int TimerId() const;
+    unsigned long PendingRefreshFlags() const;
+    int RefreshCountdown() const;
+
+    // ---- State ----
+    CPrmCtrl* GetPrmCtrl() const { return m_pPrmCtrl; }
+    // The lock every entry point holds; the map stores the surface port under it.
+    QRecursiveMutex& Mutex() const { return m_lock; }
+    int SurfaceReady() const;
+    int RemoteOn() const;
+    int PlugInMode() const;
+    // A copy of the part table, under the lock.
+    std::vector<PART_INFO> Parts() const;
+    int MasterFader() const;
+
     // The parameter that SetReceiveMsg reports as touched by the surface (element, channel,
     // parameter), or none: the surface's own mapping is not driven yet, so a test sets it.
     void SetTouchedAddress(uint8_t element, uint8_t channel, uint8_t parameter);
-    void ClearTouchedAddress() { m_hasTouched = false; }
+    void ClearTouchedAddress();
 
     // The memory image's voice-bank table, not owned.
-    void SetVoiceBanks(CVoiceBanks* banks) { m_voiceBanks = banks; }
-    CVoiceBanks* VoiceBanks() const { return m_voiceBanks; }
+    void SetVoiceBanks(CVoiceBanks* banks);
+    CVoiceBanks* VoiceBanks() const;
 
 signals:
     void openGuiWindow(int display, int route, int previous);
@@ -53,11 +129,92 @@ signals:
 public slots:
     void OnTimer();
 
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
 private:
-    CPrmCtrl* m_map = nullptr;
+    friend struct RemoteCtrlMngProbe;
+
+    // ---- The definition ----
+    int MakeList(QString folder);
+    // Frees what the tables point to, in the order the definition built it.
+    void ReleaseTables();
+    void DeleteWindowList();
+
+    // ---- Surface state ----
+    void SendInitMsg();
+    void ResetFaderValue();
+    void RenewalAllFader();
+    void RedrawLcdPage();
+    void ClearLcdOverField();
+    int GetWindowNumber(const RouteBytes& route) const;
+    int SendMsgBeforeChange(int window);
+
+    // The first key with `note` takes `value` into `field`; its index or -1.
+    int RecordKeyValue(uint8_t note, uint8_t value, uint8_t KEY_INFO::*field);
+
+    // ---- Timer ----
+    // Starts the 100 ms timer on the manager's own thread and stops the one before it.
+    void StartTickTimer();
+    void RestartTickTimer();
+
+    // Whether the surface may be driven at all: a definition was read.
+    bool Working() const { return m_definitionRead; }
+
+    CPrmCtrl* m_pPrmCtrl = nullptr;
     unsigned long m_deviceType = 0;
     QString m_folder;
+    int m_surfaceReady = 0;
+    int m_plugInMode = 0;
+    int m_remoteOn = 0;
+    QString m_definitionFile;
+    CStrArray m_initMessages;
+    std::vector<KEY_INFO> m_keys;
+    std::vector<FADER_INFO> m_faders;
+    std::vector<ENCODER_INFO> m_encoders;
+    std::vector<WINDOW_INFO> m_windows;
+    std::vector<WIND_FORM_INFO> m_windowFormats;
+    std::vector<LCD_ADDR_LIST> m_lcdCells;
+    std::vector<FADER_ADDR_INFO> m_faderAddresses;
+    QByteArray m_masterFaderAddress; // null until read
+    int16_t m_faderMidiType = 0;
+    int16_t m_masterMidiType = 0;
+    std::vector<TOP_WINDOW_TREE> m_windowTree;
+    int m_bankGroups = 1;
+    int m_bank = 0;
+    int m_previousBank = 0;
+    int m_selectedChannel = 0;
+    int m_soloMode = 0;
+    std::vector<PART_INFO> m_parts;
+    uint8_t m_masterSoloLed = 127;
+    uint8_t m_masterMuteLed = 127;
+    int m_masterFader = 508;
+    int m_masterMoved = 0;
+    std::array<std::array<char, 55>, 2> m_lcd{};
+    int m_displayTime = 0;
+    RouteBytes m_initialRoute{};
+    RouteBytes m_cCurrentTreeRoute{};
+    int m_displayMode = 0;
+    std::vector<KEY_ON_JUMP_INFO> m_keyOnJumps;
+    std::vector<KNOB_COMB_INFO> m_knobCombinations;
+    int m_faderDisplay = 0;
+    uint8_t m_fillType = 0;
+    char m_fillChar = ' ';
+    QByteArray m_fillText; // up to 57 characters
+    std::vector<std::unique_ptr<DISP_STYLE_INFO>> m_dispStyles;
+    std::vector<BIT_MASK> m_bitMasks;
+    const uint8_t* m_lastChanged = nullptr;
+    int m_modifierAllArmed = 0;
+    int m_fadersResend = 0;
+    std::array<uint8_t, 8> m_pushCounters{};
+    std::array<std::vector<PARAM_SELECT_CATEGORY_DATA>, 10> m_categories;
+    unsigned long m_pendingRefresh = 0;
     CVoiceBanks* m_voiceBanks = nullptr;
+    int m_timerId = 0;
+    int m_refreshCountdown = -1;
+    mutable QRecursiveMutex m_lock;
+
+    bool m_definitionRead = false;
     uint8_t m_touched[3] = {0, 0, 0};
     bool m_hasTouched = false;
 };

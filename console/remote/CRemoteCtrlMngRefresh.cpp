@@ -1,0 +1,16 @@
+#include "CRemoteCtrlMng.h"
+
+#include <QMutexLocker>
+
+void CRemoteCtrlMng::Refresh(unsigned long)
+{
+    QMutexLocker locker(&m_lock);
+}
+
+void CRemoteCtrlMng::SendInitMsg()
+{
+}
+
+void CRemoteCtrlMng::ResetFaderValue()
+{
+}
