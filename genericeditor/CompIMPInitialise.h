@@ -68,6 +68,8 @@ public:
 
     // Under the component mutex: the port proxy at `index`, or null past the end.
     TInputOutput* inputOutput(int index);
+    // The host's IUnknown that the connection keeps (null before); the caller gets no reference.
+    IUnknown* host() const { return m_pHost; }
 
     // ---- What the component holds ---------------------------------------------------------------
     QRecursiveMutex* mutex() const { return m_pMutex.get(); }
@@ -89,6 +91,9 @@ protected:
     ~CompIMPInitialise() override;
 
 private:
+    // Gives a component its host in tests before the connection exists.
+    friend class FakeHostSeam;
+
     // Looks for the add-on libraries.
     void scanForAddOns();
     // Hands the release to the GUI thread's event loop.
