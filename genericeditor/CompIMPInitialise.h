@@ -72,6 +72,8 @@ public:
     IUnknown* host() const { return m_pHost; }
 
     // ---- What the component holds ---------------------------------------------------------------
+    // Lock order of the component: this mutex, then the memory API's (MAPI_lock), then a port
+    // proxy's own lock. This one is never taken while the memory API's is held.
     QRecursiveMutex* mutex() const { return m_pMutex.get(); }
     CAppServer* appServer() const { return m_pAppServer; }
     IUnknown* memAPIFactory() const { return m_pMemAPIFactory; }

@@ -189,6 +189,14 @@ QUuid TInputOutput::portIdentity(int direction)
     return m_selected[direction].identifier;
 }
 
+uint32_t TInputOutput::portNumber(int direction) const
+{
+    if (direction != 0 && direction != 1)
+        return 0;
+    QMutexLocker lock(&m_lock);
+    return m_selected[direction].number;
+}
+
 void TInputOutput::setReceiveChannelMessages(bool receive)
 {
     m_receiveChannelMessages = receive;
@@ -205,11 +213,7 @@ int TInputOutput::write(int length, const void* data)
 {
     if (!m_pMemAPI.load() || !m_pOutput)
         return 0;
-    uint32_t port = 0;
-    {
-        QMutexLocker lock(&m_lock);
-        port = m_selected[1].number;
-    }
+    const uint32_t port = portNumber(1);
     if (port == 0)
         return 0;
     // Nothing to read: dropped like the other messages the proxy does not send.

@@ -58,6 +58,10 @@ public:
     int numberOfPlugs(bool output) override;
     QMap<QUuid, QString> plugs(bool output) override;
 
+    // The host's number of the port selected for direction 0 (input) or 1 (output), copied under
+    // the lock; 0 when none is selected, after a refresh, or for any other direction.
+    uint32_t portNumber(int direction) const;
+
     // Reads both port lists anew. Every port number is 0 afterwards until the ports are selected
     // again. Sleeps 100 ms in all, outside the lock.
     void updatePortInformation();

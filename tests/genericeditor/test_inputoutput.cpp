@@ -143,6 +143,7 @@ TEST_F(InputOutputTest, InputOutput_RefreshShowsTheChangedListsAndClearsThePortN
     EXPECT_EQ(proxy->plugs(true).value(Loopback::kOutput2), QStringLiteral("2;Renamed"));
     // The selection stays, but nothing is sent until the ports are selected again.
     EXPECT_EQ(proxy->portIdentity(1), Loopback::kOutput2);
+    EXPECT_EQ(proxy->portNumber(0), 0u);
     EXPECT_EQ(proxy->write(3, note), 0);
     select(proxy, Loopback::kInput1, Loopback::kOutput2);
     EXPECT_EQ(proxy->write(3, note), 1);
@@ -199,6 +200,9 @@ TEST_F(InputOutputTest, InputOutput_AcquiresTheOutputBeforeTheInputAsItsClient)
         EXPECT_EQ(proxy->portIdentity(1), Loopback::kOutput1);
         EXPECT_TRUE(proxy->portIdentity(2).isNull());
         EXPECT_TRUE(proxy->portIdentity(-1).isNull());
+        EXPECT_EQ(proxy->portNumber(0), 2u);
+        EXPECT_EQ(proxy->portNumber(1), 1u);
+        EXPECT_EQ(proxy->portNumber(2), 0u);
     }
     EXPECT_EQ(m_host.host().portsInUse().size(), 4);
 }
@@ -501,6 +505,7 @@ TEST_F(InputOutputTest, InputOutput_RefreshRacesSelectionWritesAndLookups)
                 proxy->selectPorts(identifiers, i);
                 writes += proxy->write(3, note);
                 proxy->portIdentity(round % 2);
+                proxy->portNumber(0);
                 proxy->portName(identifiers[1]);
                 proxy->portIdentity(QStringLiteral("1;Loopback 1"), true);
                 proxy->numberOfPlugs(false);
