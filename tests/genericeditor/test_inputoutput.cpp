@@ -181,6 +181,7 @@ TEST_F(InputOutputTest, InputOutput_AcquiresTheOutputBeforeTheInputAsItsClient)
         SCOPED_TRACE(c.index);
         m_host.clearLogs();
         TInputOutput* proxy = makeProxy(c.index);
+        EXPECT_EQ(proxy->selectPorts(nullptr, c.index), 0);
         select(proxy, Loopback::kInput2, Loopback::kOutput1);
 
         const QVector<FakeHost::PortUseCall> calls = m_host.portUses();
