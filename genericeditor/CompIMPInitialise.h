@@ -68,8 +68,12 @@ public:
 
     // Under the component mutex: the port proxy at `index`, or null past the end.
     TInputOutput* inputOutput(int index);
+    // The host's IUnknown that the connection keeps (null before); the caller gets no reference.
+    IUnknown* host() const { return m_pHost; }
 
     // ---- What the component holds ---------------------------------------------------------------
+    // Lock order of the component: this mutex, then the memory API's (MAPI_lock), then a port
+    // proxy's own lock. This one is never taken while the memory API's is held.
     QRecursiveMutex* mutex() const { return m_pMutex.get(); }
     CAppServer* appServer() const { return m_pAppServer; }
     IUnknown* memAPIFactory() const { return m_pMemAPIFactory; }
@@ -89,6 +93,9 @@ protected:
     ~CompIMPInitialise() override;
 
 private:
+    // Gives a component its host in tests before the connection exists.
+    friend class FakeHostSeam;
+
     // Looks for the add-on libraries.
     void scanForAddOns();
     // Hands the release to the GUI thread's event loop.

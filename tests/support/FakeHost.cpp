@@ -1,7 +1,13 @@
 #include "FakeHost.h"
 
+#include <CMPAsyncOutput.h>
+#include <HostIdentifiers.h>
+#include <ResultCodes.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QTimer>
 
 bool pumpEventsUntil(const std::function<bool()>& condition, int timeoutMs)
@@ -23,20 +29,19 @@ bool pumpEventsUntil(const std::function<bool()>& condition, int timeoutMs)
 
 HostThread::HostThread(std::function<void()> work)
     : m_finished(std::make_shared<std::atomic<bool>>(false))
-{
-    m_thread = QThread::create([work = std::move(work), finished = m_finished] {
+    , m_thread([work = std::move(work), finished = m_finished] {
         work();
         finished->store(true);
         // Wakes a GUI thread that waits in pumpEventsUntil.
         QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::None));
-    });
-    m_thread->start();
+    })
+{
 }
 
 HostThread::~HostThread()
 {
-    m_thread->wait();
-    delete m_thread;
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 bool HostThread::waitPumping(int timeoutMs)
@@ -46,5 +51,158 @@ bool HostThread::waitPumping(int timeoutMs)
 
 void HostThread::waitStalled()
 {
-    m_thread->wait();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+// ---- The fake host -------------------------------------------------------------------------------
+
+struct FakeHost::State {
+    std::atomic<bool> offerPortList{true};
+    std::atomic<bool> offerPortUse{true};
+    std::atomic<bool> refuseAcquire{false};
+    std::atomic<bool> failSend{false};
+
+    mutable QMutex lock;
+    QVector<PortUseCall> portUses;
+    QVector<SentRecord> sent;
+};
+
+namespace {
+
+QUuid uuidOf(const CFUUIDBytes& bytes)
+{
+    return QUuid::fromRfc4122(QByteArrayView(bytes.bytes, sizeof(bytes.bytes)));
+}
+
+class LoggingHost : public CMPHost {
+public:
+    LoggingHost(std::shared_ptr<IMIDIBackend> backend, std::shared_ptr<FakeHost::State> state)
+        : CMPHost(std::move(backend))
+        , m_state(std::move(state))
+    {
+    }
+
+    int32_t QueryInterface(CFUUIDBytes interfaceId, void** out) override
+    {
+        const QUuid asked = uuidOf(interfaceId);
+        const bool withheld =
+            (!m_state->offerPortList && asked == uuidOf(CFUUIDGetUUIDBytes(IMPPortListInterfaceID())))
+            || (!m_state->offerPortUse && asked == uuidOf(CFUUIDGetUUIDBytes(IMPPortUseInterfaceID())));
+        if (withheld) {
+            if (out)
+                *out = nullptr;
+            return ResultCodes::kNoInterface;
+        }
+        return CMPHost::QueryInterface(interfaceId, out);
+    }
+
+    int32_t MPUsePort(uint32_t operation, CFUUIDBytes port, const uint16_t* suffix, CFUUIDBytes clientClass,
+                      IUnknown* client, int32_t clientIndex) override
+    {
+        FakeHost::PortUseCall call;
+        call.operation = operation;
+        call.port = uuidOf(port);
+        if (suffix)
+            call.suffix = QString::fromUtf16(reinterpret_cast<const char16_t*>(suffix));
+        call.clientClass = uuidOf(clientClass);
+        call.client = client;
+        call.clientIndex = clientIndex;
+        call.answer = operation == kAcquire && m_state->refuseAcquire
+                          ? ResultCodes::kFailure
+                          : CMPHost::MPUsePort(operation, port, suffix, clientClass, client, clientIndex);
+        QMutexLocker lock(&m_state->lock);
+        m_state->portUses.append(call);
+        return call.answer;
+    }
+
+private:
+    std::shared_ptr<FakeHost::State> m_state;
+};
+
+class LoggingOutput : public CMPAsyncOutput {
+public:
+    LoggingOutput(std::shared_ptr<IMIDIBackend> backend, std::shared_ptr<FakeHost::State> state)
+        : CMPAsyncOutput(std::move(backend))
+        , m_state(std::move(state))
+    {
+    }
+
+    int32_t MPSendEvents(const tagMPEVENT* events, uint32_t count) override
+    {
+        const int32_t answer = m_state->failSend ? ResultCodes::kFailure : CMPAsyncOutput::MPSendEvents(events, count);
+        QMutexLocker lock(&m_state->lock);
+        for (uint32_t i = 0; events && i < count; ++i) {
+            FakeHost::SentRecord record;
+            record.event = events[i];
+            record.event.sysexData = nullptr;
+            if (events[i].kind == MPEVENT_SYSEX && events[i].sysexData)
+                record.sysex = QByteArray(reinterpret_cast<const char*>(events[i].sysexData), int(events[i].length));
+            record.answer = answer;
+            m_state->sent.append(record);
+        }
+        return answer;
+    }
+
+private:
+    std::shared_ptr<FakeHost::State> m_state;
+};
+
+} // namespace
+
+FakeHost::FakeHost()
+    : FakeHost(std::make_shared<State>())
+{
+}
+
+FakeHost::FakeHost(std::shared_ptr<State> state)
+    : offerPortList(state->offerPortList)
+    , offerPortUse(state->offerPortUse)
+    , refuseAcquire(state->refuseAcquire)
+    , failSend(state->failSend)
+    , m_state(state)
+    , m_loopback(std::make_shared<CLoopbackMIDIBackend>())
+    , m_host(new LoggingHost(m_loopback, state))
+    , m_output(new LoggingOutput(m_loopback, state))
+{
+}
+
+FakeHost::~FakeHost()
+{
+    m_output->Release();
+    m_host->Release();
+}
+
+IUnknown* FakeHost::unknown() const
+{
+    return m_host->unknown();
+}
+
+IMPAsyncOutput* FakeHost::output() const
+{
+    return m_output;
+}
+
+void FakeHost::flush()
+{
+    m_output->flush();
+}
+
+QVector<FakeHost::PortUseCall> FakeHost::portUses() const
+{
+    QMutexLocker lock(&m_state->lock);
+    return m_state->portUses;
+}
+
+QVector<FakeHost::SentRecord> FakeHost::sentRecords() const
+{
+    QMutexLocker lock(&m_state->lock);
+    return m_state->sent;
+}
+
+void FakeHost::clearLogs()
+{
+    QMutexLocker lock(&m_state->lock);
+    m_state->portUses.clear();
+    m_state->sent.clear();
 }

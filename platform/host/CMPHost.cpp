@@ -1,0 +1,201 @@
+#include "CMPHost.h"
+
+#include "HostIdentifiers.h"
+
+#include <ResultCodes.h>
+
+#include <QMutexLocker>
+
+#include <cstdlib>
+#include <cstring>
+
+using namespace ResultCodes;
+
+namespace {
+
+QUuid uuidOf(const CFUUIDBytes& bytes)
+{
+    return QUuid::fromRfc4122(QByteArrayView(bytes.bytes, sizeof(bytes.bytes)));
+}
+
+CFUUIDBytes bytesOf(const QUuid& uuid)
+{
+    CFUUIDBytes bytes{};
+    const QByteArray rfc = uuid.toRfc4122();
+    std::memcpy(bytes.bytes, rfc.constData(), sizeof(bytes.bytes));
+    return bytes;
+}
+
+bool isInterface(const CFUUIDBytes& asked, CFUUIDRef id)
+{
+    const CFUUIDBytes bytes = CFUUIDGetUUIDBytes(id);
+    return std::memcmp(asked.bytes, bytes.bytes, sizeof(bytes.bytes)) == 0;
+}
+
+// A zero-terminated UTF-16 copy from malloc, as the receiver of a port list frees it.
+uint16_t* mallocText(const QString& text)
+{
+    const size_t length = size_t(text.size());
+    auto* copy = static_cast<uint16_t*>(std::malloc((length + 1) * sizeof(uint16_t)));
+    if (!copy)
+        return nullptr;
+    std::memcpy(copy, text.utf16(), length * sizeof(uint16_t));
+    copy[length] = 0;
+    return copy;
+}
+
+void freeList(tagMPPORTLIST* list)
+{
+    for (uint32_t i = 0; list->ports && i < list->count; ++i)
+        std::free(list->ports[i].name);
+    std::free(list->ports);
+    list->count = 0;
+    list->ports = nullptr;
+}
+
+} // namespace
+
+CMPHost::CMPHost(std::shared_ptr<IMIDIBackend> backend)
+    : m_backend(std::move(backend))
+{
+}
+
+CMPHost::~CMPHost() = default;
+
+int32_t CMPHost::QueryInterface(CFUUIDBytes interfaceId, void** out)
+{
+    if (!out)
+        return kNoInterface;
+    if (isInterface(interfaceId, IMPPortListInterfaceID()))
+        *out = static_cast<IMPPortList*>(this);
+    else if (isInterface(interfaceId, IMPPortUseInterfaceID()))
+        *out = static_cast<IMPPortUse*>(this);
+    else if (isInterface(interfaceId, IMPClientInfoInterfaceID()))
+        *out = static_cast<IMPClientInfo*>(this);
+    else {
+        *out = nullptr;
+        return kNoInterface;
+    }
+    AddRef();
+    return kSuccess;
+}
+
+uint32_t CMPHost::AddRef()
+{
+    return ++m_cRef;
+}
+
+uint32_t CMPHost::Release()
+{
+    const uint32_t count = --m_cRef;
+    if (count == 0)
+        delete this;
+    return count;
+}
+
+int32_t CMPHost::MPGetPorts(bool output, tagMPPORTLIST* list)
+{
+    if (!list)
+        return kInvalidArgument;
+    list->count = 0;
+    list->ports = nullptr;
+    const QVector<IMIDIBackend::Port> ports = m_backend->ports(output);
+    if (ports.isEmpty())
+        return kSuccess;
+    list->ports = static_cast<tagMPPORT*>(std::calloc(size_t(ports.size()), sizeof(tagMPPORT)));
+    if (!list->ports)
+        return kOutOfMemory;
+    for (const IMIDIBackend::Port& port : ports) {
+        tagMPPORT& entry = list->ports[list->count++];
+        entry.number = port.number;
+        entry.identifier = bytesOf(port.identifier);
+        entry.name = mallocText(port.name);
+        if (!entry.name) {
+            freeList(list);
+            return kOutOfMemory;
+        }
+    }
+    return kSuccess;
+}
+
+int32_t CMPHost::MPPortUseReserved1()
+{
+    return kNotImplemented;
+}
+
+int32_t CMPHost::MPPortUseReserved2()
+{
+    return kNotImplemented;
+}
+
+int32_t CMPHost::MPPortUseReserved3()
+{
+    return kNotImplemented;
+}
+
+int32_t CMPHost::MPPortUseReserved4()
+{
+    return kNotImplemented;
+}
+
+int CMPHost::directionOf(const QUuid& port) const
+{
+    for (int direction = 0; direction < 2; ++direction) {
+        for (const IMIDIBackend::Port& listed : m_backend->ports(direction == 1)) {
+            if (listed.identifier == port)
+                return direction;
+        }
+    }
+    return -1;
+}
+
+int32_t CMPHost::MPUsePort(uint32_t operation, CFUUIDBytes port, const uint16_t* suffix, CFUUIDBytes clientClass,
+                           IUnknown* client, int32_t clientIndex)
+{
+    const QUuid identifier = uuidOf(port);
+    auto sameClient = [&](const PortUse& use) { return use.client == client && use.clientIndex == clientIndex; };
+
+    if (operation == kRelease) {
+        QMutexLocker lock(&m_lock);
+        for (int i = 0; i < m_inUse.size(); ++i) {
+            if (sameClient(m_inUse.at(i)) && m_inUse.at(i).port == identifier) {
+                m_inUse.removeAt(i);
+                return kSuccess;
+            }
+        }
+        return kFailure;
+    }
+    if (operation != kAcquire && operation != kChange)
+        return kInvalidArgument;
+
+    const int direction = directionOf(identifier);
+    if (direction < 0)
+        return kFailure;
+    PortUse use;
+    use.port = identifier;
+    use.output = direction == 1;
+    if (suffix)
+        use.suffix = QString::fromUtf16(reinterpret_cast<const char16_t*>(suffix));
+    use.clientClass = uuidOf(clientClass);
+    use.client = client;
+    use.clientIndex = clientIndex;
+
+    QMutexLocker lock(&m_lock);
+    for (PortUse& held : m_inUse) {
+        // A client holds one port per direction: acquiring again or changing replaces it.
+        if (sameClient(held) && held.output == use.output) {
+            held = use;
+            return kSuccess;
+        }
+    }
+    if (operation == kChange)
+        return kFailure;
+    m_inUse.append(use);
+    return kSuccess;
+}
+
+QVector<CMPHost::PortUse> CMPHost::portsInUse() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_inUse;
+}
