@@ -69,11 +69,22 @@ public:
     // Under the component mutex: the port proxy at `index`, or null past the end.
     TInputOutput* inputOutput(int index);
 
+    // The connection's way to the memory API: when the component has none yet, asks the factory
+    // for it (one reference held). 0 whenever the component then has one, 0x8000FFFF without a
+    // factory, else the factory's refusal.
+    int32_t obtainMemAPI();
+    // Initialises every add-on once, with the memory API and the client services of `ui` (null
+    // gives them none). Only the first call acts, and it marks the add-ons initialised even when
+    // there is no memory API yet; then none of them is ever initialised.
+    void initializeAddOnModules(CUserInterfaceServer* ui);
+
     // ---- What the component holds ---------------------------------------------------------------
     QRecursiveMutex* mutex() const { return m_pMutex.get(); }
     CAppServer* appServer() const { return m_pAppServer; }
     IUnknown* memAPIFactory() const { return m_pMemAPIFactory; }
     IMemAPI* memAPI() const { return m_pMemAPI; }
+    // The host's IUnknown while connected, else null.
+    IUnknown* host() const { return m_pHost; }
     EditorIPrefsQuery* prefs() const { return m_pPrefs; }
     TAddOnList* addOns() const { return m_pAddOns; }
     CUserInterfaceServer* ui() const;
@@ -89,7 +100,7 @@ protected:
     ~CompIMPInitialise() override;
 
 private:
-    // Looks for the add-on libraries.
+    // Loads the add-on libraries of the product's add-on folder, in listing order.
     void scanForAddOns();
     // Hands the release to the GUI thread's event loop.
     void postRelease();
