@@ -1,12 +1,19 @@
+#include "ReferenceImage.h"
+
+#include <QMimeSourceFactory.h>
 #include <TPirelScrollView.h>
 #include <queryList.h>
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+
+void qInitImages_vorn_xpq21_editor_partdetail_addon();
+void qCleanupImages_vorn_xpq21_editor_partdetail_addon();
 
 namespace {
 
@@ -65,6 +72,30 @@ TEST(EditorFrame_Framing, IsAClosableWindowFixedToTheEditorsMostSizePlusTwoWitho
 
     view->close();
     QTRY_VERIFY(view.isNull());
+}
+
+// A page of the part-detail window drawn from the add-on's embedded table, framed: the window is
+// the page plus the frame's two pixels, with no scroll bar and no frame line.
+TEST(EditorFrame_Framing, FramedPageFromTheEmbeddedTableLooksAsReviewed)
+{
+    qInitImages_vorn_xpq21_editor_partdetail_addon();
+    auto* editor = new QWidget;
+    auto* tab = new QLabel(editor);
+    tab->setPixmap(fromMimeSource(QStringLiteral("pirel_PartDetailTab.png")));
+    tab->setGeometry(0, 0, 616, 40);
+    auto* page = new QLabel(editor);
+    page->setPixmap(fromMimeSource(QStringLiteral("pirel_PartDetailGeneral.png")));
+    page->setGeometry(0, 40, 616, 155);
+    qCleanupImages_vorn_xpq21_editor_partdetail_addon();
+    ASSERT_FALSE(page->pixmap().isNull());
+    editor->setMaximumSize(616, 195);
+    editor->resize(616, 195);
+    std::unique_ptr<FixtureView> view(framePirelEditor<FixtureView>(editor));
+    view->setAttribute(Qt::WA_DeleteOnClose, false);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    EXPECT_EQ(view->size(), QSize(618, 197));
+    EXPECT_TRUE(matchesReference(*view, QStringLiteral("screens"), QStringLiteral("framed_partdetail_page")));
 }
 
 // ---- Tab and Shift+Tab ---------------------------------------------------------------------------
