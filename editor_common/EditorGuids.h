@@ -3,11 +3,13 @@
 #include <Z_GUID.h>
 
 // The class identifiers of the editors and add-ons that the editor add-ons open or answer for.
+// Constants at namespace scope: every add-on that includes this holds its own copies, made as it
+// loads, and never reaches into another add-on's.
 namespace EditorGuids {
 
-extern const Z_GUID commonDetail;
-extern const Z_GUID partDetail;
-extern const Z_GUID dialogsAddOn;
-extern const Z_GUID partMixer;
+const Z_GUID commonDetail(0x802DBCF2, 0x62C1, 0x4F74, 0xB3, 0x24, 0x3A, 0xD8, 0xE1, 0xDF, 0x4A, 0x00);
+const Z_GUID partDetail(0xDC21260B, 0x303D, 0x4B3C, 0xB6, 0xFE, 0x3F, 0xD9, 0x24, 0x56, 0x22, 0x5F);
+const Z_GUID dialogsAddOn(0x1ACA2154, 0x5EFA, 0x4154, 0x8C, 0xF4, 0x10, 0xA8, 0xB1, 0xB8, 0x72, 0x0F);
+const Z_GUID partMixer(0xFA5ACD17, 0x920E, 0x4385, 0xB8, 0xA7, 0x2A, 0xEB, 0xEE, 0x9F, 0xDD, 0x63);
 
 } // namespace EditorGuids

@@ -1,5 +1,6 @@
 #include "ReferenceImage.h"
 
+#include <EditorGuids.h>
 #include <QMimeSourceFactory.h>
 #include <TPirelScrollView.h>
 #include <queryList.h>
@@ -248,6 +249,23 @@ TEST(EditorCommon_QueryList, ListsInheritingObjectsParentsFirstReparentedLast)
     EXPECT_EQ(names(queryList(&root, "QAbstractButton")), QStringLiteral("b c a1"));
     EXPECT_TRUE(queryList(&root, "QSlider").isEmpty());
     EXPECT_TRUE(queryList(nullptr, "QWidget").isEmpty());
+}
+
+// ---- Class identifiers --------------------------------------------------------------------------
+
+TEST(EditorCommon_Guids, EachIdentifierIsItsEditorsText)
+{
+    const struct {
+        const Z_GUID& id;
+        const char* text;
+    } cases[] = {
+        {EditorGuids::commonDetail, "{802dbcf2-62c1-4f74-b324-3ad8e1df4a00}"},
+        {EditorGuids::partDetail, "{dc21260b-303d-4b3c-b6fe-3fd92456225f}"},
+        {EditorGuids::dialogsAddOn, "{1aca2154-5efa-4154-8cf4-10a8b1b8720f}"},
+        {EditorGuids::partMixer, "{fa5acd17-920e-4385-b8a7-2aebee9fdd63}"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.id.toQUuid().toString(), QLatin1String(c.text));
 }
 
 } // namespace
