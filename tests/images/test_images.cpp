@@ -133,16 +133,16 @@ const Table kTables[] = {
      qDecodedImages_vorn_xpq21_editor_dialogs_addon, 19},
 };
 
-struct RowSpec
+struct RowEntry
 {
     QString name;
     QSize size;
     bool alpha;
 };
 
-QVector<RowSpec> readRows(const QString& path)
+QVector<RowEntry> readRows(const QString& path)
 {
-    QVector<RowSpec> rows;
+    QVector<RowEntry> rows;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return rows;
@@ -163,11 +163,11 @@ protected:
 TEST_P(EmbeddedImage_Table, ServesEveryRowAtItsSizeAndAlphaWithTheArtworksPixels)
 {
     const Table& table = GetParam();
-    const QVector<RowSpec> rows = readRows(QStringLiteral(VORN_TABLE_ROWS "/") + QLatin1String(table.rows));
+    const QVector<RowEntry> rows = readRows(QStringLiteral(VORN_TABLE_ROWS "/") + QLatin1String(table.rows));
     ASSERT_EQ(rows.size(), table.count);
     EXPECT_TRUE(fromMimeSource(rows.first().name).isNull()) << "answered before registration";
     table.init();
-    for (const RowSpec& row : rows) {
+    for (const RowEntry& row : rows) {
         SCOPED_TRACE(qPrintable(row.name));
         const QPixmap pixmap = fromMimeSource(row.name);
         ASSERT_FALSE(pixmap.isNull());
