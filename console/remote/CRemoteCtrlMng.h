@@ -201,8 +201,6 @@ private:
     int ReadVariaLine(char* line, VARIA_STR_INFO* out);
     int ReadParamLine(char* line, PARAM_STR_INFO* out);
 
-    // The readers one list item at a time: a numbered list's "Size", then each item.
-    int ReadListSize(CIniFileJob& job, const char* section, int& size);
     // `section` with the names of the branches above it in `path`, so that a section naming
     // itself or an ancestor fails instead of recursing; `shift` is its "DispShiftNum".
     int ReadTreeSection(const QString& file, const QString& section, std::vector<windowTreeStruct>& list,

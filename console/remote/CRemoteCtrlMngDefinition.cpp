@@ -27,67 +27,41 @@ constexpr qsizetype kLongNameMax = 49;
 constexpr qsizetype kShortNameMax = 29;
 constexpr int kCategoryTypes = 9;
 
-const char* const kSectionNotFound = "A section is not found... : [%s]\n";
-const char* const kKeywordNotFound = "Keyword \"%s\" is not found...\nSECTION [%s]";
-const char* const kNumberNotFound = "This number is not found...\n SECTION [%s] - ITEM [%s] - NUMBER [%d]";
 const char* const kNumberNotRight = "Number of \"%s\" is not right...(%d)\nSECTION [%s]";
 const char* const kMustBeOne = "A value of \"%s\" must be 1, but becomes %d...\nSECTION [%s]";
 const char* const kValueNotRight = "A value is not right...\n SECTION [%s] - ITEM [%s] - NUMBER [%d]";
-// The search for the definition file and the tree sections word their messages in the past.
-const char* const kSectionWasNotFound = "A section was not found... : [%s]\n";
-const char* const kKeywordWasNotFound = "Keyword \"%s\" was not found...\nSECTION [%s]";
-const char* const kNumberWasNotFound = "This number was not found...\n SECTION [%s] - ITEM [%s] - NUMBER [%d]";
 
-QByteArray latin1(const QString& text)
-{
-    return text.toLatin1();
-}
-
-// Selects `section`, or shows why not.
-bool OpenSection(CIniFileJob& job, const char* section)
-{
-    if (job.GetSection(section))
-        return true;
-    ShowError(kSectionNotFound, section);
-    return false;
-}
-
-bool ReadNumber(CIniFileJob& job, const char* key, const char* section, int& value)
-{
-    if (job.GetItem(key, value))
-        return true;
-    ShowError(kKeywordNotFound, key, section);
-    return false;
-}
-
-bool ReadListItem(CIniFileJob& job, const char* section, int number, QByteArray& value)
-{
-    if (Item(job, number, value))
-        return true;
-    ShowError(kNumberNotFound, section, "Size", number);
-    return false;
-}
-
-// One of the surface's fixed-size hexadecimal lists; `record` takes item n's value.
+// One of the surface's fixed-size hexadecimal lists; `record` makes item n's record of its value.
 template <typename Record>
 bool ReadIdList(CIniFileJob& job, const char* section, int count, const char* countMessage,
                 std::vector<Record>& table, Record (*record)(int, int))
 {
     table.clear();
-    int size = 0;
-    if (!OpenSection(job, section) || !ReadNumber(job, "Size", section, size))
-        return false;
-    if (size != count) {
+    const auto checkSize = [&](int size) {
+        if (size == count)
+            return true;
         ShowError(countMessage, count);
         return false;
-    }
-    for (int n = 0; n < size; ++n) {
-        QByteArray value;
-        if (!ReadListItem(job, section, n, value))
-            return false;
+    };
+    return ReadList(job, section, checkSize, [&](int n, const QByteArray& value) {
         table.push_back(record(n, Hex(value)));
-    }
-    return true;
+        return true;
+    });
+}
+
+// A list whose "Size" must be 1: its item "0".
+bool ReadSingleItem(CIniFileJob& job, const char* section, QByteArray& item)
+{
+    const auto checkSize = [&](int size) {
+        if (size == 1)
+            return true;
+        ShowError(kMustBeOne, "Size", size, section);
+        return false;
+    };
+    return ReadList(job, section, checkSize, [&](int, const QByteArray& value) {
+        item = value;
+        return true;
+    });
 }
 
 } // namespace
@@ -147,15 +121,15 @@ int CRemoteCtrlMng::CheckTempFileSupport(QString file, QString device)
 {
     CIniFileJob job(file);
     if (!job.GetSection("Support")) {
-        ShowError(kSectionWasNotFound, "Support");
+        ShowError("A section was not found... : [%s]\n", "Support");
         return 0;
     }
     int size = 0;
     if (!job.GetItem("Size", size)) {
-        ShowError(kKeywordWasNotFound, "Size", "Support");
+        ShowError("Keyword \"%s\" was not found...\nSECTION [%s]", "Size", "Support");
         return 0;
     }
-    const QByteArray name = latin1(device);
+    const QByteArray name = device.toLatin1();
     for (int n = 0; n < size; ++n) {
         QByteArray item;
         if (!Item(job, n, item)) {
@@ -168,11 +142,6 @@ int CRemoteCtrlMng::CheckTempFileSupport(QString file, QString device)
     return 0;
 }
 
-int CRemoteCtrlMng::ReadListSize(CIniFileJob& job, const char* section, int& size)
-{
-    return OpenSection(job, section) && ReadNumber(job, "Size", section, size) ? 1 : 0;
-}
-
 // ---- The surface's fixed side ---------------------------------------------------------------------
 
 int CRemoteCtrlMng::ReadInitMsg(QString file)
@@ -183,20 +152,17 @@ int CRemoteCtrlMng::ReadInitMsg(QString file)
     const char* key = m_plugInMode ? "Plugin" : "Standalone";
     QByteArray section;
     if (!Item(job, key, section)) {
-        ShowError(kKeywordNotFound, key, "InitItem");
+        ShowError("Keyword \"%s\" is not found...\nSECTION [%s]", key, "InitItem");
         return 0;
     }
-    int size = 0;
-    if (!ReadListSize(job, section.constData(), size))
-        return 0;
-    m_initMessages.clear();
-    for (int n = 0; n < size; ++n) {
-        QByteArray line;
-        if (!ReadListItem(job, section.constData(), n, line))
-            return 0;
+    const auto checkSize = [&](int) {
+        m_initMessages.clear();
+        return true;
+    };
+    return ReadList(job, section.constData(), checkSize, [&](int n, const QByteArray& line) {
         m_initMessages.SetAt(n, QString::fromLatin1(line));
-    }
-    return 1;
+        return true;
+    });
 }
 
 int CRemoteCtrlMng::ReadKeyID(QString file)
@@ -229,7 +195,7 @@ int CRemoteCtrlMng::ReadBankGroupList(QString file)
     // Every failure leaves one bank, so that the part table keeps its eight strips.
     m_bankGroups = 1;
     int size = 0;
-    if (!ReadListSize(job, "BankGroup", size))
+    if (!OpenSection(job, "BankGroup") || !ReadNumber(job, "Size", "BankGroup", size))
         return 0;
     if (size <= 0) {
         ShowError(kNumberNotRight, "Size", size, "BankGroup");
@@ -243,36 +209,24 @@ int CRemoteCtrlMng::ReadLcdAddrList(QString file)
 {
     CIniFileJob job(file);
     m_lcdCells.clear();
-    int size = 0;
-    if (!ReadListSize(job, "LcdAddrStruct", size))
-        return 0;
-    for (int n = 0; n < size; ++n) {
-        QByteArray value;
-        if (!ReadListItem(job, "LcdAddrStruct", n, value))
-            return 0;
+    return ReadList(job, "LcdAddrStruct", [&](int, const QByteArray& value) {
         const QList<QByteArray> rows = Fields(value, ",");
         LCD_ADDR_LIST cell;
         cell.upperAddress = uint8_t(Hex(rows.value(0)));
         cell.lowerAddress = uint8_t(Hex(rows.value(1)));
         m_lcdCells.push_back(cell);
-    }
-    return 1;
+        return true;
+    });
 }
 
 int CRemoteCtrlMng::ReadWindowFormatList(QString file)
 {
     CIniFileJob job(file);
     m_windowFormats.clear();
-    int size = 0;
-    if (!ReadListSize(job, "WindowFormat", size))
-        return 0;
-    for (int n = 0; n < size; ++n) {
-        QByteArray value;
-        if (!ReadListItem(job, "WindowFormat", n, value))
-            return 0;
+    return ReadList(job, "WindowFormat", [&](int, const QByteArray& value) {
         m_windowFormats.push_back({Decimal(value), {}});
-    }
-    return 1;
+        return true;
+    });
 }
 
 int CRemoteCtrlMng::ReadFaderMasterAddr(QString file)
@@ -281,16 +235,9 @@ int CRemoteCtrlMng::ReadFaderMasterAddr(QString file)
     m_masterFaderAddress = QByteArray();
     const char* section = "FaderMasterValueDisplay";
     int midiType = 0;
-    int size = 0;
     QByteArray address;
-    bool ok = OpenSection(job, section) && ReadNumber(job, "MidiFormat", section, midiType)
-              && ReadNumber(job, "Size", section, size);
-    if (ok && size != 1) {
-        ShowError(kMustBeOne, "Size", size, section);
-        ok = false;
-    }
-    ok = ok && ReadListItem(job, section, 0, address);
-    if (!ok) {
+    if (!OpenSection(job, section) || !ReadNumber(job, "MidiFormat", section, midiType)
+        || !ReadSingleItem(job, section, address)) {
         m_masterMidiType = 0;
         return 0;
     }
@@ -303,26 +250,20 @@ int CRemoteCtrlMng::ReadWindowList(QString file)
 {
     CIniFileJob job(file);
     DeleteWindowList();
-    int size = 0;
-    if (!ReadListSize(job, "WindowList", size))
-        return 0;
-    for (int n = 0; n < size; ++n) {
-        QByteArray value;
-        if (!ReadListItem(job, "WindowList", n, value))
-            return 0;
+    return ReadList(job, "WindowList", [&](int n, const QByteArray& value) {
         const QList<QByteArray> fields = Fields(value, kBlankFields);
         const int format = Decimal(fields.value(0));
         // A window takes its form type from its format; one outside the list has none to take.
         if (format < 0 || format >= int(m_windowFormats.size())) {
             ShowError(kValueNotRight, "WindowList", "Size", n);
-            return 0;
+            return false;
         }
         WINDOW_INFO window;
         window.name = QString::fromLatin1(fields.value(1));
         window.formType = m_windowFormats[size_t(format)].formType;
         m_windows.push_back(std::move(window));
-    }
-    return 1;
+        return true;
+    });
 }
 
 int CRemoteCtrlMng::ReadFaderAddrList(QString file)
@@ -331,20 +272,13 @@ int CRemoteCtrlMng::ReadFaderAddrList(QString file)
     m_faderAddresses.clear();
     const char* section = "FaderValueDisplay";
     int midiType = 0;
-    int size = 0;
-    bool ok = OpenSection(job, section) && ReadNumber(job, "MidiFormat", section, midiType)
-              && ReadNumber(job, "Size", section, size);
-    m_faderMidiType = int16_t(midiType);
-    for (int n = 0; ok && n < size; ++n) {
-        QByteArray value;
-        ok = ReadListItem(job, section, n, value);
-        if (ok) {
-            const QList<QByteArray> fields = Fields(value, kBlankFields);
-            m_faderAddresses.push_back({HexPairs(fields.value(0)), HexPairs(fields.value(1))});
-        }
-    }
-    if (!ok)
-        m_faderMidiType = 0;
+    const bool ok = OpenSection(job, section) && ReadNumber(job, "MidiFormat", section, midiType)
+                    && ReadList(job, section, [&](int, const QByteArray& value) {
+                           const QList<QByteArray> fields = Fields(value, kBlankFields);
+                           m_faderAddresses.push_back({HexPairs(fields.value(0)), HexPairs(fields.value(1))});
+                           return true;
+                       });
+    m_faderMidiType = ok ? int16_t(midiType) : 0;
     return ok ? 1 : 0;
 }
 
@@ -371,37 +305,25 @@ int CRemoteCtrlMng::ReadKeyOnJumpList(QString file)
 {
     CIniFileJob job(file);
     m_keyOnJumps.clear();
-    int size = 0;
-    if (!ReadListSize(job, "KeyOnJump", size))
-        return 0;
-    for (int n = 0; n < size; ++n) {
-        QByteArray value;
-        if (!ReadListItem(job, "KeyOnJump", n, value))
-            return 0;
+    return ReadList(job, "KeyOnJump", [&](int, const QByteArray& value) {
         const QList<QByteArray> fields = Fields(value, ",");
         // The route text ends at the first blank.
         const QByteArray route = Fields(fields.value(3), " \t\n").value(0);
         m_keyOnJumps.push_back(
             {Decimal(fields.value(0)), Decimal(fields.value(1)), Decimal(fields.value(2)), Route(route, "-")});
-    }
-    return 1;
+        return true;
+    });
 }
 
 int CRemoteCtrlMng::ReadKnobCombList(QString file)
 {
     CIniFileJob job(file);
     m_knobCombinations.clear();
-    int size = 0;
-    if (!ReadListSize(job, "KnobCombination", size))
-        return 0;
-    for (int n = 0; n < size; ++n) {
-        QByteArray value;
-        if (!ReadListItem(job, "KnobCombination", n, value))
-            return 0;
+    return ReadList(job, "KnobCombination", [&](int, const QByteArray& value) {
         const QList<QByteArray> fields = Fields(value, ",");
         m_knobCombinations.push_back({Decimal(fields.value(0)), Decimal(fields.value(1))});
-    }
-    return 1;
+        return true;
+    });
 }
 
 int CRemoteCtrlMng::ReadInvalidChar(QString file)
@@ -409,15 +331,8 @@ int CRemoteCtrlMng::ReadInvalidChar(QString file)
     CIniFileJob job(file);
     const char* section = "InvalidChar";
     m_fillChar = ' ';
-    int size = 0;
-    if (!ReadListSize(job, section, size))
-        return 0;
-    if (size != 1) {
-        ShowError(kMustBeOne, "Size", size, section);
-        return 0;
-    }
     QByteArray value;
-    if (!ReadListItem(job, section, 0, value))
+    if (!ReadSingleItem(job, section, value))
         return 0;
     const QList<QByteArray> fields = Fields(value, kBlankFields);
     const int type = Decimal(fields.value(0));
@@ -444,16 +359,8 @@ int CRemoteCtrlMng::ReadInvalidChar(QString file)
 int CRemoteCtrlMng::ReadInitDispWindowTree(QString file)
 {
     CIniFileJob job(file);
-    const char* section = "InitDispWindowTree";
-    int size = 0;
-    if (!ReadListSize(job, section, size))
-        return 0;
-    if (size != 1) {
-        ShowError(kMustBeOne, "Size", size, section);
-        return 0;
-    }
     QByteArray value;
-    if (!ReadListItem(job, section, 0, value))
+    if (!ReadSingleItem(job, "InitDispWindowTree", value))
         return 0;
     const QByteArray route = Route(value, " -");
     m_initialRoute.fill(0);
@@ -467,31 +374,23 @@ int CRemoteCtrlMng::ReadDispStyleList(QString file)
 {
     CIniFileJob job(file);
     m_dispStyles.clear();
-    int size = 0;
-    if (!ReadListSize(job, "DispStyleList", size))
-        return 0;
-    for (int n = 0; n < size; ++n) {
-        QByteArray name;
-        if (!Item(job, n, name)) {
-            ShowError(kNumberWasNotFound, "DispStyleList", "Size", n);
-            return 0;
-        }
+    const auto take = [&](int, const QByteArray& name) {
         auto style = std::make_unique<DISP_STYLE_INFO>();
         style->name = QString::fromLatin1(name);
         // A style that cannot be read keeps its place, without rows.
         if (!ReadDispStyleSubList(file, style.get()))
             style->rows.clear();
         m_dispStyles.push_back(std::move(style));
-    }
-    return 1;
+        return true;
+    };
+    return ReadList(job, "DispStyleList", [](int) { return true; }, take, kNumberWasNotFound);
 }
 
 int CRemoteCtrlMng::ReadDispStyleSubList(QString file, DISP_STYLE_INFO* style)
 {
     CIniFileJob job(file);
-    const QByteArray section = latin1(style->name);
+    const QByteArray section = style->name.toLatin1();
     int paramSize = 0;
-    int size = 0;
     if (!OpenSection(job, section.constData()) || !ReadNumber(job, "ParamSize", section.constData(), paramSize))
         return 0;
     style->paramSize = paramSize;
@@ -499,38 +398,27 @@ int CRemoteCtrlMng::ReadDispStyleSubList(QString file, DISP_STYLE_INFO* style)
         ShowError(kNumberNotRight, "ParamSize", paramSize, section.constData());
         return 0;
     }
-    if (!ReadNumber(job, "Size", section.constData(), size))
-        return 0;
-    for (int k = 0; k < size; ++k) {
-        QByteArray row;
-        if (!ReadListItem(job, section.constData(), k, row))
-            return 0;
+    return ReadList(job, section.constData(), [&](int, const QByteArray& row) {
         const QList<QByteArray> fields = Fields(row, kCommaFields);
         style->rows.push_back({fields.value(0), fields.value(1)});
-    }
-    return 1;
+        return true;
+    });
 }
 
 int CRemoteCtrlMng::ReadBitMaskPatternList(QString file)
 {
     CIniFileJob job(file);
     m_bitMasks.clear();
-    int size = 0;
-    if (!ReadListSize(job, "BitMaskPattern", size))
-        return 0;
-    for (int n = 0; n < size; ++n) {
-        QByteArray value;
-        if (!ReadListItem(job, "BitMaskPattern", n, value))
-            return 0;
+    return ReadList(job, "BitMaskPattern", [&](int n, const QByteArray& value) {
         const QList<QByteArray> fields = Fields(value, kCommaFields);
         const QByteArray digits = fields.value(1);
         if (Decimal(fields.value(0)) != digits.size() / 2) {
             ShowError(kValueNotRight, "BitMaskPattern", "Size", n);
-            return 0;
+            return false;
         }
         m_bitMasks.push_back({HexPairs(digits), Hex(digits)});
-    }
-    return 1;
+        return true;
+    });
 }
 
 // ---- The category file ----------------------------------------------------------------------------

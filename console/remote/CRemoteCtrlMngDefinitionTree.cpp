@@ -16,16 +16,7 @@ int CRemoteCtrlMng::ReadWindowTreeList(QString file)
 {
     CIniFileJob job(file);
     m_windowTree.clear();
-    int size = 0;
-    if (!ReadListSize(job, "WindowTreeList", size))
-        return 0;
-    for (int n = 0; n < size; ++n) {
-        QByteArray value;
-        if (!Item(job, n, value)) {
-            ShowError("This number is not found...\n SECTION [%s] - ITEM [%s] - NUMBER [%d]", "WindowTreeList",
-                      "Size", n);
-            return 0;
-        }
+    return ReadList(job, "WindowTreeList", [&](int, const QByteArray& value) {
         const QList<QByteArray> fields = Fields(value, kBlankFields);
         TOP_WINDOW_TREE top;
         top.display = int8_t(Decimal(fields.value(0)));
@@ -39,12 +30,12 @@ int CRemoteCtrlMng::ReadWindowTreeList(QString file)
         const int result = ReadNextTree(file, top.name, *top.subTree, window);
         if (result < 0) {
             ShowError(kCannotBuildTree, fields.value(1).constData());
-            return 0;
+            return false;
         }
         top.window = result == 0 ? window : -1;
         m_windowTree.push_back(std::move(top));
-    }
-    return 1;
+        return true;
+    });
 }
 
 int CRemoteCtrlMng::ReadNextTree(QString file, QString section, std::vector<windowTreeStruct>& list, int& window)
@@ -94,8 +85,7 @@ int CRemoteCtrlMng::ReadTreeSection(const QString& file, const QString& section,
     for (int k = 0; k < size && result == 1; ++k) {
         QByteArray child;
         if (!Item(job, k, child)) {
-            ShowError("This number was not found...\n SECTION [%s] - ITEM [%s] - NUMBER [%d]", name.constData(),
-                      "Size", k);
+            ShowError(kNumberWasNotFound, name.constData(), "Size", k);
             result = -1;
             break;
         }

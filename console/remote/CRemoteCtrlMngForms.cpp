@@ -9,7 +9,6 @@ using namespace DefinitionText;
 namespace {
 
 const char* const kKeywordNotFound = "Keyword \"%s\" is not found...\nSECTION [%s]";
-const char* const kNumberNotFound = "This number is not found...\n SECTION [%s] - ITEM [%s] - NUMBER [%d]";
 const char* const kSubKeywordNotFound = "Keyword \"%s\" is not found...\nSECTION [%s] - SUB SECTION [%s]";
 const char* const kSubNumberNotFound =
     "This number is not found...\n SECTION [%s] - SUB SECTION [%s] - ITEM [%s] - NUMBER [%d]";
@@ -102,42 +101,35 @@ int CRemoteCtrlMng::ReadDispMode(CIniFileJob& job, const QString& window, const 
         ShowError(kKeywordNotFound, sub, name.constData());
         return 0;
     }
-    int size = 0;
-    if (!job.GetItem("ConstantSize", size)) {
-        ShowError(kSubKeywordNotFound, "ConstantSize", name.constData(), sub);
+    // "count" lines at `occurrence` of the number keys, each parsed into `list` by `parse`.
+    const auto readLines = [&](const char* count, int occurrence, auto& list, auto parse, const char* parseError) {
+        int size = 0;
+        if (!job.GetItem(count, size)) {
+            ShowError(kSubKeywordNotFound, count, name.constData(), sub);
+            return false;
+        }
+        for (int n = 0; n < size; ++n) {
+            QByteArray line;
+            if (!Item(job, n, line, occurrence)) {
+                ShowError(kSubNumberNotFound, name.constData(), sub, count, n);
+                return false;
+            }
+            typename std::decay_t<decltype(list)>::value_type field;
+            if (!(this->*parse)(line.data(), &field)) {
+                ShowError("%s", parseError);
+                return false;
+            }
+            list.push_back(std::move(field));
+        }
+        return true;
+    };
+    if (!readLines("ConstantSize", kFirstOccurrence, constants, &CRemoteCtrlMng::ReadConstLine,
+                   "Function \"ReadConstLine\" gave back an error.")
+        || !readLines("VariableSize", kSecondOccurrence, variables, &CRemoteCtrlMng::ReadVariaLine,
+                      "Function \"ReadVariaLine\" gave back an error."))
         return 0;
-    }
-    for (int n = 0; n < size; ++n) {
-        QByteArray line;
-        if (!Item(job, n, line, kFirstOccurrence)) {
-            ShowError(kSubNumberNotFound, name.constData(), sub, "ConstantSize", n);
-            return 0;
-        }
-        CONST_STR_INFO constant;
-        if (!ReadConstLine(line.data(), &constant)) {
-            ShowError("Function \"ReadConstLine\" gave back an error.");
-            return 0;
-        }
-        constants.push_back(std::move(constant));
-    }
-    if (!job.GetItem("VariableSize", size)) {
-        ShowError(kSubKeywordNotFound, "VariableSize", name.constData(), sub);
-        return 0;
-    }
-    for (int n = 0; n < size; ++n) {
-        QByteArray line;
-        if (!Item(job, n, line, kSecondOccurrence)) {
-            ShowError(kSubNumberNotFound, name.constData(), sub, "VariableSize", n);
-            return 0;
-        }
-        VARIA_STR_INFO variable;
-        if (!ReadVariaLine(line.data(), &variable)) {
-            ShowError("Function \"ReadVariaLine\" gave back an error.");
-            return 0;
-        }
+    for (VARIA_STR_INFO& variable : variables)
         variable.midiType = midiType;
-        variables.push_back(std::move(variable));
-    }
     return 1;
 }
 

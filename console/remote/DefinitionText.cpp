@@ -25,6 +25,22 @@ void ShowError(const char* format, ...)
     MessageBox(nullptr, caption, QStringLiteral("ERROR"));
 }
 
+bool OpenSection(CIniFileJob& job, const char* section)
+{
+    if (job.GetSection(section))
+        return true;
+    ShowError("A section is not found... : [%s]\n", section);
+    return false;
+}
+
+bool ReadNumber(CIniFileJob& job, const char* key, const char* section, int& value)
+{
+    if (job.GetItem(key, value))
+        return true;
+    ShowError("Keyword \"%s\" is not found...\nSECTION [%s]", key, section);
+    return false;
+}
+
 bool Item(CIniFileJob& job, const char* key, QByteArray& value, int occurrence)
 {
     char buffer[kItemBuffer];

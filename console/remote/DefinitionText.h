@@ -20,13 +20,52 @@ constexpr const char* kCommaFields = ",\n";
 // A route holds at most this many indices before its end mark.
 constexpr int kRouteIndicesMax = 15;
 
-// Shows one definition error: the formatted message as caption, "ERROR" as text.
-void ShowError(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
 // The value of `key` (or of the decimal item `number`) in the selected section; false when it is
 // missing or does not fit the reader's buffer.
 bool Item(CIniFileJob& job, const char* key, QByteArray& value, int occurrence = 0);
 bool Item(CIniFileJob& job, int number, QByteArray& value, int occurrence = 0);
+
+// Shows one definition error: the formatted message as caption, "ERROR" as text.
+void ShowError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The message of a numbered item that is missing (section, "Size", item number).
+constexpr const char* kNumberNotFound = "This number is not found...\n SECTION [%s] - ITEM [%s] - NUMBER [%d]";
+// The same as the file search and the tree sections word it.
+constexpr const char* kNumberWasNotFound = "This number was not found...\n SECTION [%s] - ITEM [%s] - NUMBER [%d]";
+
+// Selects `section`, or shows why not.
+bool OpenSection(CIniFileJob& job, const char* section);
+// The integer `key` of the selected section `section`, or the box naming both.
+bool ReadNumber(CIniFileJob& job, const char* key, const char* section, int& value);
+
+// The numbered list of `section`: its "Size" (which `checkSize` may refuse, with its own box),
+// then the items 0 to Size - 1 in order, each handed to `take` (number, value), which answers
+// false to end the list with failure. A missing item shows `missingItem`. Nothing is sized
+// before the items are read, so a huge "Size" fails at its first missing item.
+template <typename CheckSize, typename Take>
+bool ReadList(CIniFileJob& job, const char* section, CheckSize checkSize, Take take,
+              const char* missingItem = kNumberNotFound)
+{
+    int size = 0;
+    if (!OpenSection(job, section) || !ReadNumber(job, "Size", section, size) || !checkSize(size))
+        return false;
+    for (int n = 0; n < size; ++n) {
+        QByteArray value;
+        if (!Item(job, n, value)) {
+            ShowError(missingItem, section, "Size", n);
+            return false;
+        }
+        if (!take(n, value))
+            return false;
+    }
+    return true;
+}
+
+template <typename Take>
+bool ReadList(CIniFileJob& job, const char* section, Take take)
+{
+    return ReadList(job, section, [](int) { return true; }, take);
+}
 
 // `text` split at any of `separators`; a run of separators counts as one, so empty fields vanish.
 QList<QByteArray> Fields(const QByteArray& text, const char* separators);
