@@ -273,8 +273,7 @@ TEST_F(SurfaceFixture, RemoteCtrlMng_InitSetOnAWorkerTicksOnTheGuiThread)
 TEST_F(SurfaceFixture, RemoteCtrlMng_WritesReachTheSurfaceAsOneMessageEach)
 {
     ASSERT_TRUE(build(QStringLiteral("prmctrl")));
-    CRemoteCtrlMng* mng = manager();
-    RemoteCtrlMngProbe::setKeys(*mng, SurfaceSimulator::defaultLayout().keyNotes);
+    CRemoteCtrlMng* mng = manager(); // its keys are the definition's, on the simulator's notes
 
     mng->SendChMessage(0xE3, 0x38, 0x40);
     const char lcd[] = "\xF0\x43\x10\x3E\x0E\x60\x40" "64" "\xF7";
@@ -296,7 +295,6 @@ TEST_F(SurfaceFixture, RemoteCtrlMng_WithoutASurfacePortOnlyTheBookkeepingChange
 {
     ASSERT_TRUE(build(QStringLiteral("prmctrl")));
     CRemoteCtrlMng* mng = manager();
-    RemoteCtrlMngProbe::setKeys(*mng, SurfaceSimulator::defaultLayout().keyNotes);
 
     multi()->SuppressMIDI(true);
     mng->SendLedMsg(8, 0x7F);
@@ -375,8 +373,7 @@ TEST_P(RemoteDestruction, RemoteCtrlMng_DestructionSwitchesTheRemoteLedOffWhenTh
     const ModeCase& mode = GetParam();
     ASSERT_TRUE(build(QStringLiteral("prmctrl")));
     multi()->SetHostNotifyFlag(mode.hostNotify);
-    initSetAgain();
-    RemoteCtrlMngProbe::setKeys(*manager(), SurfaceSimulator::defaultLayout().keyNotes);
+    initSetAgain(); // the keys are the definition's
     ASSERT_TRUE(surface.written().isEmpty());
 
     memory.reset();
