@@ -258,6 +258,8 @@ private:
     int16_t m_ReqAdrsLen = 0;
     uint8_t m_ReqAdrs[128] = {};
     int32_t m_MultipleBulk = 0;
+    // The running send is a multiple bulk: it reports per segment although its flag is already clear.
+    bool m_SegmentedSend = false;
     QList<int32_t> m_SegmentBounds;
     int32_t m_DataSetCount = 0;
     CPrmCtrl* m_pPrmCtrl = nullptr;

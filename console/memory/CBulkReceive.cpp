@@ -296,6 +296,7 @@ void CBulk::StopRequests()
         m_State = 6;
         FlushSendRequestList();
         m_MultipleBulk = 0;
+        m_SegmentedSend = false;
     }
     disconnect();
 }

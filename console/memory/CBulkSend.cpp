@@ -159,6 +159,7 @@ void CBulk::armSend()
 {
     m_State = 1;
     m_SendIndex = 0;
+    m_SegmentedSend = false;
 }
 
 int CBulk::startDump(const std::function<bool()>& build)
@@ -462,6 +463,9 @@ int CBulk::BulkOutMultipleBulkFooter()
             queueHeaderFooter(midi, entry.address);
         }
         armSend();
+        // The flag is cleared before the first message leaves, so the send itself remembers that
+        // it reports per segment; otherwise a multiple bulk would show as one undivided dump.
+        m_SegmentedSend = !m_SegmentBounds.isEmpty();
         m_MultipleBulk = 0;
     }
     ContinueSend();
@@ -474,7 +478,7 @@ bool CBulk::sendProgress(int64_t sent, int32_t queued, int& percent, int& segmen
 {
     int64_t value = 0;
     segment = 0;
-    if (m_MultipleBulk && !m_SegmentBounds.isEmpty()) {
+    if ((m_MultipleBulk || m_SegmentedSend) && !m_SegmentBounds.isEmpty()) {
         if (sent >= queued)
             return false;
         const int bounds = int(m_SegmentBounds.size());

@@ -756,8 +756,13 @@ TEST_F(RecallFraming, TotalRecall_UploadWrapsTheBanksInOneMultipleBulk)
     EXPECT_LT(heads.lastIndexOf(QByteArray::fromHex("0F207F")), firstOfBank2);
     EXPECT_GT(heads.indexOf(QByteArray::fromHex("0E2000")), 0);
     EXPECT_LT(heads.indexOf(QByteArray::fromHex("0F217F")), heads.size() - 1);
-    EXPECT_EQ(handler.progressSnapshot().last().text,
-              QStringLiteral("Completed upload of Normal User 1, Normal User 2"));
+    // The host sees each bank by name while it goes, and the percentage never falls back.
+    const QList<RecordingProgressHandler::Progress> progress = handler.progressSnapshot();
+    const QStringList texts = textsShown(progress);
+    EXPECT_EQ(texts.mid(0, 2), QStringList({QStringLiteral("Uploading Normal User 1"), QStringLiteral("Uploading Normal User 2")}))
+        << texts.join(QStringLiteral(" | ")).toStdString();
+    expectSteadyProgress(progress);
+    EXPECT_EQ(progress.last().text, QStringLiteral("Completed upload of Normal User 1, Normal User 2"));
 }
 
 // ==== On the small maps of the library-file fixture ================================================

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "BulkModel.h"
 
 #include "FakeMemAPI.h"
@@ -408,9 +409,22 @@ TEST(BulkSend, MultipleBulkWrapsCategoriesInEntryZerosFrameAndStartsAtTheFooter)
     EXPECT_EQ(addressOf(sent.at(1)), bytesOf({0x0E, 0x20, 0x00}));
     EXPECT_EQ(addressOf(sent.at(21)), bytesOf({0x0E, 0x20, 0x00}));
     EXPECT_EQ(addressOf(sent.last()), bytesOf({0x0F, 0x7F, 0x00}));
+    // Although the flag is cleared as the send starts, the send reports per segment (boundaries
+    // 21 and 47): the header and the first category, the second category, then only the footer.
+    ASSERT_EQ(progress.values.size(), 48);
+    EXPECT_EQ(progress.values.at(9), std::make_pair(10 * 100 / 21, 0));  // f = 10
+    EXPECT_EQ(progress.values.at(20), std::make_pair(0, 1));             // f = 21: segment 1 starts
+    EXPECT_EQ(progress.values.at(33), std::make_pair(13 * 100 / 26, 1)); // f = 34
+    EXPECT_EQ(progress.values.at(46), std::make_pair(0, 2));             // f = 47: the footer is left
     // The end reports the number of segments.
     EXPECT_EQ(progress.values.last(), std::make_pair(100, 2));
-    EXPECT_EQ(progress.values.at(23), std::make_pair(50, 0));
+
+    // A plain dump after it counts the whole queue again.
+    progress.values.clear();
+    ASSERT_EQ(model.bulk().BulkOutCategory(1, 0), 1);
+    model.sendAll();
+    EXPECT_TRUE(std::all_of(progress.values.cbegin(), progress.values.cend(),
+                            [](const std::pair<int, int>& value) { return value.second == 0; }));
 }
 
 TEST(BulkSend, OpenMultipleBulkReportsPercentOfTheCurrentSegment)
