@@ -5,8 +5,8 @@
 
 The files go below <data folder>/WQEditor/PIREL-VORN (default: data/ of the repository):
 the multi map "MEPIREL-VORN.tpm", in "PIREL-VORN(Voice)" the voice map "PIREL-VORN.tpm", and the
-voice banks "parts.ini", the preset voices "PIREL-VORNPRESETS" and, in "PlugIn", the sample plug-in
-board with its voice names. Both maps carry their bulk-dump definitions (requests, framed dumps, the
+voice banks "parts.ini", the preset voices "PIREL-VORNPRESETS", the control surface's definition
+"ZK9.tpr" and, in "PlugIn", the sample plug-in board with its voice names. Both maps carry their bulk-dump definitions (requests, framed dumps, the
 edit buffer's three kinds; the voice map also the preset request) and the layouts of their library
 files; the multi map also says what a program change on a part copies from the selected voice.
 Everything they hold comes from the readable tables of this script; edit the tables and run
@@ -1301,6 +1301,83 @@ def write_voice_bulk(f):
     write_req_list(f, "preset_bulk_req_list", [preset_request[0]], "The preset voices, one request per voice")
 
 
+# ---- Control surface -------------------------------------------------------------------------
+#
+# "ZK9.tpr": the surface's fixed side (keys, faders, encoders, banks, LCD cells, what the faders
+# drive) and, for now, no pages: the init, window, tree, jump, style and mask lists are empty.
+# The surface's reader needs [Support] to name the device, an [InitItem] with both sections and
+# an initial route of one index.
+
+SURFACE = "ZK9"
+SURFACE_KEYS = 61
+SURFACE_FADERS = 9          # eight strips, then the master
+SURFACE_ENCODERS = 8
+SURFACE_FIRST_PUSH_KEY = 18  # the push key of encoder n is key 18 + n
+SURFACE_BANKS = 2
+SURFACE_LCD_CELLS = 8
+SURFACE_CELL_WIDTH = 7
+SURFACE_ROWS = (0x00, 0x40)
+SURFACE_DISPLAY_TIME = 1000  # ms
+SURFACE_PART_VOLUME = 0x0D   # low byte of a part's volume in blkPart
+SURFACE_MASTER_VOLUME = (0x00, 0x00, 0x00)
+
+
+def surface_file():
+    f = DefinitionFile([
+        "PIREL-VORN control surface " + SURFACE + ": keys, faders, encoders, LCD cells and pages.",
+        "Written by tools/make_data.py: edit the tables there and run it again.",
+    ])
+    f.section("Support", "Devices this file serves")
+    f.numbered([SURFACE], "Size")
+    f.section("InitItem", "The init-message section in either mode")
+    f.items([("Standalone", "InitStandalone"), ("Plugin", "InitPlugin")])
+    for name in ("InitStandalone", "InitPlugin"):
+        f.section(name)
+        f.numbered([], "Size")
+    notes = list(range(SURFACE_KEYS))
+    if len(set(notes)) != SURFACE_KEYS:
+        raise ValueError("two surface keys on one note")
+    f.section("KeyIDList", "Note number of each key, hexadecimal")
+    f.numbered(["%X" % note for note in notes], "Size")
+    f.section("FaderIDList", "MIDI channel of each fader, hexadecimal: strips, then the master")
+    f.numbered(["%X" % channel for channel in range(SURFACE_FADERS)], "Size")
+    f.section("EncoderIDList", "Id of each encoder, hexadecimal")
+    f.numbered(["%X" % encoder for encoder in range(SURFACE_ENCODERS)], "Size")
+    f.section("BankGroup", "Banks of eight strips")
+    f.item("Size", SURFACE_BANKS)
+    f.section("LcdAddrStruct", "Address of each LCD cell in the upper and the lower row")
+    f.numbered(["%02X,%02X" % (SURFACE_ROWS[0] + SURFACE_CELL_WIDTH * cell, SURFACE_ROWS[1] + SURFACE_CELL_WIDTH * cell)
+                for cell in range(SURFACE_LCD_CELLS)], "Size")
+    f.section("WindowFormat")
+    f.numbered([], "Size")
+    f.section("FaderMasterValueDisplay", "What the master fader drives")
+    f.item("MidiFormat", 0)
+    f.numbered([hexbytes(*SURFACE_MASTER_VOLUME)], "Size")
+    f.section("WindowList")
+    f.numbered([], "Size")
+    f.section("WindowTreeList")
+    f.numbered([], "Size")
+    f.section("FaderValueDisplay", "What strip n drives in the first and in the second bank")
+    f.item("MidiFormat", 0)
+    f.numbered([fields(hexbytes(0x37, n, SURFACE_PART_VOLUME), hexbytes(0x37, n + 8, SURFACE_PART_VOLUME))
+                for n in range(SURFACE_FADERS - 1)], "Size")
+    f.section("DisplayTime", "How long a page waits before it is refreshed, in ms")
+    f.item("Time", SURFACE_DISPLAY_TIME)
+    f.section("KeyOnJump")
+    f.numbered([], "Size")
+    f.section("KnobCombination", "Push key and id of each encoder")
+    f.numbered([fields(SURFACE_FIRST_PUSH_KEY + n, n) for n in range(SURFACE_ENCODERS)], "Size")
+    f.section("InvalidChar", "What a field without a value shows: 0 a character, 1 a text")
+    f.numbered([fields(0, "*")], "Size")
+    f.section("InitDispWindowTree", "The route shown first")
+    f.numbered(["0"], "Size")
+    f.section("DispStyleList")
+    f.numbered([], "Size")
+    f.section("BitMaskPattern")
+    f.numbered([], "Size")
+    return f
+
+
 # ---- Voice banks as the parts select them ----------------------------------------------------
 #
 # "parts.ini": kind (1: a user bank of the voice memory, 0: a preset bank), second name, name,
@@ -1450,6 +1527,7 @@ def main(argv):
         (os.path.join(folder, "MEPIREL-VORN.tpm"), multi_file()),
         (os.path.join(folder, "PIREL-VORN(Voice)", "PIREL-VORN.tpm"), voice_file()),
         (os.path.join(folder, "parts.ini"), parts_file()),
+        (os.path.join(folder, SURFACE + ".tpr"), surface_file()),
         (os.path.join(folder, "PlugIn", SAMPLE_BOARD[5]), board_file()),
         (os.path.join(folder, "PlugIn", SAMPLE_BOARD[6]), board_voice_file()),
     ]

@@ -22,12 +22,14 @@
 #include <QObject>
 #include <QRecursiveMutex>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+class CIniFileJob;
 class CPrmCtrl;
 class CVoiceBanks;
 class QTimerEvent;
@@ -119,6 +121,34 @@ public:
     void SetTouchedAddress(uint8_t element, uint8_t channel, uint8_t parameter);
     void ClearTouchedAddress();
 
+    // ---- The definition as read ----
+    // Read these while nothing else drives the manager (the tables change only in InitSet).
+    const QString& DefinitionFile() const { return m_definitionFile; }
+    const CStrArray& InitMessages() const { return m_initMessages; }
+    const std::vector<KEY_INFO>& KeyTable() const { return m_keys; }
+    const std::vector<FADER_INFO>& FaderTable() const { return m_faders; }
+    const std::vector<ENCODER_INFO>& EncoderTable() const { return m_encoders; }
+    int BankGroups() const { return m_bankGroups; }
+    const std::vector<LCD_ADDR_LIST>& LcdCells() const { return m_lcdCells; }
+    const std::vector<WIND_FORM_INFO>& WindowFormats() const { return m_windowFormats; }
+    const QByteArray& MasterFaderAddress() const { return m_masterFaderAddress; }
+    int16_t MasterFaderMidiType() const { return m_masterMidiType; }
+    const std::vector<WINDOW_INFO>& WindowList() const { return m_windows; }
+    const std::vector<TOP_WINDOW_TREE>& WindowTree() const { return m_windowTree; }
+    const std::vector<FADER_ADDR_INFO>& FaderAddresses() const { return m_faderAddresses; }
+    int16_t FaderMidiType() const { return m_faderMidiType; }
+    int DisplayTime() const { return m_displayTime; }
+    const std::vector<KEY_ON_JUMP_INFO>& KeyOnJumps() const { return m_keyOnJumps; }
+    const std::vector<KNOB_COMB_INFO>& KnobCombinations() const { return m_knobCombinations; }
+    uint8_t FillType() const { return m_fillType; }
+    char FillChar() const { return m_fillChar; }
+    const QByteArray& FillText() const { return m_fillText; }
+    const RouteBytes& InitialRoute() const { return m_initialRoute; }
+    const std::vector<std::unique_ptr<DISP_STYLE_INFO>>& DispStyles() const { return m_dispStyles; }
+    const std::vector<BIT_MASK>& BitMasks() const { return m_bitMasks; }
+    // Category list `type` - 1 of the category file (types 1 to 9; the tenth list stays empty).
+    const std::vector<PARAM_SELECT_CATEGORY_DATA>& Categories(int list) const { return m_categories.at(size_t(list)); }
+
     // The memory image's voice-bank table, not owned.
     void SetVoiceBanks(CVoiceBanks* banks);
     CVoiceBanks* VoiceBanks() const;
@@ -136,7 +166,50 @@ private:
     friend struct RemoteCtrlMngProbe;
 
     // ---- The definition ----
+    // Finds the folder's definition file of the device and runs every reader on it; 1 when all
+    // of them succeeded. Each error is shown in a box of its own when it is found.
     int MakeList(QString folder);
+    int CheckTempFileSupport(QString file, QString device);
+    int ReadInitMsg(QString file);
+    int ReadKeyID(QString file);
+    int ReadFaderID(QString file);
+    int ReadEncoderID(QString file);
+    int ReadBankGroupList(QString file);
+    int ReadLcdAddrList(QString file);
+    int ReadWindowFormatList(QString file);
+    int ReadFaderMasterAddr(QString file);
+    int ReadWindowList(QString file);
+    int ReadWindowTreeList(QString file);
+    // 1 the section is a branch (`list` filled), 0 it is a window (`window` set), -1 failure.
+    int ReadNextTree(QString file, QString section, std::vector<windowTreeStruct>& list, int& window);
+    int ReadFaderAddrList(QString file);
+    int ReadDisplayTime(QString file);
+    int ReadKeyOnJumpList(QString file);
+    int ReadKnobCombList(QString file);
+    int ReadInvalidChar(QString file);
+    int ReadInitDispWindowTree(QString file);
+    int ReadDispStyleList(QString file);
+    int ReadDispStyleSubList(QString file, DISP_STYLE_INFO* style);
+    int ReadBitMaskPatternList(QString file);
+    void ReadParamSelectInfo(QString file);
+
+    // ---- Window forms ----
+    int ReadFormSection(QString file);
+    int ReadPartMixerForm(QString file, WINDOW_INFO* window);
+    int ReadMultiEditForm(QString file, WINDOW_INFO* window);
+    int ReadConstLine(char* line, CONST_STR_INFO* out);
+    int ReadVariaLine(char* line, VARIA_STR_INFO* out);
+    int ReadParamLine(char* line, PARAM_STR_INFO* out);
+
+    // `section` with the names of the branches above it in `path`, so that a section naming
+    // itself or an ancestor fails instead of recursing; `shift` is its "DispShiftNum".
+    int ReadTreeSection(const QString& file, const QString& section, std::vector<windowTreeStruct>& list,
+                        int& window, int& shift, QStringList& path);
+    // A form's "MidiFormat" and its two message lists (steps shared by both form types).
+    int ReadFormHead(CIniFileJob& job, const QString& window, int16_t& midiType, CStrArray& sendMsg1,
+                     CStrArray& sendMsg2);
+    int ReadDispMode(CIniFileJob& job, const QString& window, const char* sub, int16_t midiType,
+                     std::vector<CONST_STR_INFO>& constants, std::vector<VARIA_STR_INFO>& variables);
     // Frees what the tables point to, in the order the definition built it.
     void ReleaseTables();
     void DeleteWindowList();

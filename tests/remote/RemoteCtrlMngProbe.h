@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-// Reaches into the manager for what its definition will set once the surface files are read:
-// tests give it keys, a bank-group count and a display time, and fill every table that the
-// manager must release again.
+// Reaches into the manager for what tests set without writing a definition: keys and a display
+// time; it also fills every table that the manager must release again and disturbs the state
+// that InitSet sets up.
 struct RemoteCtrlMngProbe {
     static void setKeys(CRemoteCtrlMng& manager, const std::vector<uint8_t>& notes)
     {
@@ -23,9 +23,7 @@ struct RemoteCtrlMngProbe {
         QMutexLocker locker(&manager.m_lock);
         return manager.m_keys;
     }
-    static void setBankGroups(CRemoteCtrlMng& manager, int count) { manager.m_bankGroups = count; }
     static void setDisplayTime(CRemoteCtrlMng& manager, int ms) { manager.m_displayTime = ms; }
-    static void setInitialRoute(CRemoteCtrlMng& manager, const RouteBytes& route) { manager.m_initialRoute = route; }
     static RouteBytes currentRoute(CRemoteCtrlMng& manager) { return manager.m_cCurrentTreeRoute; }
 
     // A surface state far from the one set up at start.

@@ -1,3 +1,4 @@
+#include "DefinitionVariant.h"
 #include "RemoteCtrlMngProbe.h"
 #include "SurfaceFixture.h"
 
@@ -109,8 +110,7 @@ class RemoteInitSet : public SurfaceFixture, public ::testing::WithParamInterfac
 TEST_P(RemoteInitSet, RemoteCtrlMng_InitSetSetsUpFlagsPartsAndMaster)
 {
     const ModeCase& mode = GetParam();
-    ASSERT_TRUE(build(QStringLiteral("prmctrl")));
-    RemoteCtrlMngProbe::setBankGroups(*manager(), 2);
+    ASSERT_TRUE(build(QStringLiteral("prmctrl"))); // its definition has two banks
     RemoteCtrlMngProbe::disturb(*manager());
     multi()->SetHostNotifyFlag(mode.hostNotify);
     const int firstTimer = manager()->TimerId();
@@ -142,18 +142,14 @@ INSTANTIATE_TEST_SUITE_P(Modes, RemoteInitSet,
 
 TEST_F(SurfaceFixture, RemoteCtrlMng_InitSetRestoresTheInitialRouteUpToItsEndMark)
 {
-    ASSERT_TRUE(build(QStringLiteral("prmctrl")));
-    RouteBytes initial;
-    initial.fill(7); // bytes after the end mark are not copied
-    initial[0] = 2;
-    initial[1] = 1;
-    initial[2] = kRouteEnd;
-    RemoteCtrlMngProbe::setInitialRoute(*manager(), initial);
+    DefinitionVariant definition = DefinitionVariant::fixture(QStringLiteral("prmctrl/WQEDITOR/PIREL-VORN/ZK9.tpr"));
+    definition.set("InitDispWindowTree", "0", "2-1");
+    ASSERT_TRUE(build(QStringLiteral("prmctrl"), {{QStringLiteral("ZK9.tpr"), definition.bytes()}}));
     RemoteCtrlMngProbe::disturb(*manager());
 
     initSetAgain();
 
-    RouteBytes expected{};
+    RouteBytes expected{}; // nothing after the end mark is kept
     expected[0] = 2;
     expected[1] = 1;
     expected[2] = kRouteEnd;
@@ -163,14 +159,15 @@ TEST_F(SurfaceFixture, RemoteCtrlMng_InitSetRestoresTheInitialRouteUpToItsEndMar
 TEST_F(SurfaceFixture, RemoteCtrlMng_RepeatedInitSetReleasesThePreviousTables)
 {
     ASSERT_TRUE(build(QStringLiteral("prmctrl")));
+    const size_t read = RemoteCtrlMngProbe::tableEntries(*manager());
     RemoteCtrlMngProbe::fillTables(*manager());
-    ASSERT_NE(0u, RemoteCtrlMngProbe::tableEntries(*manager()));
+    ASSERT_NE(read, RemoteCtrlMngProbe::tableEntries(*manager()));
 
     initSetAgain();
 
-    // Nothing is read yet, so nothing of the previous tables may remain (the leak check sees
-    // whether the forms and the tree went with them).
-    EXPECT_EQ(0u, RemoteCtrlMngProbe::tableEntries(*manager()));
+    // Only what the definition holds remains (the leak check sees whether the forms and the tree
+    // went with the rest).
+    EXPECT_EQ(read, RemoteCtrlMngProbe::tableEntries(*manager()));
     EXPECT_EQ(nullptr, manager()->VoiceBanks());
 }
 
@@ -276,8 +273,7 @@ TEST_F(SurfaceFixture, RemoteCtrlMng_InitSetOnAWorkerTicksOnTheGuiThread)
 TEST_F(SurfaceFixture, RemoteCtrlMng_WritesReachTheSurfaceAsOneMessageEach)
 {
     ASSERT_TRUE(build(QStringLiteral("prmctrl")));
-    CRemoteCtrlMng* mng = manager();
-    RemoteCtrlMngProbe::setKeys(*mng, SurfaceSimulator::defaultLayout().keyNotes);
+    CRemoteCtrlMng* mng = manager(); // its keys are the definition's, on the simulator's notes
 
     mng->SendChMessage(0xE3, 0x38, 0x40);
     const char lcd[] = "\xF0\x43\x10\x3E\x0E\x60\x40" "64" "\xF7";
@@ -299,7 +295,6 @@ TEST_F(SurfaceFixture, RemoteCtrlMng_WithoutASurfacePortOnlyTheBookkeepingChange
 {
     ASSERT_TRUE(build(QStringLiteral("prmctrl")));
     CRemoteCtrlMng* mng = manager();
-    RemoteCtrlMngProbe::setKeys(*mng, SurfaceSimulator::defaultLayout().keyNotes);
 
     multi()->SuppressMIDI(true);
     mng->SendLedMsg(8, 0x7F);
@@ -378,8 +373,7 @@ TEST_P(RemoteDestruction, RemoteCtrlMng_DestructionSwitchesTheRemoteLedOffWhenTh
     const ModeCase& mode = GetParam();
     ASSERT_TRUE(build(QStringLiteral("prmctrl")));
     multi()->SetHostNotifyFlag(mode.hostNotify);
-    initSetAgain();
-    RemoteCtrlMngProbe::setKeys(*manager(), SurfaceSimulator::defaultLayout().keyNotes);
+    initSetAgain(); // the keys are the definition's
     ASSERT_TRUE(surface.written().isEmpty());
 
     memory.reset();

@@ -44,6 +44,22 @@ SurfaceSimulator::Layout SurfaceSimulator::defaultLayout()
     return layout;
 }
 
+SurfaceSimulator::Layout SurfaceSimulator::layoutOf(const CRemoteCtrlMng& manager)
+{
+    Layout layout;
+    for (const KEY_INFO& key : manager.KeyTable())
+        layout.keyNotes.push_back(key.note);
+    for (const FADER_INFO& fader : manager.FaderTable())
+        layout.faderChannels.push_back(uint8_t(fader.status & 0x0F));
+    for (const ENCODER_INFO& encoder : manager.EncoderTable())
+        layout.encoderIds.push_back(encoder.id);
+    if (!manager.LcdCells().empty()) {
+        layout.upperRowAddress = manager.LcdCells().front().upperAddress;
+        layout.lowerRowAddress = manager.LcdCells().front().lowerAddress;
+    }
+    return layout;
+}
+
 SurfaceSimulator::SurfaceSimulator(const Layout& layout)
     : m_layout(layout)
     , m_leds(layout.keyNotes.size(), 0)

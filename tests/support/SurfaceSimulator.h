@@ -42,6 +42,10 @@ public:
     };
     // 61 keys on notes 0 to 60, faders on channels 0 to 8, encoders 0 to 7, rows at 00 and 40.
     static Layout defaultLayout();
+    // The layout that the manager's definition describes: its key notes, the channels of its
+    // faders, its encoder ids and the row addresses of its first LCD cell (the default rows when
+    // it has none).
+    static Layout layoutOf(const CRemoteCtrlMng& manager);
 
     explicit SurfaceSimulator(const Layout& layout = defaultLayout());
     ~SurfaceSimulator() override;
