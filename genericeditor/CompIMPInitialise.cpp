@@ -245,15 +245,14 @@ void CompIMPInitialise::deleteSelf()
 }
 
 // ---- Connection ----------------------------------------------------------------------------------
+// The connection itself lives in CompIMPInitialiseConnection.cpp.
 
-int32_t CompIMPInitialise::MPConnect(IUnknown*, IMPAsyncOutput*, _MPINITIALISE_MODE, uint32_t, uint32_t*)
+void CompIMPInitialise::initializeAddOnModules(CUserInterfaceServer*)
 {
-    return forwardCall();
-}
-
-int32_t CompIMPInitialise::MPDisconnect()
-{
-    return forwardCall();
+    // The add-on loading brings the initialisation.
+    QMutexLocker lock(m_pMutex.get());
+    if (m_pAddOns)
+        m_pAddOns->setInitialised(true);
 }
 
 TInputOutput* CompIMPInitialise::inputOutput(int index)
