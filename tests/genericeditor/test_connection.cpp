@@ -24,6 +24,9 @@
 #include <QUuid>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 #include <thread>
 
@@ -493,4 +496,37 @@ TEST_F(ConnectionTest, EventFilter_WalksWhileAnotherThreadDisconnectsAndReconnec
     stop = true;
     midi.join();
     EXPECT_GT(deliveries, 0);
+}
+
+TEST_F(ConnectionTest, EventFilter_DisconnectWaitsForTheWalkInProgress)
+{
+    connectWithPorts();
+    const uint32_t tone = inputPort(Loopback::kInput1);
+    // The walk stops inside proxy 0's read until the disconnection is done or a while has passed;
+    // afterwards it goes on to proxy 1. A disconnection that deleted the proxies meanwhile would
+    // leave it walking on freed proxies.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool inside = false;
+    bool disconnected = false;
+    m_factory.api.onReadFromPort = [&](int, const void*, int, bool, bool) {
+        std::unique_lock<std::mutex> guard(lock);
+        inside = true;
+        changed.notify_all();
+        changed.wait_for(guard, std::chrono::milliseconds(500), [&] { return disconnected; });
+        return kSuccess;
+    };
+    std::thread midi([&] { deliver(tone, {hex("f07d01f7")}); });
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [&] { return inside; });
+    }
+    EXPECT_EQ(m_component->MPDisconnect(), kSuccess);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        disconnected = true;
+    }
+    changed.notify_all();
+    midi.join();
+    EXPECT_EQ(m_component->inputOutput(0), nullptr);
 }

@@ -281,7 +281,8 @@ public:
 
     // ---- Ports and the host ------------------------------------------------------------------------
 
-    // Every MAPI_associate, in order.
+    // Every MAPI_associate, in order. Not under the object mutex, unlike the real object's: a
+    // caller's own locking shows.
     struct Association {
         TMIDIProxyInOut* proxy;
         IPrefsQuery* prefs;
@@ -292,7 +293,6 @@ public:
 
     int32_t MAPI_associate(TMIDIProxyInOut* proxy, IPrefsQuery* prefs, int index, IClientServices* services) override
     {
-        QMutexLocker locker(&objectMutex);
         associations.append(Association{proxy, prefs, index, services});
         // The control surface's proxy hears channel messages, as the real object arranges.
         if (index == 1 && proxy)
