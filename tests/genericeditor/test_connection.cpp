@@ -29,6 +29,7 @@
 #include <mutex>
 #include <memory>
 #include <thread>
+#include <vector>
 
 using namespace ResultCodes;
 
@@ -529,4 +530,28 @@ TEST_F(ConnectionTest, EventFilter_DisconnectWaitsForTheWalkInProgress)
     changed.notify_all();
     midi.join();
     EXPECT_EQ(m_component->inputOutput(0), nullptr);
+}
+
+TEST_F(ConnectionTest, EventFilter_TeardownStopsTheWalkAndFreesTheEventItFetched)
+{
+    connectWithPorts();
+    const uint32_t tone = inputPort(Loopback::kInput1);
+    // The teardown begins while the first event is read: the second, already fetched, is not read
+    // but its buffer is freed (LeakSanitizer), and the third stays with the queue, which frees it.
+    m_factory.api.onReadFromPort = [this](int, const void*, int, bool, bool) {
+        m_factory.api.MAPI_closingDown(true);
+        return kSuccess;
+    };
+    std::vector<tagMPEVENT> handedOut;
+    auto* queue = new CMPEventQueue([&handedOut](const tagMPEVENT& event) { handedOut.push_back(event); });
+    for (const char* message : {"f07d01f7", "f07d02f7", "f07d03f7"}) {
+        tagMPEVENT record;
+        ASSERT_TRUE(CMPEventQueue::recordOf(tone, hex(message), &record));
+        queue->append(record);
+    }
+    tagMPQSTATUS status;
+    status.status = 0x40;
+    EXPECT_EQ(filter()->MPOnEvents(queue, status), kSuccess);
+    queue->Release();
+    EXPECT_EQ(handedOut.size(), 2u);
 }
