@@ -5,11 +5,11 @@
 // library-file fixture of the tests, whose images are a few hundred bytes (the shipped ones are
 // over 300 KB), and are put back to their first state before each reader.
 
-#include "FakePrefsQuery.h"
 #include "FuzzSupport.h"
 #include "MemoryStream.h"
 
 #include <CSynthMemory.h>
+#include <EditorIPrefsQuery.h>
 #include <PirelIMemAPI.h>
 #include <ResultCodes.h>
 
@@ -17,8 +17,6 @@
 #include <QDataStream>
 #include <QDir>
 #include <QIODevice>
-#include <QMap>
-#include <QVariant>
 #include <QSettings>
 
 #include <cstddef>
@@ -28,77 +26,9 @@
 
 namespace {
 
-// The test store reads its values with Qt's variant reader, which sizes a text by the length the
-// stream states before it reads a byte: a stated length of gigabytes is allocated first. The
-// host's own store is built elsewhere; the bench's store reads the value kinds the editor keeps
-// (numbers, flags and texts) and refuses a text longer than what is left, so that an input
-// reaches the memory image behind the preferences.
-class BoundedPrefsQuery : public FakePrefsQuery {
-public:
-    int32_t readFromStream(QDataStream& stream) override
-    {
-        QMap<int, QVariant> read;
-        quint32 count = 0;
-        stream >> count;
-        for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
-            qint32 key = 0;
-            quint32 type = 0;
-            qint8 isNull = 0;
-            stream >> key >> type >> isNull;
-            const QVariant value = readValue(stream, type);
-            if (stream.status() == QDataStream::Ok)
-                read.insert(key, value);
-        }
-        values = read;
-        return ResultCodes::kSuccess;
-    }
-
-private:
-    static QVariant readValue(QDataStream& stream, quint32 type)
-    {
-        switch (type) {
-        case QMetaType::Int: {
-            qint32 value = 0;
-            stream >> value;
-            return value;
-        }
-        case QMetaType::UInt: {
-            quint32 value = 0;
-            stream >> value;
-            return value;
-        }
-        case QMetaType::Bool: {
-            bool value = false;
-            stream >> value;
-            return value;
-        }
-        case QMetaType::QString: {
-            quint32 bytes = 0;
-            stream >> bytes;
-            if (bytes == 0xFFFFFFFFu)
-                return QString();
-            const QIODevice* device = stream.device();
-            if (!device || bytes % 2 || qint64(bytes) > device->bytesAvailable()) {
-                stream.setStatus(QDataStream::ReadCorruptData);
-                return QVariant();
-            }
-            QString text(qsizetype(bytes / 2), Qt::Uninitialized);
-            for (qsizetype i = 0; i < text.size(); ++i) {
-                quint16 unit = 0;
-                stream >> unit;
-                text[i] = QChar(unit);
-            }
-            return text;
-        }
-        default:
-            stream.setStatus(QDataStream::ReadCorruptData);
-            return QVariant();
-        }
-    }
-};
-
-// The memory-API object on the same fixture, with preferences and a port that swallows what the
-// maps send. Its stored settings live in the module folder's copy, never the user's.
+// The memory-API object on the same fixture, with the component's preference store (no component
+// behind it, so the window layout is refused) and a port that swallows what the maps send. Its
+// stored settings live in the module folder's copy, never the user's.
 struct HostBench {
     explicit HostBench(const QString& folder)
     {
@@ -116,23 +46,26 @@ struct HostBench {
         api->MAPI_associate(&port, &prefs, 0, nullptr);
         multi = std::make_unique<FuzzSupport::MapSnapshot>(memory->GetMultiPrmCtrl());
         voice = std::make_unique<FuzzSupport::MapSnapshot>(memory->GetVoicePrmCtrl());
-        startValues = prefs.values;
+        QDataStream out(&startValues, QIODevice::WriteOnly);
+        prefs.writeToStream(out);
     }
 
     void restore()
     {
         multi->restore();
         voice->restore();
-        prefs.values = startValues;
-        prefs.layout.clear();
+        QDataStream in(startValues);
+        if (prefs.readFromStream(in) != ResultCodes::kSuccess)
+            std::abort();
     }
 
-    BoundedPrefsQuery prefs;
+    EditorIPrefsQuery prefs{nullptr};
     FuzzSupport::NullPort port;
     PirelIMemAPI* api = nullptr;
     std::unique_ptr<FuzzSupport::MapSnapshot> multi;
     std::unique_ptr<FuzzSupport::MapSnapshot> voice;
-    QMap<int, QVariant> startValues;
+    // The preferences as the association left them, in their stream form.
+    QByteArray startValues;
 };
 
 } // namespace

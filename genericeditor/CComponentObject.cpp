@@ -6,14 +6,6 @@
 
 using namespace ResultCodes;
 
-bool isInterface(CFUUIDBytes interfaceId, CFUUIDRef id)
-{
-    CFUUIDRef asked = CFUUIDCreateFromUUIDBytes(kCFAllocatorDefault, interfaceId);
-    const bool same = CFEqual(asked, id);
-    CFRelease(asked);
-    return same;
-}
-
 CComponentObject::CComponentObject(IUnknown* self, IUnknown* outer, NonDelegatingQuery query)
     : m_pSelf(self)
     , m_pOuter(outer)

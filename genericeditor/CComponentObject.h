@@ -83,6 +83,3 @@ protected:
     }
     ~TPlainComponentObject() override = default;
 };
-
-// True when the 16 bytes name the identifier `id` (compared as CoreFoundation identifiers).
-bool isInterface(CFUUIDBytes interfaceId, CFUUIDRef id);

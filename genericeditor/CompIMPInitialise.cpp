@@ -15,6 +15,7 @@
 
 #include <CAppServer.h>
 #include <HostIdentifiers.h>
+#include <IGenericEditorPluginInterface.h>
 #include <NS_Utilities.h>
 #include <PirelIMemAPI.h>
 #include <TMarshallEvent.h>
@@ -22,6 +23,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
 #include <QMdiArea>
 #include <QMutexLocker>
 #include <QRecursiveMutex>
@@ -37,6 +40,11 @@ namespace {
 
 // A release off the GUI thread gives the GUI thread this long to delete the component.
 constexpr int kReleaseWaitMs = 4000;
+
+// Every add-on library carries this suffix, whatever the platform's own; compared in lower case.
+constexpr char kAddOnSuffix[] = ".dylib";
+// The folder beside the component's module folder that holds the add-on libraries.
+constexpr char kAddOnFolder[] = "addons";
 
 std::atomic<CompIMPInitialise::MemAPIFactoryFunction> s_memAPIFactory{&MemAPI_Factory};
 
@@ -158,9 +166,49 @@ int32_t CompIMPInitialise::Init_CompIMPInitialise()
     return kSuccess;
 }
 
+// ---- Add-ons -------------------------------------------------------------------------------------
+
 void CompIMPInitialise::scanForAddOns()
 {
-    // The add-on loading brings the scan.
+    const QString moduleFolder = CompIMPServices::moduleLocation();
+    if (moduleFolder.isEmpty())
+        return;
+    QDir dir(moduleFolder, QString(), QDir::IgnoreCase, QDir::AllEntries);
+    // Only the add-on folder is listed: the folder above the module folder holds the component's
+    // own libraries too, and another product's.
+    if (!dir.cdUp() || !dir.cd(QLatin1String(kAddOnFolder)))
+        return;
+    QStringList paths;
+    NS_Utilities::enumDirectory(dir, paths, true);
+
+    const QLatin1String suffix(kAddOnSuffix);
+    for (const QString& path : std::as_const(paths)) {
+        if (path.right(suffix.size()).toLower() != suffix)
+            continue;
+        auto library = std::make_unique<QLibrary>(path);
+        const auto entry = reinterpret_cast<GP_FactoryFunction>(library->resolve(kGP_FactoryEntry));
+        IGenericEditorPluginInterface* addOn = entry ? entry() : nullptr;
+        if (!addOn) {
+            unloadLibrary(library);
+            continue;
+        }
+        QDir folder(path, QString(), QDir::IgnoreCase, QDir::AllEntries);
+        folder.cdUp();
+        m_pAddOns->append(new TAddOnDescriptor(std::move(library), addOn, folder));
+    }
+}
+
+void CompIMPInitialise::initializeAddOnModules(CUserInterfaceServer* ui)
+{
+    QMutexLocker lock(m_pMutex.get());
+    if (!m_pAddOns || m_pAddOns->initialised())
+        return;
+    m_pAddOns->setInitialised(true);
+    IClientServices* services = ui;
+    for (TAddOnDescriptor* descriptor : m_pAddOns->descriptors()) {
+        if (m_pMemAPI)
+            descriptor->addOn->GP_initialize(m_pMemAPI, services);
+    }
 }
 
 // ---- The final release ---------------------------------------------------------------------------
@@ -253,6 +301,20 @@ void CompIMPInitialise::initializeAddOnModules(CUserInterfaceServer*)
     QMutexLocker lock(m_pMutex.get());
     if (m_pAddOns)
         m_pAddOns->setInitialised(true);
+}
+
+int32_t CompIMPInitialise::obtainMemAPI()
+{
+    QMutexLocker lock(m_pMutex.get());
+    if (m_pMemAPI)
+        return kSuccess;
+    if (!m_pMemAPIFactory)
+        return kUnexpected;
+    void* object = nullptr;
+    const int32_t result = m_pMemAPIFactory->QueryInterface(CFUUIDGetUUIDBytes(IMemAPIInterfaceID()), &object);
+    if (result == kSuccess)
+        m_pMemAPI = static_cast<IMemAPI*>(object);
+    return m_pMemAPI ? kSuccess : result;
 }
 
 TInputOutput* CompIMPInitialise::inputOutput(int index)

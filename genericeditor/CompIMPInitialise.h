@@ -81,6 +81,15 @@ public:
     // The host's IUnknown that the connection keeps (null before); the caller gets no reference.
     IUnknown* host() const { return m_pHost; }
 
+    // The connection's way to the memory API: when the component has none yet, asks the factory
+    // for it (one reference held). 0 whenever the component then has one, 0x8000FFFF without a
+    // factory, else the factory's refusal.
+    int32_t obtainMemAPI();
+    // Initialises every add-on once, with the memory API and the client services of `ui` (null
+    // gives them none). Only the first call acts, and it marks the add-ons initialised even when
+    // there is no memory API yet; then none of them is ever initialised.
+    void initializeAddOnModules(CUserInterfaceServer* ui);
+
     // ---- What the component holds ---------------------------------------------------------------
     // Lock order of the component: this mutex, then the memory API's (MAPI_lock), then a port
     // proxy's own lock. This one is never taken while the memory API's is held.
@@ -106,7 +115,7 @@ private:
     // Gives a component its host in tests before the connection exists.
     friend class FakeHostSeam;
 
-    // Looks for the add-on libraries.
+    // Loads the add-on libraries of the product's add-on folder, in listing order.
     void scanForAddOns();
     // Hands the release to the GUI thread's event loop.
     void postRelease();

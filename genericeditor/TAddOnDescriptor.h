@@ -7,12 +7,23 @@
 
 #include <memory>
 
-// One loaded add-on library. The class identifier is zero after loading until the user-interface
-// server fills it from the add-on's editor descriptions. Deleting the descriptor unloads the
-// library.
+class IGenericEditorPluginInterface;
+
+// One loaded add-on library with the add-on object its entry made. The class identifier is zero
+// after loading until the user-interface server fills it from the add-on's editor descriptions.
+// Deleting the descriptor gives the object's reference back and then unloads the library: in that
+// order, since the object's code lives in the library.
 struct TAddOnDescriptor {
+    TAddOnDescriptor(std::unique_ptr<QLibrary> library, IGenericEditorPluginInterface* addOn, const QDir& folder);
+    ~TAddOnDescriptor();
+
+    TAddOnDescriptor(const TAddOnDescriptor&) = delete;
+    TAddOnDescriptor& operator=(const TAddOnDescriptor&) = delete;
+
     QUuid classId;
     std::unique_ptr<QLibrary> library;
+    // The one reference the entry returned.
+    IGenericEditorPluginInterface* addOn;
     // The folder that holds the library file.
     QDir folder;
 };
@@ -38,3 +49,7 @@ private:
     QList<TAddOnDescriptor*> m_descriptors;
     bool m_initialised = false;
 };
+
+// Gives a library object up: QLibrary keeps a library loaded after its object is deleted unless it
+// is unloaded first.
+void unloadLibrary(std::unique_ptr<QLibrary>& library);

@@ -9,8 +9,9 @@ class IMPClientInfo;
 class QDataStream;
 
 // The editor preferences the host component lends with each port proxy: integer keys to values,
-// with defaults for keys never set, saved and loaded with the host project. The store has no lock
-// of its own. The order of the operations is a binding contract with the other libraries.
+// with defaults for keys never set, saved and loaded with the host project. The dialogs use it on
+// the GUI thread and the project save and load on the host's thread, so the component's store
+// guards itself. The order of the operations is a binding contract with the other libraries.
 class IPrefsQuery {
 public:
     // Keys the memory API and the setup dialog share.
@@ -39,7 +40,8 @@ public:
     virtual int32_t getClientInfo(IMPClientInfo** info) = 0;
     // The stored values (not the defaults) as a map on the stream; answers 0.
     virtual int32_t writeToStream(QDataStream& stream) = 0;
-    // Replaces the stored values by the map read; answers 0.
+    // Replaces the stored values by the map read; answers 0. A map that cannot be read whole
+    // replaces nothing and answers 0x80000008.
     virtual int32_t readFromStream(QDataStream& stream) = 0;
     // The editor window layout, through the host component's user-interface server.
     virtual int32_t writeUIPrefsToStream(QDataStream& stream) = 0;

@@ -15,3 +15,21 @@ struct IUnknown {
 protected:
     ~IUnknown() = default;
 };
+
+// The identifier of IUnknown, 00000000-0000-0000-C000-000000000046, made once per process. It
+// lives here rather than in a library because the add-ons answer it too and link no library that
+// the component links for it.
+inline CFUUIDRef IUnknownInterfaceID()
+{
+    return CFUUIDGetConstantUUIDWithBytes(kCFAllocatorDefault, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0,
+                                          0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46);
+}
+
+// True when the 16 bytes name the identifier `id` (compared as CoreFoundation identifiers).
+inline bool isInterface(CFUUIDBytes interfaceId, CFUUIDRef id)
+{
+    CFUUIDRef asked = CFUUIDCreateFromUUIDBytes(kCFAllocatorDefault, interfaceId);
+    const bool same = CFEqual(asked, id);
+    CFRelease(asked);
+    return same;
+}

@@ -93,12 +93,6 @@ void runOnGuiThread(QTranslator* translator, void (*action)(QTranslator*))
 
 } // namespace
 
-CFUUIDRef IUnknownInterfaceID()
-{
-    return CFUUIDGetConstantUUIDWithBytes(kCFAllocatorDefault, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0,
-                                          0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46);
-}
-
 CFUUIDRef IMemAPIInterfaceID()
 {
     return CFUUIDGetConstantUUIDWithBytes(kCFAllocatorDefault, 0x27, 0x6D, 0x36, 0xC7, 0xA7, 0x38, 0x44, 0x2A, 0xA2,

@@ -13,8 +13,7 @@ class PirelIMemAPIQObject;
 class QTranslator;
 class RecallLogic;
 
-// The interface identifiers the component answers, made once per process.
-CFUUIDRef IUnknownInterfaceID();
+// The identifier of IMemAPI, made once per process (IUnknown's is in IUnknown.h).
 CFUUIDRef IMemAPIInterfaceID();
 
 // The core library's one exported entry: the process-wide factory of memory-API objects, with one

@@ -1,6 +1,7 @@
 // Renders the gallery offscreen: sheets/<image name> holds the contact sheet of every image of the
-// artwork table, pages/ the widgets drawn with them. Without an argument it writes into
-// docs/gallery/ of the source tree.
+// artwork table, pages/ the widgets drawn with them, tables/<library>.png every image of an add-on's
+// embedded table as its image source decodes it. Without an argument it writes into docs/gallery/
+// of the source tree.
 
 #include "Artwork.h"
 #include "DialPage.h"
@@ -8,6 +9,7 @@
 #include "LabelsPage.h"
 #include "SelectorsPage.h"
 #include "SwitchesPage.h"
+#include "TablesPage.h"
 #include "TextSliderPage.h"
 
 #include <QApplication>
@@ -45,5 +47,20 @@ int main(int argc, char* argv[])
         return 1;
     }
     std::printf("gallery: widget pages in %s\n", qPrintable(pages));
+
+    const QString tables = folder.filePath(QStringLiteral("tables"));
+    if (!QDir().mkpath(tables)) {
+        std::fprintf(stderr, "gallery: cannot create %s\n", qPrintable(tables));
+        return 1;
+    }
+    for (const TablesPage::Table& table : TablesPage::tables()) {
+        const QImage sheet = TablesPage::tableSheet(table, QStringLiteral(VORN_IMAGE_TABLE_ROWS));
+        const QString path = tables + QLatin1Char('/') + QLatin1String(table.library) + QStringLiteral(".png");
+        if (!NS_Artwork::savePng(sheet, path, &error)) {
+            std::fprintf(stderr, "gallery: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
+    std::printf("gallery: image table sheets in %s\n", qPrintable(tables));
     return 0;
 }

@@ -26,12 +26,6 @@ CFUUIDBytes bytesOf(const QUuid& uuid)
     return bytes;
 }
 
-bool isInterface(const CFUUIDBytes& asked, CFUUIDRef id)
-{
-    const CFUUIDBytes bytes = CFUUIDGetUUIDBytes(id);
-    return std::memcmp(asked.bytes, bytes.bytes, sizeof(bytes.bytes)) == 0;
-}
-
 // A zero-terminated UTF-16 copy from malloc, as the receiver of a port list frees it.
 uint16_t* mallocText(const QString& text)
 {

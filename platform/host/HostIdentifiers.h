@@ -4,8 +4,8 @@
 
 // The interface and message identifiers of the host's plug-in protocol, each made once per process
 // (CFUUIDGetConstantUUIDWithBytes), so callers compare them with CFEqual and never release them.
-// The IUnknown and IMemAPI identifiers belong to the core library (IUnknownInterfaceID,
-// IMemAPIInterfaceID), which every user of these already links.
+// IUnknown's identifier is in IUnknown.h; IMemAPI's belongs to the core library
+// (IMemAPIInterfaceID), which every user of these already links.
 
 // Interfaces the component implements for the host.
 CFUUIDRef IMPInitialiseInterfaceID();

@@ -1,0 +1,151 @@
+// One fixture add-on library: it logs its loading and unloading and every call its add-on object
+// receives. Built several times, the entry chosen at build time: FIXTURE_ENTRY_VALID makes an
+// add-on with two editors, FIXTURE_ENTRY_NULL returns null, FIXTURE_ENTRY_NONE exports no entry.
+
+#include <AddOnLog.h>
+#include <CGenericEditorAddOn.h>
+#include <IEditorExtensions.h>
+#include <ResultCodes.h>
+
+#include <QFileInfo>
+#include <QUuid>
+#include <QWidget>
+
+#include <dlfcn.h>
+
+using namespace ResultCodes;
+
+namespace {
+
+constexpr int kEditors = 2;
+
+// The file this code was loaded from, so copies of one build log under their own names.
+QString thisLibrary()
+{
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&thisLibrary), &info) || !info.dli_fname)
+        return QString();
+    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).fileName();
+}
+
+struct LibraryMarker {
+    LibraryMarker()
+        : name(thisLibrary())
+    {
+        AddOnLog::record(name, nullptr, QStringLiteral("loaded"));
+    }
+    ~LibraryMarker() { AddOnLog::record(name, nullptr, QStringLiteral("unloaded")); }
+    QString name;
+};
+LibraryMarker s_library;
+
+quintptr number(const void* pointer)
+{
+    return quintptr(pointer);
+}
+
+class FixtureEditor : public QWidget, public IEditorExtensions {
+public:
+    explicit FixtureEditor(IGenericEditorPluginInterface* owner)
+        : m_pOwner(owner)
+    {
+    }
+
+    int32_t ppd_save(QVariant*) override { return kSuccess; }
+    int32_t ppd_load(const QVariant*) override { return kSuccess; }
+    int32_t EX_postInitialize(IMemAPI*) override { return kSuccess; }
+    int32_t EX_execute() override { return kNotImplemented; }
+    int32_t EX_module(IGenericEditorPluginInterface** owner) override
+    {
+        if (!owner)
+            return kFailure;
+        *owner = m_pOwner;
+        return kSuccess;
+    }
+
+private:
+    IGenericEditorPluginInterface* m_pOwner;
+};
+
+class FixtureAddOn : public CGenericEditorAddOn {
+public:
+    FixtureAddOn() { log(QStringLiteral("created")); }
+
+    uint32_t Release() override
+    {
+        // Logged first: the last Release ends the object.
+        log(QStringLiteral("Release"));
+        return CGenericEditorAddOn::Release();
+    }
+
+    int32_t GP_initialize(IMemAPI* api, IClientServices* services) override
+    {
+        log(QStringLiteral("GP_initialize"), {number(api), number(services)});
+        return kSuccess;
+    }
+    int32_t GP_terminate() override
+    {
+        log(QStringLiteral("GP_terminate"));
+        return kSuccess;
+    }
+    int32_t GP_uiEvent(unsigned event) override
+    {
+        log(QStringLiteral("GP_uiEvent"), {quintptr(event)});
+        return kSuccess;
+    }
+    int GP_editorCount(int32_t* status) override
+    {
+        clearStatus(status);
+        return kEditors;
+    }
+    TGP_Information* GP_inforamtion(int index, int32_t* status) override
+    {
+        clearStatus(status);
+        if (index < 1 || index > kEditors) {
+            if (status)
+                *status = kInvalidArgument;
+            return nullptr;
+        }
+        TGP_Information* information = newInformation();
+        information->classId = QUuid::createUuidV5(QUuid(), s_library.name);
+        information->entryName = new QString(QStringLiteral("Editor %1").arg(index));
+        information->menuPath = new QString(QStringLiteral("Fixtures[/]%1 %2").arg(s_library.name).arg(index));
+        return information;
+    }
+    QWidget* GP_create(int, int32_t* status) override
+    {
+        clearStatus(status);
+        return new FixtureEditor(this);
+    }
+    IEditorExtensions* GP_extension(QWidget* editor, int32_t* status) override
+    {
+        clearStatus(status);
+        return dynamic_cast<IEditorExtensions*>(editor);
+    }
+
+protected:
+    ~FixtureAddOn() override { log(QStringLiteral("destroyed")); }
+
+private:
+    void log(const QString& call, const QList<quintptr>& arguments = {}) const
+    {
+        AddOnLog::record(s_library.name, this, call, arguments);
+    }
+};
+
+} // namespace
+
+#if defined(FIXTURE_ENTRY_VALID)
+extern "C" IGenericEditorPluginInterface* pirel_vorn_xpq_factory()
+{
+    auto* addOn = new FixtureAddOn;
+    AddOnLog::record(s_library.name, nullptr, QStringLiteral("factory"), {number(addOn)});
+    return addOn;
+}
+#elif defined(FIXTURE_ENTRY_NULL)
+extern "C" IGenericEditorPluginInterface* pirel_vorn_xpq_factory()
+{
+    AddOnLog::record(s_library.name, nullptr, QStringLiteral("factory"));
+    return nullptr;
+}
+#endif

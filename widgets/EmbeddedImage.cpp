@@ -1,0 +1,31 @@
+#include "EmbeddedImage.h"
+
+#include <QByteArray>
+#include <QtEndian>
+
+QImage findEmbeddedImage(const EmbeddedImage* table, const QString& name, int* decodes)
+{
+    if (!table)
+        return QImage();
+    const QByteArray wanted = name.toUtf8();
+    for (const EmbeddedImage* row = table; row->data; ++row) {
+        if (!row->name || wanted != row->name)
+            continue;
+        if (decodes)
+            ++*decodes;
+        const QByteArray pixels = qUncompress(row->data, row->compressed);
+        if (row->depth != 32 || row->width <= 0 || row->height <= 0
+            || pixels.size() != qsizetype(row->width) * row->height * 4)
+            return QImage();
+        // Decoding word by word makes an image of its own: nothing refers to the temporary pixels.
+        QImage image(row->width, row->height, row->alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        const uchar* source = reinterpret_cast<const uchar*>(pixels.constData());
+        for (int y = 0; y < row->height; ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < row->width; ++x, source += 4)
+                line[x] = qFromBigEndian<quint32>(source);
+        }
+        return image;
+    }
+    return QImage();
+}

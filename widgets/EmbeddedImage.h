@@ -1,0 +1,113 @@
+#pragma once
+
+#include "QMimeSourceFactory.h"
+
+#include <QImage>
+#include <QRgb>
+#include <QString>
+
+// Images carried inside a library, compressed, and served by name through the default image
+// source while the library is loaded. Each library has a generated table of these rows, ended by
+// a row of zeros, and instantiates the source below for it under its own names.
+struct EmbeddedImage
+{
+    int width;
+    int height;
+    int depth; // 32 in every row
+    const unsigned char* data; // 4-byte big-endian length, then zlib of big-endian 0xAARRGGBB words
+    int compressed; // bytes of data, the length prefix included
+    int numColors; // 0: no colour table
+    const QRgb* colorTable;
+    bool alpha;
+    const char* name; // UTF-8, compared case-sensitively
+};
+
+// The image of the first row named exactly name, decoded into an image of its own
+// (Format_ARGB32 for alpha rows, Format_RGB32 otherwise); a null image when no row has the name
+// or the row's data do not hold its pixels. Counts every decode in decodes when given.
+QImage findEmbeddedImage(const EmbeddedImage* table, const QString& name, int* decodes = nullptr);
+
+// One library's image source over its table: stores each image it decodes, so every name is
+// decoded once for as long as the source lives.
+template <const EmbeddedImage* Table>
+class TEmbeddedImageFactory : public QMimeSourceFactory
+{
+public:
+    const QMimeSource* data(const QString& name) const override
+    {
+        const QMimeSource* stored = QMimeSourceFactory::data(name);
+        if (stored || name.isNull())
+            return stored;
+        const QImage image = findEmbeddedImage(Table, name, &decodes());
+        if (image.isNull())
+            return nullptr;
+        // Storing is what a lookup is for; the source stays const to those who ask.
+        const_cast<TEmbeddedImageFactory*>(this)->setImage(name, image);
+        return QMimeSourceFactory::data(name);
+    }
+
+    // Images decoded from this table so far, by any source over it.
+    static int& decodes()
+    {
+        static int count = 0;
+        return count;
+    }
+};
+
+// Registration of one library's source with the default factory: init adds one source and does
+// nothing while one is added; cleanup removes and deletes it and does nothing without one.
+template <typename Factory>
+class TEmbeddedImageRegistration
+{
+public:
+    static void init()
+    {
+        if (s_factory)
+            return;
+        s_factory = new Factory;
+        QMimeSourceFactory::defaultFactory()->addFactory(s_factory);
+    }
+
+    static void cleanup()
+    {
+        if (!s_factory)
+            return;
+        QMimeSourceFactory::defaultFactory()->removeFactory(s_factory);
+        delete s_factory;
+        s_factory = nullptr;
+    }
+
+    static Factory* factory() { return s_factory; }
+
+private:
+    static inline Factory* s_factory = nullptr;
+};
+
+// Runs a library's image registration while the library is loaded: a static object of this type
+// in the library registers at load and removes at unload.
+class EmbeddedImagesWhileLoaded
+{
+public:
+    EmbeddedImagesWhileLoaded(void (*init)(), void (*cleanup)()) : m_cleanup(cleanup) { init(); }
+    ~EmbeddedImagesWhileLoaded() { m_cleanup(); }
+    EmbeddedImagesWhileLoaded(const EmbeddedImagesWhileLoaded&) = delete;
+    EmbeddedImagesWhileLoaded& operator=(const EmbeddedImagesWhileLoaded&) = delete;
+
+private:
+    void (*m_cleanup)();
+};
+
+// Names one library's source and its registration as the library calls them:
+// MimeSourceFactory_<library>, qInitImages_<library>() and qCleanupImages_<library>(), and
+// qDecodedImages_<library>(), the number of images decoded from the table so far. The table
+// and the source stay private to the library, so libraries with tables of the same names never
+// answer for each other.
+#define VORN_EMBEDDED_IMAGES(library, table)                                                       \
+    namespace {                                                                                    \
+    class MimeSourceFactory_##library : public TEmbeddedImageFactory<table>                        \
+    {                                                                                              \
+    };                                                                                             \
+    }                                                                                              \
+    void qInitImages_##library() { TEmbeddedImageRegistration<MimeSourceFactory_##library>::init(); } \
+    void qCleanupImages_##library() { TEmbeddedImageRegistration<MimeSourceFactory_##library>::cleanup(); } \
+    int qDecodedImages_##library() { return MimeSourceFactory_##library::decodes(); }
