@@ -293,15 +293,7 @@ void CompIMPInitialise::deleteSelf()
 }
 
 // ---- Connection ----------------------------------------------------------------------------------
-// The connection itself lives in CompIMPInitialiseConnection.cpp.
-
-void CompIMPInitialise::initializeAddOnModules(CUserInterfaceServer*)
-{
-    // The add-on loading brings the initialisation.
-    QMutexLocker lock(m_pMutex.get());
-    if (m_pAddOns)
-        m_pAddOns->setInitialised(true);
-}
+// MPConnect and MPDisconnect live in CompIMPInitialiseConnection.cpp.
 
 int32_t CompIMPInitialise::obtainMemAPI()
 {

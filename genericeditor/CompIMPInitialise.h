@@ -69,11 +69,6 @@ public:
     // Under the component mutex: the port proxy at `index`, or null past the end.
     TInputOutput* inputOutput(int index);
 
-    // Initialises every add-on once, with the memory API and the client services of `ui` (null
-    // gives them none). Only the first call acts, and it marks the add-ons initialised even when
-    // there is no memory API yet; then none of them is ever initialised.
-    void initializeAddOnModules(CUserInterfaceServer* ui);
-
     // The document's unsaved-changes state, kept by the memory API's Qt-side object; without a
     // memory API the setter does nothing and the getter answers false.
     void setDocumentDirty(bool dirty);

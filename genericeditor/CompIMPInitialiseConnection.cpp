@@ -74,18 +74,9 @@ int32_t CompIMPInitialise::MPConnect(IUnknown* host, IMPAsyncOutput* output, _MP
         hold(m_pHost, host);
         hold(m_pAsyncOutput, output);
 
-        bool obtained = false;
-        if (!m_pMemAPI) {
-            if (!m_pMemAPIFactory) {
-                result = kUnexpected;
-            } else {
-                void* api = nullptr;
-                result = m_pMemAPIFactory->QueryInterface(CFUUIDGetUUIDBytes(IMemAPIInterfaceID()), &api);
-                if (result == kSuccess)
-                    m_pMemAPI = static_cast<IMemAPI*>(api);
-                obtained = m_pMemAPI != nullptr;
-            }
-        }
+        const bool hadMemAPI = m_pMemAPI != nullptr;
+        result = obtainMemAPI();
+        const bool obtained = !hadMemAPI && m_pMemAPI;
         // A connection after a disconnection finds the memory API but no proxies: it makes them
         // again, or the memory API would have no port to talk through. The add-ons are initialised
         // only with the memory API's arrival.
@@ -93,8 +84,6 @@ int32_t CompIMPInitialise::MPConnect(IUnknown* host, IMPAsyncOutput* output, _MP
             createProxies();
         if (obtained)
             initializeAddOnModules(ui());
-        if (m_pMemAPI)
-            result = kSuccess;
     }
 
     // Outside the mutex: the host may reach the sink (and through it the component) at once.

@@ -1,6 +1,4 @@
-#include "FakeHost.h"
-#include "FakeMemAPIFactory.h"
-#include "TempModuleDir.h"
+#include "ComponentFixture.h"
 #include "TestBytes.h"
 
 #include <CAppServer.h>
@@ -81,13 +79,11 @@ IUnknown* noFactory()
 
 // A component made through the plug-in's factory on the fake memory API, and the fake host it is
 // connected to by the tests. Every test ends disconnected, with the component gone.
-class ConnectionTest : public ::testing::Test {
+class ConnectionTest : public ComponentTest {
 protected:
     void SetUp() override
     {
-        m_previousFactory = CompIMPInitialise::setMemAPIFactory(&FakeMemAPIFactory::entry);
-        NS_Utilities::setModuleFolderOverride(QString::fromLatin1(CompIMPInitialise::kBundleIdentifier),
-                                              m_product.filePath(QStringLiteral("component")));
+        ComponentTest::SetUp();
         m_component = makeComponent();
         m_factory.api.onReadFromPort = [this](int port, const void* data, int length, bool sysex, bool channel) {
             QMutexLocker lock(&m_readingsLock);
@@ -103,15 +99,9 @@ protected:
             m_component->MPDisconnect();
             m_component->Release();
         }
-        EXPECT_TRUE(pumpEventsUntil([] { return CAppServer::referenceCount() == 0; }));
-        NS_Utilities::setModuleFolderOverride(QString::fromLatin1(CompIMPInitialise::kBundleIdentifier), QString());
-        CompIMPInitialise::setMemAPIFactory(m_previousFactory);
+        ComponentTest::TearDown();
     }
 
-    static CompIMPInitialise* makeComponent()
-    {
-        return dynamic_cast<CompIMPInitialise*>(MyFactoryFunction(kCFAllocatorDefault, IMPInitialiseInterfaceID()));
-    }
     int32_t connect(uint32_t* flags = nullptr)
     {
         uint32_t kept = 0x40;
@@ -168,11 +158,8 @@ protected:
         return calls;
     }
 
-    FakeMemAPIFactory m_factory;
     FakeHost m_host;
-    TempModuleDir m_product;
     CompIMPInitialise* m_component = nullptr;
-    CompIMPInitialise::MemAPIFactoryFunction m_previousFactory = nullptr;
     mutable QMutex m_readingsLock;
     QVector<Reading> m_readings;
 };
@@ -323,6 +310,21 @@ TEST_F(ConnectionTest, Connection_DocumentDirtyFlagIsTheDocumentsState)
     document.DSL_setDocumentDirty(true);
     EXPECT_TRUE(m_component->documentDirty());
     m_factory.api.setQtObject(nullptr);
+}
+
+TEST_F(ConnectionTest, Connection_ClientInfoIsTheConnectedHosts)
+{
+    IMPClientInfo* info = nullptr;
+    EXPECT_EQ(m_component->prefs()->getClientInfo(&info), kFailure);
+    EXPECT_EQ(info, nullptr);
+
+    ASSERT_EQ(connect(), kSuccess);
+    ASSERT_EQ(m_component->prefs()->getClientInfo(&info), kSuccess);
+    EXPECT_EQ(info, static_cast<IMPClientInfo*>(&m_host.host()));
+    info->Release();
+
+    m_component->MPDisconnect();
+    EXPECT_EQ(m_component->prefs()->getClientInfo(&info), kFailure);
 }
 
 // ==== The event filter ===========================================================================

@@ -1,5 +1,4 @@
-#include "FakeHost.h"
-#include "TempModuleDir.h"
+#include "ComponentFixture.h"
 #include "TreeCopy.h"
 
 #include <CAppServer.h>
@@ -59,18 +58,17 @@ struct Reception {
 // on the first loopback pair, proxy 1 on the second. What the editor sends goes nowhere by itself
 // (the pairs are undone); the tests carry it to the simulated instrument and bring the answers back
 // as the host's input, whole or in pieces.
-class ShippedConnectionTest : public ::testing::Test {
+class ShippedConnectionTest : public ComponentTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(copyTree(QStringLiteral(VORN_DATA_DIR), m_tree.path()));
+        ComponentTest::SetUp();
+        ASSERT_TRUE(copyTree(QStringLiteral(VORN_DATA_DIR), m_product.path()));
         ASSERT_TRUE(m_instrumentData.isValid());
         ASSERT_TRUE(copyTree(QStringLiteral(VORN_DATA_DIR), m_instrumentData.path()));
-        m_previousFactory = CompIMPInitialise::setMemAPIFactory(nullptr);
-        NS_Utilities::setModuleFolderOverride(QString::fromLatin1(CompIMPInitialise::kBundleIdentifier),
-                                              m_tree.filePath(QStringLiteral("component")));
-        m_component = dynamic_cast<CompIMPInitialise*>(MyFactoryFunction(kCFAllocatorDefault,
-                                                                         IMPInitialiseInterfaceID()));
+        // The real memory API, built from the shipped data in the product tree.
+        CompIMPInitialise::setMemAPIFactory(nullptr);
+        m_component = makeComponent();
         ASSERT_NE(m_component, nullptr);
         uint32_t flags = 0x40;
         ASSERT_EQ(m_component->MPConnect(m_host.unknown(), m_host.output(), MPINIT_DEFAULT, 0, &flags), kSuccess);
@@ -114,9 +112,7 @@ protected:
             m_component->MPDisconnect();
             m_component->Release();
         }
-        EXPECT_TRUE(pumpEventsUntil([] { return CAppServer::referenceCount() == 0; }));
-        NS_Utilities::setModuleFolderOverride(QString::fromLatin1(CompIMPInitialise::kBundleIdentifier), QString());
-        CompIMPInitialise::setMemAPIFactory(m_previousFactory);
+        ComponentTest::TearDown();
     }
 
     PirelIMemAPI* api() const { return static_cast<PirelIMemAPI*>(m_component->memAPI()); }
@@ -171,10 +167,8 @@ protected:
     }
 
     FakeHost m_host;
-    TempModuleDir m_tree;
     QTemporaryDir m_instrumentData;
     CompIMPInitialise* m_component = nullptr;
-    CompIMPInitialise::MemAPIFactoryFunction m_previousFactory = nullptr;
     QObject m_context;
     Reception reception;
     std::unique_ptr<SimulatedInstrument> instrument;
