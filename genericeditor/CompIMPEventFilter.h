@@ -12,7 +12,9 @@ class IMemAPI;
 class TInputOutput;
 
 // The component's MIDI input (aggregated in CompIMPInitialise): the host's event queues arrive
-// here for the port proxies. A forward call so far.
+// here for the port proxies: each event of a port that a proxy selected as its input goes to that
+// proxy (system exclusive always, channel messages to a proxy that asked for them). It runs on the
+// host's thread under the memory API's lock and never takes the component mutex.
 class CompIMPEventFilter : public TPlainComponentObject<IMPEventFilter, &IMPEventFilterInterfaceID> {
 public:
     explicit CompIMPEventFilter(IUnknown* outer);

@@ -293,16 +293,7 @@ void CompIMPInitialise::deleteSelf()
 }
 
 // ---- Connection ----------------------------------------------------------------------------------
-
-int32_t CompIMPInitialise::MPConnect(IUnknown*, IMPAsyncOutput*, _MPINITIALISE_MODE, uint32_t, uint32_t*)
-{
-    return forwardCall();
-}
-
-int32_t CompIMPInitialise::MPDisconnect()
-{
-    return forwardCall();
-}
+// MPConnect and MPDisconnect live in CompIMPInitialiseConnection.cpp.
 
 int32_t CompIMPInitialise::obtainMemAPI()
 {

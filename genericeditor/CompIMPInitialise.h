@@ -68,6 +68,11 @@ public:
 
     // Under the component mutex: the port proxy at `index`, or null past the end.
     TInputOutput* inputOutput(int index);
+
+    // The document's unsaved-changes state, kept by the memory API's Qt-side object; without a
+    // memory API the setter does nothing and the getter answers false.
+    void setDocumentDirty(bool dirty);
+    bool documentDirty() const;
     // The host's IUnknown that the connection keeps (null before); the caller gets no reference.
     IUnknown* host() const { return m_pHost; }
 
@@ -109,6 +114,12 @@ private:
     void scanForAddOns();
     // Hands the release to the GUI thread's event loop.
     void postRelease();
+    // Under the component mutex with a memory API: one port proxy per port it needs, associated
+    // with it and in the event filter's vector.
+    void createProxies();
+    // Gives the memory API null proxies and deletes the proxies; every vector change is made
+    // under the memory API's lock, which the event filter holds while it walks them.
+    void releaseProxies();
 
     std::unique_ptr<QRecursiveMutex> m_pMutex;
     CAppServer* m_pAppServer = nullptr;

@@ -49,12 +49,65 @@ void freeList(tagMPPORTLIST* list)
 
 } // namespace
 
+// The host's one connection point, that of the notification sinks. It is part of the host and
+// shares its count.
+class CMPHost::ConnectionPoint final : public IConnectionPoint {
+public:
+    explicit ConnectionPoint(CMPHost* host)
+        : m_pHost(host)
+    {
+    }
+
+    // Handed out directly by the container, never asked for.
+    int32_t QueryInterface(CFUUIDBytes, void** out) override
+    {
+        if (out)
+            *out = nullptr;
+        return kNoInterface;
+    }
+    uint32_t AddRef() override { return m_pHost->AddRef(); }
+    uint32_t Release() override { return m_pHost->Release(); }
+
+    int32_t GetConnectionInterface(CFUUIDBytes* interfaceId) override
+    {
+        if (!interfaceId)
+            return kInvalidArgument;
+        *interfaceId = CFUUIDGetUUIDBytes(IMPNotificationSinkInterfaceID());
+        return kSuccess;
+    }
+    int32_t GetConnectionPointContainer(IConnectionPointContainer** container) override
+    {
+        if (!container)
+            return kInvalidArgument;
+        m_pHost->AddRef();
+        *container = m_pHost;
+        return kSuccess;
+    }
+    int32_t Advise(IUnknown* sink, uint32_t* cookie) override { return m_pHost->adviseSink(sink, cookie); }
+    int32_t Unadvise(uint32_t cookie) override { return m_pHost->unadviseSink(cookie); }
+    int32_t EnumConnections(void** enumerator) override
+    {
+        if (enumerator)
+            *enumerator = nullptr;
+        return kNotImplemented;
+    }
+
+private:
+    CMPHost* m_pHost;
+};
+
 CMPHost::CMPHost(std::shared_ptr<IMIDIBackend> backend)
     : m_backend(std::move(backend))
+    , m_pPoint(new ConnectionPoint(this))
 {
 }
 
-CMPHost::~CMPHost() = default;
+CMPHost::~CMPHost()
+{
+    for (const Advised& advised : m_advised)
+        advised.sink->Release();
+    delete m_pPoint;
+}
 
 int32_t CMPHost::QueryInterface(CFUUIDBytes interfaceId, void** out)
 {
@@ -66,6 +119,8 @@ int32_t CMPHost::QueryInterface(CFUUIDBytes interfaceId, void** out)
         *out = static_cast<IMPPortUse*>(this);
     else if (isInterface(interfaceId, IMPClientInfoInterfaceID()))
         *out = static_cast<IMPClientInfo*>(this);
+    else if (isInterface(interfaceId, IConnectionPointContainerInterfaceID()))
+        *out = static_cast<IConnectionPointContainer*>(this);
     else {
         *out = nullptr;
         return kNoInterface;
@@ -192,4 +247,87 @@ QVector<CMPHost::PortUse> CMPHost::portsInUse() const
 {
     QMutexLocker lock(&m_lock);
     return m_inUse;
+}
+
+// ---- Connection point ----------------------------------------------------------------------------
+
+int32_t CMPHost::EnumConnectionPoints(void** enumerator)
+{
+    if (enumerator)
+        *enumerator = nullptr;
+    return kNotImplemented;
+}
+
+int32_t CMPHost::FindConnectionPoint(CFUUIDBytes interfaceId, IConnectionPoint** point)
+{
+    if (!point)
+        return kInvalidArgument;
+    if (!isInterface(interfaceId, IMPNotificationSinkInterfaceID())) {
+        *point = nullptr;
+        return kNoInterface;
+    }
+    m_pPoint->AddRef();
+    *point = m_pPoint;
+    return kSuccess;
+}
+
+int32_t CMPHost::adviseSink(IUnknown* sink, uint32_t* cookie)
+{
+    if (!sink || !cookie)
+        return kInvalidArgument;
+    *cookie = 0;
+    void* asked = nullptr;
+    if (sink->QueryInterface(CFUUIDGetUUIDBytes(IMPNotificationSinkInterfaceID()), &asked) != kSuccess || !asked)
+        return kNoInterface;
+    QMutexLocker lock(&m_lock);
+    *cookie = ++m_lastCookie;
+    m_advised.append({*cookie, static_cast<IMPNotificationSink*>(asked)});
+    return kSuccess;
+}
+
+int32_t CMPHost::unadviseSink(uint32_t cookie)
+{
+    IMPNotificationSink* sink = nullptr;
+    {
+        QMutexLocker lock(&m_lock);
+        for (int i = 0; i < m_advised.size(); ++i) {
+            if (m_advised.at(i).cookie == cookie) {
+                sink = m_advised.takeAt(i).sink;
+                break;
+            }
+        }
+    }
+    if (!sink)
+        return kFailure;
+    // Outside the lock: this may be the sink's last reference.
+    sink->Release();
+    return kSuccess;
+}
+
+void CMPHost::deliverNotification(IMPNotificationSink* sink, const tagMPMSG& message)
+{
+    sink->MPNotify(message);
+}
+
+int CMPHost::notify(const tagMPMSG& message)
+{
+    QVector<IMPNotificationSink*> sinks;
+    {
+        QMutexLocker lock(&m_lock);
+        for (const Advised& advised : m_advised) {
+            advised.sink->AddRef();
+            sinks.append(advised.sink);
+        }
+    }
+    for (IMPNotificationSink* sink : sinks) {
+        deliverNotification(sink, message);
+        sink->Release();
+    }
+    return int(sinks.size());
+}
+
+int CMPHost::adviseCount() const
+{
+    QMutexLocker lock(&m_lock);
+    return int(m_advised.size());
 }

@@ -6,6 +6,19 @@
 #include <QVector>
 
 #include <cstdint>
+#include <mutex>
+
+// Where a backend hands what arrives: the host's input queue. Both operations only queue and return
+// at once (they take a leaf lock of the queue's own), so a backend may call them from any thread,
+// also from inside its own send.
+class IMIDIInputListener {
+public:
+    virtual ~IMIDIInputListener() = default;
+    // Bytes that arrived on input port `number`: a whole message, several, or a piece of one.
+    virtual void midiInput(uint32_t number, const QByteArray& bytes) = 0;
+    // The backend's port lists changed (a port came, went or was renamed).
+    virtual void portsChanged() = 0;
+};
 
 // The MIDI system behind the host: the ports of each direction and the sending of whole messages.
 // The host's port list, port use and asynchronous output all go through one backend, so the host
@@ -27,4 +40,30 @@ public:
     // Sends one whole message on output port `number`; false when there is no such port or the
     // message could not be sent.
     virtual bool send(uint32_t number, const QByteArray& message) = 0;
+
+    // The host's input queue, or null to stop handing input over. Once this returns with null, no
+    // call of the earlier listener is running or follows.
+    void setInputListener(IMIDIInputListener* listener)
+    {
+        std::lock_guard<std::mutex> lock(m_listenerLock);
+        m_pListener = listener;
+    }
+
+protected:
+    void reportInput(uint32_t number, const QByteArray& bytes)
+    {
+        std::lock_guard<std::mutex> lock(m_listenerLock);
+        if (m_pListener)
+            m_pListener->midiInput(number, bytes);
+    }
+    void reportPortsChanged()
+    {
+        std::lock_guard<std::mutex> lock(m_listenerLock);
+        if (m_pListener)
+            m_pListener->portsChanged();
+    }
+
+private:
+    std::mutex m_listenerLock;
+    IMIDIInputListener* m_pListener = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "FakeHost.h"
 
 #include <CMPAsyncOutput.h>
+#include <CMPMidiInput.h>
 #include <HostIdentifiers.h>
 #include <ResultCodes.h>
 
@@ -62,10 +63,15 @@ struct FakeHost::State {
     std::atomic<bool> offerPortUse{true};
     std::atomic<bool> refuseAcquire{false};
     std::atomic<bool> failSend{false};
+    std::atomic<bool> offerContainer{true};
 
     mutable QMutex lock;
     QVector<PortUseCall> portUses;
     QVector<SentRecord> sent;
+    QVector<AdviseCall> advises;
+    QVector<Notification> notifications;
+    QVector<FetchedRecord> fetched;
+    QStringList log;
 };
 
 namespace {
@@ -88,7 +94,9 @@ public:
         const QUuid asked = uuidOf(interfaceId);
         const bool withheld =
             (!m_state->offerPortList && asked == uuidOf(CFUUIDGetUUIDBytes(IMPPortListInterfaceID())))
-            || (!m_state->offerPortUse && asked == uuidOf(CFUUIDGetUUIDBytes(IMPPortUseInterfaceID())));
+            || (!m_state->offerPortUse && asked == uuidOf(CFUUIDGetUUIDBytes(IMPPortUseInterfaceID())))
+            || (!m_state->offerContainer
+                && asked == uuidOf(CFUUIDGetUUIDBytes(IConnectionPointContainerInterfaceID())));
         if (withheld) {
             if (out)
                 *out = nullptr;
@@ -114,6 +122,30 @@ public:
         QMutexLocker lock(&m_state->lock);
         m_state->portUses.append(call);
         return call.answer;
+    }
+
+protected:
+    int32_t adviseSink(IUnknown* sink, uint32_t* cookie) override
+    {
+        const int32_t answer = CMPHost::adviseSink(sink, cookie);
+        QMutexLocker lock(&m_state->lock);
+        m_state->advises.append({true, cookie ? *cookie : 0, answer});
+        return answer;
+    }
+    int32_t unadviseSink(uint32_t cookie) override
+    {
+        const int32_t answer = CMPHost::unadviseSink(cookie);
+        QMutexLocker lock(&m_state->lock);
+        m_state->advises.append({false, cookie, answer});
+        return answer;
+    }
+    void deliverNotification(IMPNotificationSink* sink, const tagMPMSG& message) override
+    {
+        {
+            QMutexLocker lock(&m_state->lock);
+            m_state->notifications.append({sink, uuidOf(message.messageId)});
+        }
+        CMPHost::deliverNotification(sink, message);
     }
 
 private:
@@ -160,17 +192,78 @@ FakeHost::FakeHost(std::shared_ptr<State> state)
     , offerPortUse(state->offerPortUse)
     , refuseAcquire(state->refuseAcquire)
     , failSend(state->failSend)
+    , offerContainer(state->offerContainer)
     , m_state(state)
     , m_loopback(std::make_shared<CLoopbackMIDIBackend>())
     , m_host(new LoggingHost(m_loopback, state))
     , m_output(new LoggingOutput(m_loopback, state))
+    , m_input(std::make_unique<CMPMidiInput>(m_loopback, m_host))
 {
+    m_input->setFetchObserver([state](const tagMPEVENT& event) {
+        FetchedRecord record{event, {}};
+        record.event.sysexData = nullptr;
+        if (event.kind == MPEVENT_SYSEX && event.sysexData)
+            record.sysex = QByteArray(reinterpret_cast<const char*>(event.sysexData), int(event.length));
+        QMutexLocker lock(&state->lock);
+        state->fetched.append(record);
+    });
+    m_input->setLog([state](const QString& line) {
+        QMutexLocker lock(&state->lock);
+        state->log.append(line);
+    });
 }
 
 FakeHost::~FakeHost()
 {
+    // The MIDI thread goes first: it may still hand input to a client or tell its sinks.
+    m_input.reset();
     m_output->Release();
     m_host->Release();
+}
+
+bool FakeHost::attach(IUnknown* client)
+{
+    return m_input->attach(client);
+}
+
+void FakeHost::flushInput()
+{
+    m_input->flush();
+}
+
+void FakeHost::flushAll()
+{
+    m_output->flush();
+    m_input->flush();
+}
+
+void FakeHost::rescanPorts()
+{
+    m_input->portsChanged();
+}
+
+QVector<FakeHost::AdviseCall> FakeHost::advises() const
+{
+    QMutexLocker lock(&m_state->lock);
+    return m_state->advises;
+}
+
+QVector<FakeHost::Notification> FakeHost::notifications() const
+{
+    QMutexLocker lock(&m_state->lock);
+    return m_state->notifications;
+}
+
+QVector<FakeHost::FetchedRecord> FakeHost::fetchedRecords() const
+{
+    QMutexLocker lock(&m_state->lock);
+    return m_state->fetched;
+}
+
+QStringList FakeHost::hostLog() const
+{
+    QMutexLocker lock(&m_state->lock);
+    return m_state->log;
 }
 
 IUnknown* FakeHost::unknown() const
@@ -205,4 +298,8 @@ void FakeHost::clearLogs()
     QMutexLocker lock(&m_state->lock);
     m_state->portUses.clear();
     m_state->sent.clear();
+    m_state->advises.clear();
+    m_state->notifications.clear();
+    m_state->fetched.clear();
+    m_state->log.clear();
 }

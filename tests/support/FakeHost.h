@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <QVector>
 
@@ -15,6 +16,7 @@
 #include <thread>
 
 class CMPAsyncOutput;
+class CMPMidiInput;
 
 // A host as the component meets it: the host calls the component from threads of its own, and
 // the GUI thread's event loop (the host's) serves what the component posts there.
@@ -46,11 +48,13 @@ private:
     std::thread m_thread;
 };
 
-// The host's port services and asynchronous output over a loopback backend, with what a test
-// needs around them: a log of every port-use call and of every record handed to the output, and
-// switches that withhold the port list or the port use, refuse acquires or fail sends. The
-// switches and logs may be used from any thread. The host objects are counted; whoever took a
-// reference (a component) may keep them past the fake host, which gives back only its own.
+// The host's port services, connection point, asynchronous output and MIDI thread over a loopback
+// backend, with what a test needs around them: logs of every port-use call, every record handed to
+// the output, every advise and unadvise, every notification sent, every input record a client
+// fetched and every line the host wrote to its log; and switches that withhold the port list, the
+// port use or the connection-point container, refuse acquires or fail sends. The switches and logs
+// may be used from any thread. The host objects are counted; whoever took a reference (a component)
+// may keep them past the fake host, which gives back only its own.
 class FakeHost {
 public:
     // One call of the port use, as asked.
@@ -72,6 +76,23 @@ public:
         int32_t answer = 0;
     };
 
+    // One advise or unadvise at the connection point.
+    struct AdviseCall {
+        bool advise = true;
+        uint32_t cookie = 0;
+        int32_t answer = 0;
+    };
+    // One notification sent to one sink.
+    struct Notification {
+        IMPNotificationSink* sink = nullptr;
+        QUuid message;
+    };
+    // One input record a client fetched: the record (its pointer cleared) and the bytes it pointed to.
+    struct FetchedRecord {
+        tagMPEVENT event;
+        QByteArray sysex;
+    };
+
     FakeHost();
     ~FakeHost();
 
@@ -89,9 +110,23 @@ public:
     std::atomic<bool>& offerPortUse;
     std::atomic<bool>& refuseAcquire;
     std::atomic<bool>& failSend;
+    std::atomic<bool>& offerContainer;
+
+    // The client whose event filter gets the input; null detaches (waits for a delivery running).
+    bool attach(IUnknown* client);
+    // Waits until the MIDI thread has handled everything the loopback queued so far.
+    void flushInput();
+    // Sends what the output queued and then handles the input it brought back.
+    void flushAll();
+    // What the host's "rescan ports" does.
+    void rescanPorts();
 
     QVector<PortUseCall> portUses() const;
     QVector<SentRecord> sentRecords() const;
+    QVector<AdviseCall> advises() const;
+    QVector<Notification> notifications() const;
+    QVector<FetchedRecord> fetchedRecords() const;
+    QStringList hostLog() const;
     void clearLogs();
 
     struct State;
@@ -103,4 +138,5 @@ private:
     std::shared_ptr<CLoopbackMIDIBackend> m_loopback;
     CMPHost* m_host;
     CMPAsyncOutput* m_output;
+    std::unique_ptr<CMPMidiInput> m_input;
 };

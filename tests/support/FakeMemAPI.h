@@ -4,6 +4,7 @@
 #include <MemAPITask.h>
 #include <ResultCodes.h>
 #include <StdIMemAPI.h>
+#include <TMIDIProxyInOut.h>
 #include <TMemProxy.h>
 
 #include <QHash>
@@ -280,8 +281,22 @@ public:
 
     // ---- Ports and the host ------------------------------------------------------------------------
 
+    // Every MAPI_associate, in order. Not under the object mutex, unlike the real object's: a
+    // caller's own locking shows.
+    struct Association {
+        TMIDIProxyInOut* proxy;
+        IPrefsQuery* prefs;
+        int index;
+        IClientServices* services;
+    };
+    QList<Association> associations;
+
     int32_t MAPI_associate(TMIDIProxyInOut* proxy, IPrefsQuery* prefs, int index, IClientServices* services) override
     {
+        associations.append(Association{proxy, prefs, index, services});
+        // The control surface's proxy hears channel messages, as the real object arranges.
+        if (index == 1 && proxy)
+            proxy->setReceiveChannelMessages(true);
         if (index == 0)
             m_pProxy0 = proxy;
         m_pPrefs = prefs;

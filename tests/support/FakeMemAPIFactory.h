@@ -26,6 +26,8 @@ public:
     FakeMemAPI api;
     std::atomic<int> references{0};
     std::atomic<int> queries{0};
+    // Non-zero: the factory refuses IMemAPI with this answer.
+    std::atomic<int32_t> refusal{0};
 
     static IUnknown* entry()
     {
@@ -41,9 +43,9 @@ public:
         if (!out)
             return ResultCodes::kNoInterface;
         static const Z_GUID memApi(0x276D36C7, 0xA738, 0x442A, 0xA2, 0xE4, 0xA5, 0x4D, 0x6C, 0x41, 0xE3, 0x04);
-        if (Z_GUID(interfaceId) != memApi) {
+        if (Z_GUID(interfaceId) != memApi || refusal.load() != 0) {
             *out = nullptr;
-            return ResultCodes::kNoInterface;
+            return refusal.load() != 0 ? refusal.load() : ResultCodes::kNoInterface;
         }
         *out = static_cast<IMemAPI*>(&api);
         return ResultCodes::kSuccess;
