@@ -265,8 +265,10 @@ void PirelIMemAPIQObject::sendUserVoiceBulk(int entry)
 
 void PirelIMemAPIQObject::bulkTimer()
 {
-    CSynthMemory* memory = memoryOf(memAPI());
-    if (memory && memory->continueBulkSend())
+    // Under the object's lock: a disconnection takes the ports away under it on the host's thread.
+    bool more = false;
+    withMemory([&more](CSynthMemory& memory) { more = memory.continueBulkSend(); });
+    if (more)
         startTimer(m_pBulkTimer, m_bulkInterval);
 }
 

@@ -20,9 +20,13 @@
 #include <QTest>
 #include <QThread>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <ostream>
+#include <thread>
 
 namespace {
 
@@ -202,6 +206,48 @@ TEST_F(BulkSendTest, Sends_ReadTheIntervalAgainEachTimeNegativeAsZero)
         runBulkTicks(timer(), core->port);
     }
     core->api()->MAPI_associate(nullptr, nullptr, 0, nullptr);
+}
+
+// The bulk timer's message goes to the port under the object's lock, as a disconnection holds
+// that lock while it takes the ports away: no tick writes while another thread holds it.
+TEST_F(BulkSendTest, BulkTimer_WritesOnlyOnceAnotherThreadReleasesTheObjectLock)
+{
+    q()->sendMultiBulk();
+    ASSERT_TRUE(timer()->isActive());
+    timer()->stop();
+
+    std::mutex m;
+    std::condition_variable changed;
+    bool held = false;
+    bool ticked = false;
+    qsizetype writtenWhileHeld = -1;
+    std::thread holder([&] {
+        core->api()->MAPI_lock(true);
+        std::unique_lock<std::mutex> lock(m);
+        held = true;
+        changed.notify_all();
+        // A tick that ignored the lock would finish and say so at once; one that keeps it waits.
+        changed.wait_for(lock, std::chrono::milliseconds(300), [&] { return ticked; });
+        writtenWhileHeld = core->port.written.size();
+        lock.unlock();
+        core->api()->MAPI_lock(false);
+    });
+    {
+        std::unique_lock<std::mutex> lock(m);
+        changed.wait(lock, [&] { return held; });
+    }
+    const qsizetype before = core->port.written.size();
+    q()->bulkTimer();
+    {
+        std::lock_guard<std::mutex> lock(m);
+        ticked = true;
+    }
+    changed.notify_all();
+    holder.join();
+
+    EXPECT_EQ(before, writtenWhileHeld);
+    EXPECT_EQ(before + 1, core->port.written.size());
+    q()->stopBulkRequest();
 }
 
 // A send restarted after a cancel reports its first percentage, though the cancelled one's last
