@@ -1320,6 +1320,16 @@ SURFACE_ROWS = (0x00, 0x40)
 SURFACE_DISPLAY_TIME = 1000  # ms
 SURFACE_PART_VOLUME = 0x0D   # low byte of a part's volume in blkPart
 SURFACE_MASTER_VOLUME = (0x00, 0x00, 0x00)
+SURFACE_LED_ON = 0x7F
+# What a fresh start shows: strip 0 selected, every part sounding in mute mode (the status keys
+# 9 to 16 and the master's 17 lit), the remote on (key 41). Key 26 stays dark: the selected-channel
+# pages are entered by key.
+SURFACE_LIT_AT_START = [0] + list(range(9, 18)) + [41]
+
+
+def led_line(note, lit):
+    """A definition message line: the note-on that lights or darkens one key."""
+    return fields(3, hexbytes(0x90, note, SURFACE_LED_ON if lit else 0x00))
 
 
 def surface_file():
@@ -1331,12 +1341,13 @@ def surface_file():
     f.numbered([SURFACE], "Size")
     f.section("InitItem", "The init-message section in either mode")
     f.items([("Standalone", "InitStandalone"), ("Plugin", "InitPlugin")])
-    for name in ("InitStandalone", "InitPlugin"):
-        f.section(name)
-        f.numbered([], "Size")
     notes = list(range(SURFACE_KEYS))
     if len(set(notes)) != SURFACE_KEYS:
         raise ValueError("two surface keys on one note")
+    f.section("InitStandalone", "One LED per key, as a start leaves the surface")
+    f.numbered([led_line(note, key in SURFACE_LIT_AT_START) for key, note in enumerate(notes)], "Size")
+    f.section("InitPlugin", "One LED per key, all dark")
+    f.numbered([led_line(note, False) for note in notes], "Size")
     f.section("KeyIDList", "Note number of each key, hexadecimal")
     f.numbered(["%X" % note for note in notes], "Size")
     f.section("FaderIDList", "MIDI channel of each fader, hexadecimal: strips, then the master")
@@ -1397,6 +1408,33 @@ VOICE_BANKS = [
 ]
 
 
+# Select types: the categories an encoder steps through on a type parameter (one step inside a
+# category, a larger step lands on the next or previous category). Select type k is section
+# ParamSelectType(k + 1); a category's text is its name followed by the table's text of the value,
+# so the table is named by its position (display style - 100).
+SELECT_TYPES = [
+    ("DispRevType", REVERB_TYPES, [("Off", "-", 0, 0), ("Hall", "H", 1, 2), ("Room", "R", 3, 4),
+                                   ("Stage", "S", 5, 5), ("Plate", "P", 6, 6)]),
+    ("DispChoType", CHORUS_TYPES, [("Off", "-", 0, 0), ("Chorus", "C", 1, 3), ("Flanger", "F", 4, 4),
+                                   ("Symphonic", "S", 5, 5), ("Phaser", "P", 6, 6)]),
+]
+
+
+def select_categories(table, values, categories):
+    """The category lines of one select type; the categories must cover the values in order."""
+    following = 0
+    lines = []
+    for long_name, short_name, minimum, maximum in categories:
+        if minimum != following or maximum < minimum:
+            raise ValueError("%s: categories leave a gap or overlap at %d" % (table, minimum))
+        following = maximum + 1
+        lines.append(fields(text_field(long_name + ":"), text_field(short_name + ":"), minimum, maximum,
+                            TABLE[table] - 100))
+    if following != len(values):
+        raise ValueError("%s: categories end at %d, the values at %d" % (table, following - 1, len(values) - 1))
+    return lines
+
+
 def parts_file():
     f = DefinitionFile([
         "PIREL-VORN voice banks as the parts select them.",
@@ -1409,6 +1447,12 @@ def parts_file():
     f.item("CategoryNum", len(VOICE_BANKS))
     for i, (kind, second, name, table, msb, lsb) in enumerate(VOICE_BANKS):
         f.item(i + 1, fields(kind, text_field(second), text_field(name), table, msb, lsb))
+    for k, (table, values, categories) in enumerate(SELECT_TYPES):
+        f.section("ParamSelectType%d" % (k + 1), "long name, short name, minimum, maximum, string table")
+        lines = select_categories(table, values, categories)
+        f.item("CategoryNum", len(lines))
+        for n, line in enumerate(lines):
+            f.item(n + 1, line)
     return f
 
 

@@ -79,6 +79,19 @@ class Generator_RefusesWhatTheReaderMisreads(unittest.TestCase):
             m.VOICE_BANKS = m.VOICE_BANKS + [(0, "PRE5", "Preset 5", 2, 0x3F, 0x04)]
         self.assertIn("Preset 5", self.refused(change))
 
+    def test_SelectCategoriesThatMissOrRepeatATypeValue(self):
+        cases = {
+            "gap": [("Off", "-", 0, 0), ("Hall", "H", 2, 6)],
+            "overlap": [("Off", "-", 0, 1), ("Hall", "H", 1, 6)],
+            "short of the last type": [("Off", "-", 0, 0), ("Hall", "H", 1, 5)],
+            "past the last type": [("Off", "-", 0, 0), ("Hall", "H", 1, 7)],
+        }
+        for case, categories in cases.items():
+            with self.subTest(case=case):
+                def change(m, categories=categories):
+                    m.SELECT_TYPES = [("DispRevType", m.REVERB_TYPES, categories)] + m.SELECT_TYPES[1:]
+                self.assertIn("DispRevType", self.refused(change))
+
 
 if __name__ == "__main__":
     if len(sys.argv) < 3:
