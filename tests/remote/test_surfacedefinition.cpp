@@ -745,8 +745,9 @@ TEST_P(SurfaceShipped, SurfaceDefinition_ShippedFileDescribesTheSurfaceAndNoPage
     }
 
     // The shipped LED lines are checked in test_shippedsurface.cpp.
-    if (GetParam() != kShippedData)
+    if (GetParam() != kShippedData) {
         EXPECT_TRUE(mng.InitMessages().isEmpty());
+    }
     EXPECT_TRUE(mng.WindowFormats().empty());
     EXPECT_TRUE(mng.WindowList().empty());
     EXPECT_TRUE(mng.WindowTree().empty());
