@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QUuid>
 
@@ -58,3 +59,6 @@ public:
 protected:
     ~IClientServices() = default;
 };
+
+// Lets qt_metacast answer the interface by its name.
+Q_DECLARE_INTERFACE(IClientServices, "IClientServices")

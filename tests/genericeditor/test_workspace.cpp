@@ -1,0 +1,178 @@
+#include <CUserInterfaceServer.h>
+#include <IGenericEditorPluginInterface.h>
+#include <ResultCodes.h>
+#include <SInfoPairSorter.h>
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QThread>
+
+#include <memory>
+#include <ostream>
+
+// ---- Order of the menu entries -------------------------------------------------------------------
+
+struct SorterCase {
+    const char* name;
+    uint16_t leftMenu, leftEntry;
+    const char* leftPath;
+    uint16_t rightMenu, rightEntry;
+    const char* rightPath;
+    bool leftFirst;
+    bool rightFirst;
+};
+
+void PrintTo(const SorterCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SInfoPairSorterTest : public ::testing::TestWithParam<SorterCase> {};
+
+TEST_P(SInfoPairSorterTest, SInfoPairSorter_OrdersByMenuThenEntryThenPath)
+{
+    const SorterCase& c = GetParam();
+    QString leftPath = QString::fromLatin1(c.leftPath);
+    QString rightPath = QString::fromLatin1(c.rightPath);
+    TGP_Information left;
+    left.menuPosition = c.leftMenu;
+    left.entryPosition = c.leftEntry;
+    left.menuPath = &leftPath;
+    TGP_Information right;
+    right.menuPosition = c.rightMenu;
+    right.entryPosition = c.rightEntry;
+    right.menuPath = &rightPath;
+    TInfoPair a{&left, nullptr, 1};
+    TInfoPair b{&right, nullptr, 2};
+    SInfoPairSorter less;
+    EXPECT_EQ(less(&a, &b), c.leftFirst);
+    EXPECT_EQ(less(&b, &a), c.rightFirst);
+    // Neither the pair itself nor a missing one comes first.
+    EXPECT_FALSE(less(&a, &a));
+    EXPECT_FALSE(less(&a, nullptr));
+    EXPECT_FALSE(less(nullptr, &a));
+    left.menuPath = nullptr; // description records are cleaned up by their add-on
+    right.menuPath = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SInfoPairSorterTest, ::testing::Values(
+    SorterCase{"MenuPositionFirst", 1, 9, "Z[/]z", 2, 1, "A[/]a", true, false},
+    SorterCase{"PositionsUnsigned", 1, 1, "A[/]a", 0x8000, 0, "A[/]a", true, false},
+    SorterCase{"EntryPositionNext", 5, 1, "Z[/]z", 5, 2, "A[/]a", true, false},
+    SorterCase{"PathTextLast", 5, 5, "Edit[/]Part 10", 5, 5, "Edit[/]Part 2", true, false},
+    SorterCase{"AllEqual", 5, 5, "Edit[/]Part 1", 5, 5, "Edit[/]Part 1", false, false}),
+    [](const ::testing::TestParamInfo<SorterCase>& info) { return std::string(info.param.name); });
+
+// ---- Menu table and the windows menu -------------------------------------------------------------
+
+class UserInterfaceServerTest : public ::testing::Test {
+protected:
+    QStringList itemTexts(const QMenu* menu) const
+    {
+        QStringList texts;
+        for (const QAction* action : menu->actions())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return texts;
+    }
+
+    std::unique_ptr<QMdiArea> m_workspace = std::make_unique<QMdiArea>();
+    QMenuBar m_menuBar;
+    std::unique_ptr<CUserInterfaceServer> m_server = std::make_unique<CUserInterfaceServer>(nullptr);
+};
+
+TEST_F(UserInterfaceServerTest, MenuTable_OneMenuPerNameWithTheLastId)
+{
+    ASSERT_EQ(m_server->UI_assignContext(&m_menuBar, m_workspace.get()), ResultCodes::kSuccess);
+    TMenuRecord* first = m_server->UI_menuObjectFromID(QStringLiteral("&Edit"), 3);
+    ASSERT_NE(first->menu, nullptr);
+    EXPECT_EQ(first->menu->parent(), m_workspace.get());
+    EXPECT_FALSE(first->inserted);
+    TMenuRecord* again = m_server->UI_menuObjectFromID(QStringLiteral("&Edit"), 7);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again->id, 7);
+    EXPECT_EQ(m_server->UI_menuObject(QStringLiteral("&Edit"))->id, -1);
+    EXPECT_NE(m_server->UI_menuObject(QStringLiteral("&View"))->menu, first->menu);
+
+    // A new context forgets the records; the old menu stays with its parent.
+    QPointer<QMenu> oldMenu = first->menu;
+    ASSERT_EQ(m_server->UI_assignContext(nullptr, m_workspace.get()), ResultCodes::kSuccess);
+    EXPECT_EQ(m_server->menuBar(), nullptr);
+    TMenuRecord* fresh = m_server->UI_menuObjectFromID(QStringLiteral("&Edit"), 3);
+    EXPECT_NE(fresh->menu, oldMenu);
+    EXPECT_NE(oldMenu, nullptr);
+}
+
+TEST_F(UserInterfaceServerTest, WindowsMenu_FixedItemsComeFirst)
+{
+    m_server->UI_assignContext(&m_menuBar, m_workspace.get());
+    QMenu* windows = m_server->UI_menuObjectFromID(QStringLiteral("&Windows"), 12)->menu;
+    windows->addAction(QStringLiteral("Library"));
+    m_server->UI_setupDefaultMenus();
+
+    EXPECT_EQ(m_server->UI_menuObject(QStringLiteral("&Windows"))->menu, windows);
+    EXPECT_EQ(itemTexts(windows), (QStringList{"Close", "Close All", "-", "Library"}));
+    const QList<QAction*> items = windows->actions();
+    EXPECT_EQ(items.at(0)->data().toInt(), CUserInterfaceServer::kCloseId);
+    EXPECT_EQ(items.at(0)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
+    EXPECT_EQ(items.at(1)->data().toInt(), CUserInterfaceServer::kCloseAllId);
+    EXPECT_EQ(items.at(1)->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W));
+}
+
+TEST_F(UserInterfaceServerTest, WindowsMenu_CloseItemsEnabledOnlyWhileAWindowShows)
+{
+    m_server->UI_assignContext(&m_menuBar, m_workspace.get());
+    m_server->UI_setupDefaultMenus();
+    QMenu* windows = m_server->UI_menuObject(QStringLiteral("&Windows"))->menu;
+    auto closeItemsEnabled = [&] {
+        emit windows->aboutToShow();
+        const QList<QAction*> items = windows->actions();
+        EXPECT_EQ(items.at(0)->isEnabled(), items.at(1)->isEnabled());
+        return items.at(0)->isEnabled();
+    };
+
+    EXPECT_FALSE(closeItemsEnabled());
+    QMdiSubWindow* window = m_workspace->addSubWindow(new QLabel(QStringLiteral("editor")));
+    window->show();
+    EXPECT_TRUE(closeItemsEnabled());
+    window->hide();
+    EXPECT_FALSE(closeItemsEnabled());
+    window->show();
+    EXPECT_TRUE(closeItemsEnabled());
+}
+
+TEST_F(UserInterfaceServerTest, WindowsMenu_WithoutWorkspaceStaysAsItWas)
+{
+    m_server->UI_setupDefaultMenus();
+    QMenu* windows = m_server->UI_menuObject(QStringLiteral("&Windows"))->menu;
+    emit windows->aboutToShow();
+    EXPECT_TRUE(windows->actions().at(0)->isEnabled());
+}
+
+TEST_F(UserInterfaceServerTest, AssignContext_WorkspaceDeletedByItsParentIsForgotten)
+{
+    m_server->UI_assignContext(&m_menuBar, m_workspace.get());
+    m_workspace.reset();
+    EXPECT_EQ(m_server->workspace(), nullptr);
+    m_server->windowsMenuAboutToShow();
+}
+
+TEST_F(UserInterfaceServerTest, AssignContext_OffTheGuiThreadAnswersZero)
+{
+    int32_t result = -1;
+    std::unique_ptr<QThread> thread(QThread::create([&] { result = m_server->UI_assignContext(nullptr, nullptr); }));
+    thread->start();
+    thread->wait();
+    EXPECT_EQ(result, ResultCodes::kSuccess);
+    EXPECT_EQ(m_server->workspace(), nullptr);
+}
+
+TEST_F(UserInterfaceServerTest, Server_AnswersTheClientServicesInterfaceByName)
+{
+    void* asked = m_server->qt_metacast("IClientServices");
+    EXPECT_EQ(asked, static_cast<IClientServices*>(m_server.get()));
+    EXPECT_EQ(m_server->qt_metacast("CUserInterfaceServer"), m_server.get());
+}
