@@ -80,6 +80,15 @@ int32_t CUserInterfaceServer::UI_assignContext(QMenuBar* menuBar, QMdiArea* work
     return destroyHiddenWindows();
 }
 
+QWidget* CUserInterfaceServer::stepParent(bool create)
+{
+    if (!m_pStepParent && create && onGuiThread()) {
+        m_pStepParent = std::make_unique<QWidget>();
+        m_pStepParent->hide();
+    }
+    return m_pStepParent.get();
+}
+
 TMenuRecord* CUserInterfaceServer::UI_menuObjectFromID(const QString& name, int id)
 {
     std::unique_ptr<TMenuRecord>& record = m_menus[name];

@@ -49,6 +49,9 @@ public:
     TMenuRecord* UI_menuObject(const QString& name) { return UI_menuObjectFromID(name, -1); }
     // "Close", "Close All" and a separator ahead of whatever the add-ons put in the windows menu.
     void UI_setupDefaultMenus();
+    // A hidden widget without parent that keeps the workspace while no page shows it; made on the
+    // GUI thread on the first request with `create`, deleted with the server.
+    QWidget* stepParent(bool create);
     QMenuBar* menuBar() const { return m_pMenuBar; }
     QMdiArea* workspace() const { return m_pWorkspace.data(); }
 
@@ -88,6 +91,7 @@ private:
     QPointer<QMdiArea> m_pWorkspace;
     QMenuBar* m_pMenuBar = nullptr;
     std::map<QString, std::unique_ptr<TMenuRecord>> m_menus;
+    std::unique_ptr<QWidget> m_pStepParent;
     int m_closeAllId = -1;
     int m_closeId = -1;
 

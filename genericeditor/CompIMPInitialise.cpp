@@ -28,6 +28,7 @@
 #include <QMdiArea>
 #include <QMutexLocker>
 #include <QRecursiveMutex>
+#include <QThread>
 #include <QTimer>
 
 #include <atomic>
@@ -323,6 +324,43 @@ CUserInterfaceServer* CompIMPInitialise::ui() const
 QMdiArea* CompIMPInitialise::workspace() const
 {
     return m_pWorkspace.data();
+}
+
+QMdiArea* CompIMPInitialise::workspace(QWidget* parent)
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread())
+        return m_pWorkspace.data();
+    if (m_pWorkspace) {
+        // Without a page the workspace would die with its old parent; the step parent keeps it
+        // (and the editors in it) for the next page.
+        if (!parent && m_pMemAPI && m_pMemAPI->MAPI_closingDown(false) == kFailure && m_pUIServer)
+            parent = m_pUIServer->stepParent(true);
+        m_pWorkspace->setParent(parent);
+        m_pWorkspace->move(0, 0);
+        return m_pWorkspace.data();
+    }
+    auto* area = new QMdiArea(parent);
+    area->setObjectName(QStringLiteral("PIREL-VORN (Multi)"));
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_pWorkspace = area;
+    if (m_pMemAPI)
+        m_pMemAPI->MAPI_setWorkspace(area);
+    return area;
+}
+
+void CompIMPInitialise::doNotifyAboutUIEvent(unsigned event)
+{
+    QMutexLocker lock(m_pMutex.get());
+    if (m_pAddOns) {
+        for (TAddOnDescriptor* descriptor : m_pAddOns->descriptors()) {
+            if (descriptor->addOn)
+                descriptor->addOn->GP_uiEvent(event);
+        }
+    }
+    if (m_pMemAPI)
+        m_pMemAPI->MAPI_uiEvent(event);
 }
 
 // ---- The plug-in's entries -----------------------------------------------------------------------

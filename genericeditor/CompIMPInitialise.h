@@ -23,6 +23,7 @@ class IMemAPI;
 class QMdiArea;
 class QObject;
 class QRecursiveMutex;
+class QWidget;
 class TAddOnList;
 class TInputOutput;
 struct TReleaseCompletion;
@@ -96,6 +97,12 @@ public:
     TAddOnList* addOns() const { return m_pAddOns; }
     CUserInterfaceServer* ui() const;
     QMdiArea* workspace() const;
+    // On the GUI thread: the workspace, made as a child of `parent` when missing, else moved to
+    // `parent` (hidden, at the origin). A null parent keeps it alive under the server's step
+    // parent unless the memory API is closing down. Elsewhere only the current workspace.
+    QMdiArea* workspace(QWidget* parent);
+    // Tells every add-on, in list order, and then the memory API about a user-interface event.
+    void doNotifyAboutUIEvent(unsigned event);
     int32_t pageWidth() const { return m_pageWidth; }
     int32_t pageHeight() const { return m_pageHeight; }
     bool savedWindowsToReopen() const { return m_reopenSavedWindows; }

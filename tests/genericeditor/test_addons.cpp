@@ -168,6 +168,32 @@ TEST_F(AddOnTest, Initialize_WithoutMemoryAPIMarksTheAddOnsAndNeverInitialisesTh
     releaseAndWait(component);
 }
 
+// ---- User-interface events -----------------------------------------------------------------------
+
+TEST_F(AddOnTest, UIEvent_ReachesTheAddOnsInListOrderThenTheMemoryAPI)
+{
+    CompIMPInitialise* component = makeComponent();
+    ASSERT_NE(component, nullptr);
+    // Before the memory API exists only the add-ons hear it.
+    component->doNotifyAboutUIEvent(1);
+    EXPECT_EQ(AddOnLog::librariesWith(QStringLiteral("GP_uiEvent")), (QStringList{kA, kB, kC}));
+
+    AddOnLog::clear();
+    m_factory.api.onUiEvent = [](unsigned event) {
+        AddOnLog::record(QStringLiteral("memory API"), nullptr, QStringLiteral("GP_uiEvent"), {quintptr(event)});
+    };
+    ASSERT_EQ(component->obtainMemAPI(), kSuccess);
+    component->doNotifyAboutUIEvent(0);
+    EXPECT_EQ(AddOnLog::librariesWith(QStringLiteral("GP_uiEvent")), (QStringList{kA, kB, kC, "memory API"}));
+    for (const AddOnLog::Entry& entry : AddOnLog::entries()) {
+        if (entry.call == QLatin1String("GP_uiEvent")) {
+            EXPECT_EQ(entry.arguments, QList<quintptr>{0});
+        }
+    }
+    m_factory.api.onUiEvent = nullptr;
+    releaseAndWait(component);
+}
+
 // ---- The final release ----------------------------------------------------------------------------
 
 TEST_F(AddOnTest, Release_GivesEachAddOnOneReleaseBeforeItsLibraryUnloads)

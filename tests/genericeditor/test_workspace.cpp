@@ -1,3 +1,5 @@
+#include "ComponentFixture.h"
+
 #include <CUserInterfaceServer.h>
 #include <IGenericEditorPluginInterface.h>
 #include <ResultCodes.h>
@@ -175,4 +177,86 @@ TEST_F(UserInterfaceServerTest, Server_AnswersTheClientServicesInterfaceByName)
     void* asked = m_server->qt_metacast("IClientServices");
     EXPECT_EQ(asked, static_cast<IClientServices*>(m_server.get()));
     EXPECT_EQ(m_server->qt_metacast("CUserInterfaceServer"), m_server.get());
+}
+
+// ---- The workspace --------------------------------------------------------------------------------
+
+namespace {
+
+class WorkspaceTest : public ComponentTest {
+protected:
+    void SetUp() override
+    {
+        ComponentTest::SetUp();
+        m_component = makeComponent();
+        ASSERT_NE(m_component, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_component)
+            releaseAndWait(m_component);
+        ComponentTest::TearDown();
+    }
+
+    CompIMPInitialise* m_component = nullptr;
+};
+
+} // namespace
+
+TEST_F(WorkspaceTest, Workspace_MadeOnceAndMovedToEachPage)
+{
+    ASSERT_EQ(m_component->obtainMemAPI(), ResultCodes::kSuccess);
+    QWidget firstPage;
+    QMdiArea* workspace = m_component->workspace(&firstPage);
+    ASSERT_NE(workspace, nullptr);
+    EXPECT_EQ(workspace->parentWidget(), &firstPage);
+    EXPECT_EQ(workspace->objectName(), QStringLiteral("PIREL-VORN (Multi)"));
+    EXPECT_EQ(workspace->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_EQ(workspace->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_EQ(m_factory.api.MAPI_workspace(nullptr), workspace);
+
+    QWidget secondPage;
+    firstPage.show();
+    workspace->move(20, 30);
+    workspace->show();
+    ASSERT_TRUE(workspace->isVisible());
+    EXPECT_EQ(m_component->workspace(&secondPage), workspace);
+    EXPECT_EQ(workspace->parentWidget(), &secondPage);
+    EXPECT_EQ(workspace->pos(), QPoint(0, 0));
+    EXPECT_FALSE(workspace->isVisible());
+
+    // Without a page the step parent keeps it, and it outlives the page it was on.
+    EXPECT_EQ(m_component->workspace(nullptr), workspace);
+    EXPECT_EQ(workspace->parentWidget(), m_component->ui()->stepParent(false));
+    EXPECT_NE(workspace->parentWidget(), nullptr);
+    EXPECT_TRUE(workspace->parentWidget()->isHidden());
+}
+
+TEST_F(WorkspaceTest, Workspace_ClosingDownLeavesItWithoutParent)
+{
+    ASSERT_EQ(m_component->obtainMemAPI(), ResultCodes::kSuccess);
+    QWidget page;
+    QPointer<QMdiArea> workspace = m_component->workspace(&page);
+    m_factory.api.MAPI_closingDown(true);
+    EXPECT_EQ(m_component->workspace(nullptr), workspace);
+    EXPECT_EQ(workspace->parentWidget(), nullptr);
+    EXPECT_EQ(m_component->ui()->stepParent(false), nullptr);
+    delete workspace.data();
+    EXPECT_EQ(m_component->workspace(), nullptr);
+}
+
+TEST_F(WorkspaceTest, Workspace_OffTheGuiThreadOnlyAnswersTheCurrentOne)
+{
+    QWidget page;
+    QMdiArea* made = nullptr;
+    std::unique_ptr<QThread> thread(QThread::create([&] { made = m_component->workspace(&page); }));
+    thread->start();
+    thread->wait();
+    EXPECT_EQ(made, nullptr);
+    QMdiArea* workspace = m_component->workspace(&page);
+    thread.reset(QThread::create([&] { made = m_component->workspace(nullptr); }));
+    thread->start();
+    thread->wait();
+    EXPECT_EQ(made, workspace);
+    EXPECT_EQ(workspace->parentWidget(), &page);
 }

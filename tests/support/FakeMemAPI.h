@@ -43,6 +43,7 @@ public:
     MemAPITask* task = nullptr;
     std::atomic<int> taskRequests{0};
     std::function<void()> onRequest;
+    std::function<void(unsigned event)> onUiEvent;
     // What MAPI_readMIDIFromPort does with a message; without it the message is refused.
     std::function<int32_t(int port, const void* data, int length, bool systemExclusive, bool channelMessage)>
         onReadFromPort;
@@ -357,7 +358,12 @@ public:
                               : ResultCodes::kFailure;
     }
     int32_t MAPI_setPortsFromPreferences() override { return ResultCodes::kNotImplemented; }
-    int32_t MAPI_uiEvent(unsigned) override { return 0; }
+    int32_t MAPI_uiEvent(unsigned event) override
+    {
+        if (onUiEvent)
+            onUiEvent(event);
+        return 0;
+    }
     short MAPI_translateElementIndex(int, short element, int32_t* status) override
     {
         setStatus(status);
