@@ -132,6 +132,10 @@ void CUserInterfaceServer::windowsMenuAboutToShow()
     }
 }
 
+void CUserInterfaceServer::editor_helper(quint32, TAddOnDescriptor*, quint32)
+{
+}
+
 void CUserInterfaceServer::doCloseWindow()
 {
 }

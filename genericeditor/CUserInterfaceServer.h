@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TAddOnDescriptor.h"
+
 #include <IClientServices.h>
 
 #include <QMdiArea>
@@ -75,6 +77,8 @@ public:
     CompIMPInitialise* CS_compInitialize() override;
 
 public slots:
+    // Opens the editor behind a menu item.
+    void editor_helper(quint32 id, TAddOnDescriptor* desc, quint32 modifierFlags);
     void doCloseWindow();
     // Both ignore their argument.
     void window_close(int);

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-class TAddOnDescriptor;
+struct TAddOnDescriptor;
 struct TGP_Information;
 
 // One menu entry collected while the menus are built: the add-on's description of the editor,

@@ -4,6 +4,7 @@
 #include <IGenericEditorPluginInterface.h>
 #include <ResultCodes.h>
 #include <SInfoPairSorter.h>
+#include <TSlotRouter.h>
 
 #include <gtest/gtest.h>
 
@@ -259,4 +260,30 @@ TEST_F(WorkspaceTest, Workspace_OffTheGuiThreadOnlyAnswersTheCurrentOne)
     thread->wait();
     EXPECT_EQ(made, workspace);
     EXPECT_EQ(workspace->parentWidget(), &page);
+}
+
+// ---- Menu item routers ----------------------------------------------------------------------------
+
+TEST_F(UserInterfaceServerTest, SlotRouter_TellsTheServerItsEditorByTheSignatureText)
+{
+    auto* descriptor = reinterpret_cast<TAddOnDescriptor*>(quintptr(0x1000));
+    auto* router = new TSlotRouter(m_server.get(), descriptor, 3);
+    EXPECT_EQ(router->parent(), m_server.get());
+    EXPECT_NE(router->qt_metacast("TSlotRouter"), nullptr);
+    EXPECT_TRUE(QObject::connect(router, SIGNAL(trigger_editor_helper(quint32,TAddOnDescriptor*,quint32)),
+                                 m_server.get(), SLOT(editor_helper(quint32,TAddOnDescriptor*,quint32))));
+
+    QList<quint32> ids;
+    QList<TAddOnDescriptor*> descriptors;
+    QObject::connect(router, &TSlotRouter::trigger_editor_helper,
+                     [&](quint32 id, TAddOnDescriptor* desc, quint32 modifierFlags) {
+                         ids << id;
+                         descriptors << desc;
+                         EXPECT_EQ(modifierFlags, 0u); // no key held in a headless test
+                     });
+    QAction item(QStringLiteral("Part 1"));
+    QObject::connect(&item, SIGNAL(triggered()), router, SLOT(menuActionRouter()));
+    item.trigger();
+    EXPECT_EQ(ids, QList<quint32>{3});
+    EXPECT_EQ(descriptors, QList<TAddOnDescriptor*>{descriptor});
 }
