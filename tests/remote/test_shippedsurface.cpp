@@ -135,6 +135,23 @@ int routeWindow(const CRemoteCtrlMng& mng, const uint8_t* route, int length)
     return (*category.children)[route[2]].window;
 }
 
+// The windows of a tree's pages, category by category; -1 for a branch where a page should be.
+std::vector<int> treePages(const TOP_WINDOW_TREE& tree)
+{
+    std::vector<int> out;
+    if (tree.subTree) {
+        for (const windowTreeStruct& category : *tree.subTree) {
+            if (!category.children) {
+                out.push_back(-1);
+                continue;
+            }
+            for (const windowTreeStruct& page : *category.children)
+                out.push_back(page.children ? -1 : page.window);
+        }
+    }
+    return out;
+}
+
 int routeLength(const uint8_t* route, int size)
 {
     for (int i = 0; i < size; ++i) {
@@ -190,27 +207,22 @@ TEST_F(ShippedSurface, Windows_EveryFieldResolvesWithinTheSurfaceTables)
 TEST_F(ShippedSurface, MixerPages_FieldPerStripAndBankInBothModes)
 {
     const CRemoteCtrlMng& mng = *manager();
-    const TOP_WINDOW_TREE& mixer = mng.WindowTree().at(0);
-    ASSERT_TRUE(mixer.subTree);
-    int pages = 0;
-    for (const windowTreeStruct& category : *mixer.subTree) {
-        ASSERT_TRUE(category.children);
-        for (const windowTreeStruct& page : *category.children) {
-            const WINDOW_INFO& window = mng.WindowList().at(size_t(page.window));
-            SCOPED_TRACE(window.name.toStdString());
-            ASSERT_TRUE(window.partMixer);
-            for (const auto* list : {&window.partMixer->valueVariables, &window.partMixer->nameVariables}) {
-                std::set<std::pair<int, int>> seats;
-                for (const VARIA_STR_INFO& field : *list) {
-                    EXPECT_TRUE(seats.insert({field.bank, field.knob}).second);
-                    EXPECT_EQ(char(field.bank * 8 + field.knob), field.address[1]);
-                }
-                EXPECT_EQ(size_t(mng.BankGroups() * 8), seats.size());
+    const std::vector<int> pages = treePages(mng.WindowTree().at(0));
+    EXPECT_FALSE(pages.empty());
+    for (int page : pages) {
+        ASSERT_LE(0, page);
+        const WINDOW_INFO& window = mng.WindowList().at(size_t(page));
+        SCOPED_TRACE(window.name.toStdString());
+        ASSERT_TRUE(window.partMixer);
+        for (const auto* list : {&window.partMixer->valueVariables, &window.partMixer->nameVariables}) {
+            std::set<std::pair<int, int>> seats;
+            for (const VARIA_STR_INFO& field : *list) {
+                EXPECT_TRUE(seats.insert({field.bank, field.knob}).second);
+                EXPECT_EQ(char(field.bank * 8 + field.knob), field.address[1]);
             }
-            ++pages;
+            EXPECT_EQ(size_t(mng.BankGroups() * 8), seats.size());
         }
     }
-    EXPECT_LT(0, pages);
 }
 
 // Trees in order mixer, master, parts 1 to 16: any selected channel 0 to 16 finds its tree in the
@@ -237,18 +249,18 @@ TEST_F(ShippedSurface, Trees_ServeEveryChannelInBothModes)
         formats.insert(tree.windowFormat);
         ASSERT_TRUE(tree.subTree);
         EXPECT_EQ(7u, tree.subTree->size());
-        for (const windowTreeStruct& category : *tree.subTree) {
-            ASSERT_TRUE(category.children);
-            for (const windowTreeStruct& page : *category.children) {
-                const WINDOW_INFO& window = mng.WindowList().at(size_t(page.window));
-                SCOPED_TRACE(window.name.toStdString());
-                ASSERT_TRUE(window.multiEdit);
-                for (const PARAM_STR_INFO& field : window.multiEdit->params) {
-                    const int special = field.special >> 16;
-                    if (channel < 16)
-                        EXPECT_EQ(QByteArray::fromHex("37") + char(channel), field.address.left(2));
-                    if (special == 0x21 || special == 0x22)
-                        EXPECT_EQ(0, field.address[2]);
+        for (int page : treePages(tree)) {
+            ASSERT_LE(0, page);
+            const WINDOW_INFO& window = mng.WindowList().at(size_t(page));
+            SCOPED_TRACE(window.name.toStdString());
+            ASSERT_TRUE(window.multiEdit);
+            for (const PARAM_STR_INFO& field : window.multiEdit->params) {
+                const int special = field.special >> 16;
+                if (channel < 16) {
+                    EXPECT_EQ(QByteArray::fromHex("37") + char(channel), field.address.left(2));
+                }
+                if (special == 0x21 || special == 0x22) {
+                    EXPECT_EQ(0, field.address[2]);
                 }
             }
         }
