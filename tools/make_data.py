@@ -1304,9 +1304,8 @@ def write_voice_bulk(f):
 # ---- Control surface -------------------------------------------------------------------------
 #
 # "ZK9.tpr": the surface's fixed side (keys, faders, encoders, banks, LCD cells, what the faders
-# drive) and, for now, no pages: the init, window, tree, jump, style and mask lists are empty.
-# The surface's reader needs [Support] to name the device, an [InitItem] with both sections and
-# an initial route of one index.
+# drive), its start LEDs and its pages (windows, trees, jumps, styles and masks). The surface's
+# reader needs [Support] to name the device and an [InitItem] with both sections.
 
 SURFACE = "ZK9"
 SURFACE_KEYS = 61
@@ -1330,6 +1329,194 @@ SURFACE_LIT_AT_START = [0] + list(range(9, 18)) + [41]
 def led_line(note, lit):
     """A definition message line: the note-on that lights or darkens one key."""
     return fields(3, hexbytes(0x90, note, SURFACE_LED_ON if lit else 0x00))
+
+
+# Pages. A window is one LCD page; a tree orders them as tree, category, page (a route of three
+# indices). Display numbers are the part mixer's window numbers (0 the mixer, part + 1, 17 the
+# common detail) and categories the detail windows' tab pages, so a surface page and the editor
+# window it opens match.
+
+SURFACE_FORMATS = [("mixer", 0), ("part", 1), ("common", 1)]
+SURFACE_FORMAT = {name: n for n, (name, _) in enumerate(SURFACE_FORMATS)}
+SURFACE_MASTER_STRIP = 8
+SURFACE_MASTER_DISPLAY = 17
+SURFACE_STYLES = [("StyleOnOff", [(0, "Off"), (1, "On")])]
+SURFACE_STYLE_ON_OFF = 0
+# The receive switches are eight to a byte: the mask picks the first one.
+SURFACE_MASKS = [(0x01,)]
+SURFACE_MASK_FIRST_SWITCH = 0
+
+SPECIAL_SELECT_TYPE = 0x11
+SPECIAL_VOICE_NUMBER = 0x21
+SPECIAL_VOICE_BANK = 0x22
+SPECIAL_INSERTION = 0x25
+
+
+def param_address(section, name, part=0):
+    """The address of a named multi parameter: a page names only what the map holds."""
+    block = next(b for b in MULTI_BLOCKS if b.section == section)
+    for row in block.rows:
+        if row[1] == name:
+            return block.address(row[0], part)
+    raise ValueError("no parameter %s in %s" % (name, section))
+
+
+def field(section, name, part=0, special=(0, 0), toggle=0, mask=-1, style=-1):
+    return (param_address(section, name, part), special[0] << 16 | special[1], toggle, mask, style)
+
+
+def part_pages(part):
+    """A part's categories in its detail window's page order, one page each."""
+    def f(name, **kw):
+        return field("blkPart", name, part, **kw)
+    msb = "Bank Select MSB"
+    return [
+        ("General", [f(msb, special=(SPECIAL_VOICE_BANK, 0)), f(msb, special=(SPECIAL_VOICE_NUMBER, 0)),
+                     f("Receive Channel"), f("Part Mode"), f("Volume"), f("Pan"), f("Reverb Send"),
+                     f("Chorus Send")]),
+        ("NoteVel", [f("Note Limit Low"), f("Note Limit High"), f("Velocity Limit Low"),
+                     f("Velocity Limit High"), f("Velocity Sens Depth"), f("Velocity Sens Offset")]),
+        ("Pitch", [f("Pitch Bend Range Upper"), f("Pitch Bend Range Lower"), f("Detune"), f("Note Shift"),
+                   f("Portamento Switch", toggle=1), f("Portamento Time"), f("Portamento Mode")]),
+        ("AEG", [f("AEG Attack Time"), f("AEG Decay 2 Time"), f("AEG Decay 2 Level"), f("AEG Release Time")]),
+        ("FEG", [f("FEG Attack Time"), f("FEG Decay 2 Time"), f("FEG Decay 2 Level"), f("FEG Release Time"),
+                 f("FEG Depth"), f("Cutoff"), f("Resonance")]),
+        ("PartEQ", [f("EQ Low Frequency"), f("EQ Low Gain"), f("EQ Mid Frequency"), f("EQ Mid Gain"),
+                    f("EQ Mid Resonance"), f("EQ High Frequency"), f("EQ High Gain")]),
+        ("RcvSw", [f("Receive Switch 1", toggle=1, mask=SURFACE_MASK_FIRST_SWITCH, style=SURFACE_STYLE_ON_OFF)]),
+    ]
+
+
+def master_pages():
+    """The common detail window's categories in its page order, one page each."""
+    def c(name, **kw):
+        return field("blkCommon", name, **kw)
+    insertion = param_address("blkCommon", "Insertion Part 1")
+    return [
+        ("Arpeggio", [c("ARP Switch", toggle=1), c("ARP Hold", toggle=1), c("ARP Type Bank"), c("ARP Type"),
+                      c("ARP Tempo"), c("ARP Unit Multiply"), c("ARP Key Mode"), c("ARP Velocity Mode")]),
+        ("Reverb", [field("blkReverb", "Reverb Type", special=(SPECIAL_SELECT_TYPE, 0)),
+                    field("blkReverb", "Reverb Return"), field("blkReverb", "Reverb Pan")]),
+        ("Chorus", [field("blkChorus", "Chorus Type", special=(SPECIAL_SELECT_TYPE, 1)),
+                    field("blkChorus", "Chorus Return"), field("blkChorus", "Chorus Pan"),
+                    field("blkChorus", "Chorus To Reverb")]),
+        ("EQ", [field("blkEQ", "EQ Gain %d" % band) for band in range(1, 6)]),
+        # The switch reads the part's insertion status, whichever slot holds it.
+        ("Insertion", [(insertion, SPECIAL_INSERTION << 16 | part, 1, -1, -1) for part in range(PARTS)]),
+        ("Controller", [c("Assign 1 Control No"), c("Assign 2 Control No"), c("FC1 Control No"),
+                        c("FC2 Control No"), c("BC Control No")]),
+        ("Name", [c("Category")]),
+    ]
+
+
+def mixer_pages():
+    """Part-mixer pages: per strip one field for each bank, in both display modes."""
+    def strips(name, special=(0, 0)):
+        return [(bank, strip, field("blkPart", name, bank * 8 + strip, special=special))
+                for bank in range(SURFACE_BANKS) for strip in range(SURFACE_ENCODERS)]
+    return [
+        ("Volume", strips("Volume"), strips("Volume")),
+        ("Pan", strips("Pan"), strips("Pan")),
+        ("Voice", strips("Bank Select MSB", (SPECIAL_VOICE_NUMBER, 0)),
+         strips("Bank Select MSB", (SPECIAL_VOICE_BANK, 0))),
+    ]
+
+
+def pages_of(name, params):
+    """A category's pages: eight fields (one per knob) to a page, numbered when there are more."""
+    pages = [params[i:i + SURFACE_ENCODERS] for i in range(0, len(params), SURFACE_ENCODERS)]
+    if len(pages) == 1:
+        return [(name, pages[0])]
+    return [("%s%d" % (name, n + 1), page) for n, page in enumerate(pages)]
+
+
+def param_line(knob, params):
+    address, special, toggle, mask, style = params
+    return fields(knob, toggle, knob, 1, address, "%X" % special, mask, style, 0)
+
+
+def surface_detail_trees():
+    """(format, window-name prefix, title, categories) of the master and of each part."""
+    trees = [(SURFACE_FORMAT["common"], "Master", "Master", master_pages())]
+    trees += [(SURFACE_FORMAT["part"], "Part%02d" % (part + 1), "Part %d" % (part + 1), part_pages(part))
+              for part in range(PARTS)]
+    return trees
+
+
+# Display number, strip and bank of the master's and each part's tree, in surface_detail_trees order.
+SURFACE_DETAIL_SEATS = [(SURFACE_MASTER_DISPLAY, SURFACE_MASTER_STRIP, -1)] + [
+    (part + 1, part % 8, part // 8) for part in range(PARTS)]
+
+
+def surface_windows():
+    """(format, name, form) per window; a form is ("mixer", value fields, name fields) or
+    ("edit", title, fields)."""
+    windows = [(SURFACE_FORMAT["mixer"], "Mix" + name, ("mixer", value, names))
+               for name, value, names in mixer_pages()]
+    for fmt, prefix, title, categories in surface_detail_trees():
+        windows += [(fmt, prefix + page, ("edit", title + " " + page, params))
+                    for name, params in categories for page, params in pages_of(name, params)]
+    names = [name for _, name, _ in windows]
+    if len(set(names)) != len(names):
+        raise ValueError("two windows of one name")
+    for name in names:
+        # The window list splits at blanks and commas, and the name is also a section's.
+        if not name or any(c in name for c in " ,\t[];"):
+            raise ValueError("bad window name: %r" % name)
+    return windows
+
+
+def surface_trees():
+    """(display, section, format, selected-channel flag, strip, bank, categories) per tree, where
+    a category is (section, window names): the mixer, the master, then the parts."""
+    trees = [(0, "TreeMixer", SURFACE_FORMAT["mixer"], 0, -1, -1,
+              [("MixerPages", ["Mix" + name for name, _, _ in mixer_pages()])])]
+    for (fmt, prefix, _, categories), (display, strip, bank) in zip(surface_detail_trees(), SURFACE_DETAIL_SEATS):
+        trees.append((display, "Tree" + prefix, fmt, 1, strip, bank,
+                      [(prefix + name + "Pages", [prefix + page for page, _ in pages_of(name, params)])
+                       for name, params in categories]))
+    return trees
+
+
+def write_trees(f, trees, windows):
+    for _, section, _, _, _, _, categories in trees:
+        f.section(section)
+        f.numbered([name for name, _ in categories], "Size")
+        for name, pages in categories:
+            if any(page not in windows for page in pages):
+                raise ValueError("%s names a page that is no window" % name)
+            f.section(name)
+            f.numbered(pages, "Size")
+
+
+def write_form(f, name, form):
+    f.section(name)
+    f.item("MidiFormat", 0)
+    f.item("SendMsg1Size", 0)
+    f.item("SendMsg2Size", 0)
+    if form[0] == "mixer":
+        for mode, lines in (("DispModeValue", form[1]), ("DispModeName", form[2])):
+            f.section(mode)
+            f.item("ConstantSize", 0)
+            # A name-mode field shows the short form of its value.
+            f.numbered([fields(bank, param_line(strip, params) if mode == "DispModeValue"
+                               else param_line(strip, params)[:-1] + "1")
+                        for bank, strip, params in lines], "VariableSize")
+    else:
+        _, title, params = form
+        if len(params) > SURFACE_ENCODERS:
+            raise ValueError(name + ": more fields than knobs")
+        f.item("ConstantStr", fields(0, text_field(title)))
+        f.numbered([param_line(knob, p) for knob, p in enumerate(params)], "ParamSize")
+
+
+def route_text(route):
+    return "-".join(str(index) for index in route)
+
+
+SURFACE_FIRST_ROUTE = (0, 0, 0)
+# Jump routes are absolute: keys 27 to 33 open the master's categories, key 34 the mixer.
+SURFACE_JUMPS = [(27 + category, (1, category, 0)) for category in range(7)] + [(34, SURFACE_FIRST_ROUTE)]
 
 
 def surface_file():
@@ -1359,33 +1546,43 @@ def surface_file():
     f.section("LcdAddrStruct", "Address of each LCD cell in the upper and the lower row")
     f.numbered(["%02X,%02X" % (SURFACE_ROWS[0] + SURFACE_CELL_WIDTH * cell, SURFACE_ROWS[1] + SURFACE_CELL_WIDTH * cell)
                 for cell in range(SURFACE_LCD_CELLS)], "Size")
-    f.section("WindowFormat")
-    f.numbered([], "Size")
+    f.section("WindowFormat", "Form type of each format: 0 part mixer, 1 multi edit")
+    f.numbered([form for _, form in SURFACE_FORMATS], "Size")
     f.section("FaderMasterValueDisplay", "What the master fader drives")
     f.item("MidiFormat", 0)
     f.numbered([hexbytes(*SURFACE_MASTER_VOLUME)], "Size")
-    f.section("WindowList")
-    f.numbered([], "Size")
-    f.section("WindowTreeList")
-    f.numbered([], "Size")
+    windows = surface_windows()
+    f.section("WindowList", "Format and name (the form section) of each window")
+    f.numbered([fields(fmt, name) for fmt, name, _ in windows], "Size")
+    trees = surface_trees()
+    f.section("WindowTreeList", "display, section, format, selected-channel flag, strip, bank")
+    f.numbered([fields(display, section, fmt, flag, strip, bank)
+                for display, section, fmt, flag, strip, bank, _ in trees], "Size")
+    write_trees(f, trees, {name for _, name, _ in windows})
+    for _, name, form in windows:
+        write_form(f, name, form)
     f.section("FaderValueDisplay", "What strip n drives in the first and in the second bank")
     f.item("MidiFormat", 0)
     f.numbered([fields(hexbytes(0x37, n, SURFACE_PART_VOLUME), hexbytes(0x37, n + 8, SURFACE_PART_VOLUME))
                 for n in range(SURFACE_FADERS - 1)], "Size")
     f.section("DisplayTime", "How long a page waits before it is refreshed, in ms")
     f.item("Time", SURFACE_DISPLAY_TIME)
-    f.section("KeyOnJump")
-    f.numbered([], "Size")
+    f.section("KeyOnJump", "mode (-1 any), key, modifier key (-1 none), route")
+    f.numbered([fields(-1, key, -1, route_text(route)) for key, route in SURFACE_JUMPS], "Size")
     f.section("KnobCombination", "Push key and id of each encoder")
     f.numbered([fields(SURFACE_FIRST_PUSH_KEY + n, n) for n in range(SURFACE_ENCODERS)], "Size")
     f.section("InvalidChar", "What a field without a value shows: 0 a character, 1 a text")
     f.numbered([fields(0, "*")], "Size")
     f.section("InitDispWindowTree", "The route shown first")
-    f.numbered(["0"], "Size")
-    f.section("DispStyleList")
-    f.numbered([], "Size")
-    f.section("BitMaskPattern")
-    f.numbered([], "Size")
+    f.numbered([route_text(SURFACE_FIRST_ROUTE)], "Size")
+    f.section("DispStyleList", "Display styles a field names by position")
+    f.numbered([name for name, _ in SURFACE_STYLES], "Size")
+    f.section("BitMaskPattern", "byte count, mask")
+    f.numbered([fields(len(mask), hexbytes(*mask)) for mask in SURFACE_MASKS], "Size")
+    for name, rows in SURFACE_STYLES:
+        f.section(name)
+        f.item("ParamSize", 1)
+        f.numbered([fields(value, text_field(text)) for value, text in rows], "Size")
     return f
 
 

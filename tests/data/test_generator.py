@@ -92,6 +92,18 @@ class Generator_RefusesWhatTheReaderMisreads(unittest.TestCase):
                     m.SELECT_TYPES = [("DispRevType", m.REVERB_TYPES, categories)] + m.SELECT_TYPES[1:]
                 self.assertIn("DispRevType", self.refused(change))
 
+    def test_PageFieldOnAParameterTheMapLacks(self):
+        def change(m):
+            pages = m.master_pages
+            m.master_pages = lambda: pages()[:-1] + [("Name", [m.field("blkCommon", "Ghost Level")])]
+        self.assertIn("Ghost Level", self.refused(change))
+
+    def test_PageWhoseWindowNameTheListWouldSplit(self):
+        def change(m):
+            pages = m.part_pages
+            m.part_pages = lambda part: [("Note Vel", params) for _, params in pages(part)[:1]]
+        self.assertIn("Note Vel", self.refused(change))
+
 
 if __name__ == "__main__":
     if len(sys.argv) < 3:

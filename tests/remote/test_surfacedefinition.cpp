@@ -694,7 +694,7 @@ const QString kShippedData = QStringLiteral(VORN_DATA_DIR);
 
 class SurfaceShipped : public SurfaceFixture, public ::testing::WithParamInterface<QString> {};
 
-TEST_P(SurfaceShipped, SurfaceDefinition_ShippedFileDescribesTheSurfaceAndNoPages)
+TEST_P(SurfaceShipped, SurfaceDefinition_ShippedFileDescribesTheSurface)
 {
     ASSERT_TRUE(build(GetParam()));
     EXPECT_TRUE(reporter.boxes.isEmpty());
@@ -744,16 +744,16 @@ TEST_P(SurfaceShipped, SurfaceDefinition_ShippedFileDescribesTheSurfaceAndNoPage
         EXPECT_EQ(QStringLiteral("Master Volume"), master.name);
     }
 
-    // The shipped LED lines are checked in test_shippedsurface.cpp.
+    // The shipped LED lines and pages are checked in test_shippedsurface.cpp; the test tree has none.
     if (GetParam() != kShippedData) {
         EXPECT_TRUE(mng.InitMessages().isEmpty());
+        EXPECT_TRUE(mng.WindowFormats().empty());
+        EXPECT_TRUE(mng.WindowList().empty());
+        EXPECT_TRUE(mng.WindowTree().empty());
+        EXPECT_TRUE(mng.KeyOnJumps().empty());
+        EXPECT_TRUE(mng.DispStyles().empty());
+        EXPECT_TRUE(mng.BitMasks().empty());
     }
-    EXPECT_TRUE(mng.WindowFormats().empty());
-    EXPECT_TRUE(mng.WindowList().empty());
-    EXPECT_TRUE(mng.WindowTree().empty());
-    EXPECT_TRUE(mng.KeyOnJumps().empty());
-    EXPECT_TRUE(mng.DispStyles().empty());
-    EXPECT_TRUE(mng.BitMasks().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Trees, SurfaceShipped,
