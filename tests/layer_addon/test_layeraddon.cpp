@@ -73,6 +73,15 @@ public slots:
     void changed(int) {}
 };
 
+// The observers set the labels when the worker task reports a change: wait for the text.
+::testing::AssertionResult showsText(QLabel* label, const QString& text)
+{
+    if (QTest::qWaitFor([&] { return label->text() == text; }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "shows \"" << label->text().toStdString() << "\", not \""
+                                         << text.toStdString() << "\"";
+}
+
 void sendWheel(QWidget* w, int delta)
 {
     QWheelEvent event(QPointF(5, 5), QPointF(w->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, delta), Qt::NoButton,
@@ -155,7 +164,9 @@ protected:
     // The voice-name label of strip n, which the window holds itself.
     CHotspotLabel* voiceLabel(int number) const
     {
-        for (auto* label : mixer()->findChildren<CHotspotLabel*>(QStringLiteral("ChVoiceName"), Qt::FindDirectChildrenOnly)) {
+        const auto labels = mixer()->findChildren<CHotspotLabel*>(QStringLiteral("ChVoiceName"),
+                                                                   Qt::FindDirectChildrenOnly);
+        for (CHotspotLabel* label : labels) {
             if (label->x() == 46 * number - 38)
                 return label;
         }
@@ -357,6 +368,13 @@ TEST_F(LayerAddOnTest, Window_NamesClassesAndRectanglesOfWindowStripsAndMaster)
     EXPECT_EQ(masterChild<CPopup>("ChorusType")->columnsCount(), 2);
     EXPECT_EQ(masterChild<CPopup>("ReverbType")->columnsCount(), 1);
 
+    // The window's texts and the master's cleared addresses outlast a later language change.
+    ASSERT_TRUE(QMetaObject::invokeMethod(strip(5), "languageChange"));
+    ASSERT_TRUE(QMetaObject::invokeMethod(m, "languageChange"));
+    EXPECT_EQ(stripChild<QLabel>(5, "ChPartNumber")->text(), QStringLiteral("Part 5"));
+    EXPECT_EQ(masterChild<CPopup>("ChorusType_2")->namedAddress(), QString());
+    EXPECT_EQ(masterChild<CPopup>("ReverbType")->text(), QStringLiteral("Hall1"));
+
     auto* dummy = window->findChild<COnOffButton*>(QStringLiteral("DummyButton"), Qt::FindDirectChildrenOnly);
     ASSERT_NE(dummy, nullptr);
     EXPECT_FALSE(dummy->isVisibleTo(window));
@@ -523,7 +541,7 @@ TEST_F(LayerAddOnTest, Switches_InsertionFillsTheFourSlotsAndAFifthWritesNothing
     // It shows the face of a strip never switched, not that of an inserted one.
     const QImage off = stripChild<COnOffButton>(6, "InsertionButton")->grab().toImage();
     ASSERT_NE(off, stripChild<COnOffButton>(4, "InsertionButton")->grab().toImage());
-    QTRY_VERIFY(fifth->grab().toImage() == off);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fifth->grab().toImage() == off; }));
 }
 
 // ---- Voice labels ---------------------------------------------------------------------------------
@@ -538,8 +556,8 @@ TEST_F(LayerAddOnTest, VoiceLabels_FollowTheirPartsBankAndProgramOnly)
         categories.append(stripChild<CHotspotLabel>(n, "ChBankName")->text());
     }
     selectVoice(2, 0x3F, 0x00, 1);
-    QTRY_COMPARE(voiceLabel(3)->text(), QStringLiteral("Bright Pno"));
-    QTRY_COMPARE(stripChild<CHotspotLabel>(3, "ChBankName")->text(), QStringLiteral("Ap"));
+    EXPECT_TRUE(showsText(voiceLabel(3), QStringLiteral("Bright Pno")));
+    EXPECT_TRUE(showsText(stripChild<CHotspotLabel>(3, "ChBankName"), QStringLiteral("Ap")));
     for (int n = 1; n <= 16; ++n) {
         if (n == 3)
             continue;
@@ -561,10 +579,10 @@ TEST_F(LayerAddOnTest, VoiceLabels_EmptyOnBanksWithoutVoiceNames)
     for (const NamelessBank& bank : {NamelessBank{"GM", 0x00, 0x00}, NamelessBank{"Preset 2", 0x3F, 0x01}}) {
         SCOPED_TRACE(bank.name);
         selectVoice(2, 0x3F, 0x00, 1);
-        QTRY_COMPARE(voiceLabel(3)->text(), QStringLiteral("Bright Pno"));
+        EXPECT_TRUE(showsText(voiceLabel(3), QStringLiteral("Bright Pno")));
         selectVoice(2, bank.msb, bank.lsb, 1);
-        QTRY_COMPARE(voiceLabel(3)->text(), QString());
-        QTRY_COMPARE(stripChild<CHotspotLabel>(3, "ChBankName")->text(), QString());
+        EXPECT_TRUE(showsText(voiceLabel(3), QString()));
+        EXPECT_TRUE(showsText(stripChild<CHotspotLabel>(3, "ChBankName"), QString()));
     }
 }
 
@@ -600,27 +618,27 @@ TEST_F(LayerAddOnTest, Master_HiddenEffectStaysUnboundTypesFilledAndBothCommonPr
               QStringLiteral("No Effect;Hall 1;Hall 2;Room 1;Room 2;Stage;Plate;"));
     EXPECT_GT(masterChild<CPopup>("ChorusType")->labelList().size(), 1);
 
-    struct Move {
-        const char* name;
-        QByteArray address;
-    };
-    for (const Move& move : {Move{"MasterEqHiDial", bytesOf({0x36, 0x00})}, Move{"MasterEqLowDial", bytesOf({0x36, 0x00})}}) {
-        SCOPED_TRACE(move.name);
+    // "00kCommon/..." and "FBkCommon/..." name the same common block.
+    for (const char* name : {"MasterEqHiDial", "MasterEqLowDial"}) {
+        SCOPED_TRACE(name);
         core().port.written.clear();
-        auto* dial = masterChild<CDial>(move.name);
+        auto* dial = masterChild<CDial>(name);
         ASSERT_TRUE(dial->m_connected);
         const int before = dial->value();
         sendWheel(dial, 120);
         ASSERT_NE(dial->value(), before);
         // The common block's changes reach the port from the worker task.
-        QTRY_VERIFY(!core().port.written.isEmpty());
-        EXPECT_EQ(sentAddresses().last().left(2), move.address);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !core().port.written.isEmpty(); }));
+        EXPECT_EQ(sentAddresses().last().left(2), bytesOf({0x36, 0x00}));
     }
     core().port.written.clear();
     auto* fader = masterChild<CFader>("MasterFader");
     ASSERT_TRUE(fader->m_connected);
-    dragBy(fader, fader->sliderRect().center(), -20);
-    QTRY_VERIFY(!core().port.written.isEmpty());
+    // The shipped master volume stands at its top: the hand pulls it down.
+    const int faderBefore = fader->value();
+    dragBy(fader, fader->sliderRect().center(), 20);
+    ASSERT_NE(fader->value(), faderBefore);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !core().port.written.isEmpty(); }));
     EXPECT_EQ(sentAddresses().last(), bytesOf({0x00, 0x00, 0x00, uint8_t(fader->value())}));
 }
 
@@ -672,7 +690,8 @@ TEST_F(LayerAddOnTest, Routing_WindowMadeBeforeInitialisationOpensAndOpensNothin
     ButtonClicks::click(stripChild<QWidget>(2, "DetailButton"));
     ButtonClicks::click(masterChild<QWidget>("DetailButton"));
     ASSERT_TRUE(QMetaObject::invokeMethod(mixer(), "openGuiWindow", Q_ARG(int, 5), Q_ARG(int, 2), Q_ARG(int, -1)));
-    ASSERT_TRUE(QMetaObject::invokeMethod(mixer(), "remoteControlFocus", Q_ARG(int, 0x37), Q_ARG(int, 4), Q_ARG(int, 0x0D)));
+    ASSERT_TRUE(QMetaObject::invokeMethod(mixer(), "remoteControlFocus", Q_ARG(int, 0x37), Q_ARG(int, 4),
+                                          Q_ARG(int, 0x0D)));
     EXPECT_TRUE(services.openedEditors.isEmpty());
 }
 
@@ -813,9 +832,9 @@ TEST_F(LayerAddOnTest, Screen_PartMixerMatchesItsReference)
     selectVoice(0, 0x3F, 0x00, 0);
     selectVoice(1, 0x3F, 0x00, 1);
     selectVoice(2, 0x3F, 0x08, 0);
-    QTRY_COMPARE(voiceLabel(2)->text(), QStringLiteral("Bright Pno"));
-    QTRY_VERIFY(!voiceLabel(3)->text().isEmpty());
-    QTRY_VERIFY(!voiceLabel(1)->text().isEmpty());
+    EXPECT_TRUE(showsText(voiceLabel(2), QStringLiteral("Bright Pno")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !voiceLabel(3)->text().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !voiceLabel(1)->text().isEmpty(); }));
     view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
     EXPECT_TRUE(matchesReference(*view, QStringLiteral("screens"), QStringLiteral("part-mixer")));
