@@ -406,6 +406,19 @@ TEST_F(LayerAddOnTest, Window_TabOrdersOfStripAndMaster)
     EXPECT_EQ(masterChild<QWidget>("MasterFader")->nextInFocusChain()->objectName(), QStringLiteral("ChorusType_2"));
 }
 
+TEST_F(LayerAddOnTest, Window_TabFromTheLastControlWrapsToTheFirstInsideTheWindow)
+{
+    openMixer();
+    showActive();
+    QWidget* last = masterChild<QWidget>("DetailButton");
+    last->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), last);
+    QTest::keyClick(last, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), stripChild<QWidget>(1, "ChBankName"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), last);
+}
+
 // ---- One window ----------------------------------------------------------------------------------
 
 TEST_F(LayerAddOnTest, Create_SecondRequestFocusesTheOneWindowAndAFreshOneFollowsItsEnd)
