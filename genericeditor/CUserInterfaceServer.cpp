@@ -245,7 +245,7 @@ void CUserInterfaceServer::editor_helper(bool show, unsigned index, TAddOnDescri
     if (out)
         *out = nullptr;
     IMemAPI* api = memAPI();
-    if (!descriptor || !descriptor->addOn || !api)
+    if (!api || !descriptor || !descriptor->addOn)
         return;
     // Control held while choosing reads the description as the add-on gives it before adjusting it.
     const bool raw = modifierFlags & unsigned(NS_Utilities::kControlButton);

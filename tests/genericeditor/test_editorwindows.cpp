@@ -24,6 +24,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 
 using namespace ResultCodes;
 
@@ -384,6 +385,11 @@ struct PlacementCase {
     bool maximised;
 };
 
+void PrintTo(const PlacementCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class EditorPlacementTest : public WorkspaceFixtureTest, public ::testing::WithParamInterface<PlacementCase> {};
 
 TEST_P(EditorPlacementTest, Placement_RectangleMovesResizesOrMaximises)
@@ -623,6 +629,11 @@ struct OpenedQuery {
     bool withOut;
     int32_t result;
 };
+
+void PrintTo(const OpenedQuery& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class EditorOpenedTest : public WorkspaceFixtureTest, public ::testing::WithParamInterface<OpenedQuery> {};
 
