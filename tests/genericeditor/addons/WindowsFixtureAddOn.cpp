@@ -5,19 +5,16 @@
 // menu order, each description with a class of its own; FIXTURE_SET_NONE has no editors. Every call
 // is logged in the shared add-on log.
 
-#include <AddOnLog.h>
-#include <CGenericEditorAddOn.h>
+#include "LoggingFixtureAddOn.h"
+
 #include <IEditorExtensions.h>
 #include <IMemAPI.h>
 #include <ResultCodes.h>
 
-#include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
 #include <QUuid>
 #include <QWidget>
-
-#include <dlfcn.h>
 
 #include <iterator>
 #include <thread>
@@ -92,24 +89,10 @@ constexpr int kEditorCount = 0;
 constexpr int kEditorCount = int(std::size(kEditors));
 #endif
 
-// The file this code was loaded from.
-QString thisLibrary()
+const QString& loadedFrom()
 {
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&thisLibrary), &info) || !info.dli_fname)
-        return QString();
-    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).fileName();
-}
-
-const QString& libraryName()
-{
-    static const QString name = thisLibrary();
+    static const QString name = fixtureLibraryFile();
     return name;
-}
-
-quintptr number(const void* pointer)
-{
-    return quintptr(pointer);
 }
 
 // An editor window as the add-ons make them: destroyed when closed, with labels whose fonts were
@@ -139,12 +122,12 @@ public:
     int32_t ppd_load(const QVariant*) override { return kSuccess; }
     int32_t EX_postInitialize(IMemAPI* api) override
     {
-        AddOnLog::record(libraryName(), m_pOwner, QStringLiteral("EX_postInitialize"), {number(api), number(this)});
+        AddOnLog::record(loadedFrom(), m_pOwner, QStringLiteral("EX_postInitialize"), {number(api), number(this)});
         return kSuccess;
     }
     int32_t EX_execute() override
     {
-        AddOnLog::record(libraryName(), m_pOwner, QStringLiteral("EX_execute"), {number(this)});
+        AddOnLog::record(loadedFrom(), m_pOwner, QStringLiteral("EX_execute"), {number(this)});
         return kSuccess;
     }
     int32_t EX_module(IGenericEditorPluginInterface** owner) override
@@ -159,22 +142,10 @@ private:
     IGenericEditorPluginInterface* m_pOwner;
 };
 
-class WindowsFixtureAddOn : public CGenericEditorAddOn {
+class WindowsFixtureAddOn : public LoggingFixtureAddOn {
 public:
     WindowsFixtureAddOn() = default;
 
-    int32_t GP_initialize(IMemAPI* api, IClientServices* services) override
-    {
-        m_pAPI = api;
-        log(QStringLiteral("GP_initialize"), {number(api), number(services)});
-        return kSuccess;
-    }
-    int32_t GP_terminate() override { return kSuccess; }
-    int32_t GP_uiEvent(unsigned event) override
-    {
-        log(QStringLiteral("GP_uiEvent"), {quintptr(event)});
-        return kSuccess;
-    }
     int GP_editorCount(int32_t* status) override
     {
         clearStatus(status);
@@ -218,7 +189,7 @@ public:
 private:
     static QUuid classFor(int index)
     {
-        const QString name = kClassPerEntry ? QStringLiteral("%1/%2").arg(libraryName()).arg(index) : libraryName();
+        const QString name = kClassPerEntry ? QStringLiteral("%1/%2").arg(loadedFrom()).arg(index) : loadedFrom();
         return QUuid::createUuidV5(QUuid(), name);
     }
     // The entry whose editor has that instance number.
@@ -272,12 +243,7 @@ private:
         probe.join();
         return held;
     }
-    void log(const QString& call, const QList<quintptr>& arguments = {}) const
-    {
-        AddOnLog::record(libraryName(), this, call, arguments);
-    }
-
-    IMemAPI* m_pAPI = nullptr;
+    const QString& libraryName() const override { return loadedFrom(); }
 };
 
 } // namespace
@@ -285,6 +251,6 @@ private:
 extern "C" IGenericEditorPluginInterface* pirel_vorn_xpq_factory()
 {
     auto* addOn = new WindowsFixtureAddOn;
-    AddOnLog::record(libraryName(), nullptr, QStringLiteral("factory"), {number(addOn)});
+    AddOnLog::record(loadedFrom(), nullptr, QStringLiteral("factory"), {number(addOn)});
     return addOn;
 }
