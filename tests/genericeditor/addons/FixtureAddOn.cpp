@@ -2,7 +2,7 @@
 // receives. Built several times, the entry chosen at build time: FIXTURE_ENTRY_VALID makes an
 // add-on with two editors, FIXTURE_ENTRY_NULL returns null, FIXTURE_ENTRY_NONE exports no entry.
 
-#include "LoggingFixtureAddOn.h"
+#include "FixtureAddOnBase.h"
 
 #include <IEditorExtensions.h>
 #include <ResultCodes.h>
@@ -27,27 +27,12 @@ struct LibraryMarker {
 };
 LibraryMarker s_library;
 
-class FixtureEditor : public QWidget, public IEditorExtensions {
+class FixtureEditor : public FixtureEditorBase {
 public:
-    explicit FixtureEditor(IGenericEditorPluginInterface* owner)
-        : m_pOwner(owner)
-    {
-    }
+    using FixtureEditorBase::FixtureEditorBase;
 
-    int32_t ppd_save(QVariant*) override { return kSuccess; }
-    int32_t ppd_load(const QVariant*) override { return kSuccess; }
     int32_t EX_postInitialize(IMemAPI*) override { return kSuccess; }
     int32_t EX_execute() override { return kNotImplemented; }
-    int32_t EX_module(IGenericEditorPluginInterface** owner) override
-    {
-        if (!owner)
-            return kFailure;
-        *owner = m_pOwner;
-        return kSuccess;
-    }
-
-private:
-    IGenericEditorPluginInterface* m_pOwner;
 };
 
 class FixtureAddOn : public LoggingFixtureAddOn {

@@ -5,7 +5,7 @@
 // menu order, each description with a class of its own; FIXTURE_SET_NONE has no editors. Every call
 // is logged in the shared add-on log.
 
-#include "LoggingFixtureAddOn.h"
+#include "FixtureAddOnBase.h"
 
 #include <IEditorExtensions.h>
 #include <IMemAPI.h>
@@ -97,10 +97,10 @@ const QString& loadedFrom()
 
 // An editor window as the add-ons make them: destroyed when closed, with labels whose fonts were
 // set on their own and one that inherits its font.
-class FixtureWindow : public QWidget, public IEditorExtensions {
+class FixtureWindow : public FixtureEditorBase {
 public:
     FixtureWindow(IGenericEditorPluginInterface* owner, const EditorEntry& entry)
-        : m_pOwner(owner)
+        : FixtureEditorBase(owner)
     {
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowTitle(QString::fromLatin1(entry.name));
@@ -118,8 +118,6 @@ public:
         plain->setObjectName(QStringLiteral("plain"));
     }
 
-    int32_t ppd_save(QVariant*) override { return kSuccess; }
-    int32_t ppd_load(const QVariant*) override { return kSuccess; }
     int32_t EX_postInitialize(IMemAPI* api) override
     {
         AddOnLog::record(loadedFrom(), m_pOwner, QStringLiteral("EX_postInitialize"), {number(api), number(this)});
@@ -130,16 +128,6 @@ public:
         AddOnLog::record(loadedFrom(), m_pOwner, QStringLiteral("EX_execute"), {number(this)});
         return kSuccess;
     }
-    int32_t EX_module(IGenericEditorPluginInterface** owner) override
-    {
-        if (!owner)
-            return kFailure;
-        *owner = m_pOwner;
-        return kSuccess;
-    }
-
-private:
-    IGenericEditorPluginInterface* m_pOwner;
 };
 
 class WindowsFixtureAddOn : public LoggingFixtureAddOn {

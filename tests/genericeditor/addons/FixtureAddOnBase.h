@@ -1,15 +1,18 @@
 #pragma once
 
-// What the fixture add-ons share: the file name of the library their code was loaded from, and an
-// add-on base that logs the calls every fixture answers alike. All of it has internal linkage, so
+// What the fixture add-ons share: the file name of the library their code was loaded from, an
+// add-on base that logs the calls every fixture answers alike, and an editor base that knows the
+// add-on that made it. All of it has internal linkage, so
 // each fixture library keeps its own copy and logs under its own name.
 
 #include <AddOnLog.h>
 #include <CGenericEditorAddOn.h>
+#include <IEditorExtensions.h>
 #include <ResultCodes.h>
 
 #include <QFileInfo>
 #include <QString>
+#include <QWidget>
 
 #include <dlfcn.h>
 
@@ -57,6 +60,28 @@ protected:
 
     // The memory API GP_initialize gave.
     IMemAPI* m_pAPI = nullptr;
+};
+
+// An editor widget of a fixture add-on; it keeps no private data.
+class FixtureEditorBase : public QWidget, public IEditorExtensions {
+public:
+    explicit FixtureEditorBase(IGenericEditorPluginInterface* owner)
+        : m_pOwner(owner)
+    {
+    }
+
+    int32_t ppd_save(QVariant*) override { return ResultCodes::kSuccess; }
+    int32_t ppd_load(const QVariant*) override { return ResultCodes::kSuccess; }
+    int32_t EX_module(IGenericEditorPluginInterface** owner) override
+    {
+        if (!owner)
+            return ResultCodes::kFailure;
+        *owner = m_pOwner;
+        return ResultCodes::kSuccess;
+    }
+
+protected:
+    IGenericEditorPluginInterface* m_pOwner;
 };
 
 } // namespace
