@@ -105,6 +105,7 @@ public slots:
     void window_closeAll(int);
     void layerMenuAboutToShow();
     void createdEditorsDestroyedHandler(QObject* editor);
+    // Reopens the windows of the saved layout; false while no layout is kept.
     bool UI_reopenSavedEditorWindows();
     // The fixed items are usable only while some window shows.
     void windowsMenuAboutToShow();

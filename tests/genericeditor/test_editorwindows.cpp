@@ -267,13 +267,13 @@ TEST_F(WorkspaceFixtureTest, CreateUIElements_RegistersReleasesAndTellsTheAddOns
     EXPECT_EQ(descriptor(kMenusB)->classId, classOf(kMenusB, 3));
     EXPECT_TRUE(descriptor(kNoEditors)->classId.isNull());
 
-    for (const QString& library : {kMenusA, kMenusB}) {
-        EXPECT_EQ(calls(library, QStringLiteral("GP_initialize")).size(), 1) << qPrintable(library);
-        EXPECT_EQ(calls(library, QStringLiteral("GP_rawInformation")).size(),
-                  calls(library, QStringLiteral("GP_releaseInformation")).size())
-            << qPrintable(library);
-    }
+    // Every description handed back once; B's last index has none, which is skipped.
+    EXPECT_EQ(calls(kMenusA, QStringLiteral("GP_initialize")).size(), 1);
+    EXPECT_EQ(calls(kMenusB, QStringLiteral("GP_initialize")).size(), 1);
     EXPECT_EQ(calls(kMenusA, QStringLiteral("GP_rawInformation")).size(), 7);
+    EXPECT_EQ(calls(kMenusA, QStringLiteral("GP_releaseInformation")).size(), 7);
+    EXPECT_EQ(calls(kMenusB, QStringLiteral("GP_rawInformation")).size(), 4);
+    EXPECT_EQ(calls(kMenusB, QStringLiteral("GP_releaseInformation")).size(), 3);
     EXPECT_TRUE(calls(kNoEditors, QStringLiteral("GP_rawInformation")).isEmpty());
 
     // Event 0 to every add-on in list order, the one without editors too, then the memory API.

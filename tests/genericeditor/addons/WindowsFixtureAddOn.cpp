@@ -84,9 +84,15 @@ const EditorEntry* const kEditors = nullptr;
 #endif
 
 #if defined(FIXTURE_SET_NONE)
-constexpr int kEditorCount = 0;
+constexpr int kDescribed = 0;
 #else
-constexpr int kEditorCount = int(std::size(kEditors));
+constexpr int kDescribed = int(std::size(kEditors));
+#endif
+#if defined(FIXTURE_SET_MENUS_B)
+// One editor more than it describes: the last index has no description.
+constexpr int kEditorCount = kDescribed + 1;
+#else
+constexpr int kEditorCount = kDescribed;
 #endif
 
 const QString& loadedFrom()
@@ -183,7 +189,7 @@ private:
     // The entry whose editor has that instance number.
     static const EditorEntry* entryFor(int instance)
     {
-        for (int index = 1; index <= kEditorCount; ++index) {
+        for (int index = 1; index <= kDescribed; ++index) {
             const EditorEntry& entry = kEditors[index - 1];
             if ((entry.instance > 0 ? entry.instance : index) == instance)
                 return &entry;
@@ -193,7 +199,7 @@ private:
     TGP_Information* describe(int index, int32_t* status)
     {
         clearStatus(status);
-        if (index < 1 || index > kEditorCount) {
+        if (index < 1 || index > kDescribed) {
             if (status)
                 *status = kFailure;
             return nullptr;
