@@ -273,6 +273,8 @@ void CUserInterfaceServer::editor_helper(bool show, unsigned index, TAddOnDescri
 
 void CUserInterfaceServer::closeSiblings(IGenericEditorPluginInterface* serving, int index, bool raw)
 {
+    // Compared with the editor being opened, never with the index asked for: opening every default
+    // editor (index 0) must not close the one it is opening.
     const int count = serving->GP_editorCount(nullptr);
     for (int j = 1; j <= count; ++j) {
         if (j == index)

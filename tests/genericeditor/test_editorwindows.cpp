@@ -58,6 +58,7 @@ enum WindowsEditor : unsigned {
     kExclusive,
     kNumbered,
     kNothing,
+    kAlone,
 };
 
 // The class of every editor of the windows fixture; the menu fixtures give each entry its own.
@@ -517,11 +518,26 @@ TEST_F(WorkspaceFixtureTest, DefaultEditors_IndexZeroOpensOnlyThose)
 {
     start({kWindows, kNoEditors});
     m_component->createEditorByCLSID(0, true, QUuid(), 0, nullptr, server(), nullptr);
-    EXPECT_EQ(windowTitles(), (QStringList{"Single", "Hiding"}));
-    EXPECT_EQ(createdInstances(), (QList<quintptr>{kSingle, kHiding}));
+    EXPECT_EQ(createdInstances(), (QList<quintptr>{kSingle, kHiding, kAlone}));
     EXPECT_EQ(calls(kWindows, QStringLiteral("GP_inforamtion")).size(),
               calls(kWindows, QStringLiteral("GP_releaseInformation")).size()
                   - calls(kWindows, QStringLiteral("GP_rawInformation")).size());
+    // The last default editor closes the others as it opens.
+    flushDeletes();
+    EXPECT_EQ(opened(kSingle), nullptr);
+    ASSERT_NE(opened(kHiding), nullptr);
+    EXPECT_TRUE(opened(kHiding)->isHidden());
+    QPointer<QWidget> alone = opened(kAlone);
+    ASSERT_NE(alone, nullptr);
+    EXPECT_TRUE(alone->isVisible());
+
+    // Opened by default once more, it closes the others again but never itself.
+    m_component->createEditorByCLSID(0, true, QUuid(), 0, nullptr, server(), nullptr);
+    flushDeletes();
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(opened(kAlone), alone.data());
+    EXPECT_TRUE(alone->isVisible());
+    EXPECT_EQ(opened(kSingle), nullptr);
 
     // By class: only the add-on of that class, with the index given.
     QWidget* tool = nullptr;
@@ -531,7 +547,7 @@ TEST_F(WorkspaceFixtureTest, DefaultEditors_IndexZeroOpensOnlyThose)
     QWidget* none = tool;
     m_component->createEditorByCLSID(0, true, classOf(kMenusA), kTool, &none, server(), nullptr);
     EXPECT_EQ(none, tool);
-    EXPECT_EQ(windowTitles().size(), 3);
+    EXPECT_EQ(createdInstances().count(kTool), 1);
 }
 
 TEST_F(WorkspaceFixtureTest, ControlModifier_ReadsTheRawDescription)

@@ -59,6 +59,7 @@ const EditorEntry kEditors[] = {
     {"Exclusive", "&Windows[/]Exclusive", 4, 7, kSingle | 0x0040, 0, 0, -1, -1, "", 0, nullptr, 0, false},
     {"Numbered", nullptr, 2100, 2100, kSingle, 40, 7, -1, -1, "", 0, nullptr, 0, false},
     {"Nothing", "&Windows[/]Nothing", 4, 8, kSingle, 0, 0, -1, -1, "", 0, nullptr, 0, true},
+    {"Alone", nullptr, 2100, 2100, kSingle | 0x0200 | 0x0040, 0, 0, -1, -1, "", 0, nullptr, 0, false},
 };
 #elif defined(FIXTURE_SET_MENUS_A)
 constexpr bool kClassPerEntry = true;
