@@ -4,6 +4,7 @@
 #include <IEditorExtensions.h>
 #include <ResultCodes.h>
 
+#include "ModuleAnswer.h"
 #include "dialogs_addon.h"
 
 #include <QString>
@@ -42,16 +43,10 @@ public:
     }
     int32_t EX_execute() override
     {
-        T::execute();
+        this->execute();
         return ResultCodes::kSuccess;
     }
-    int32_t EX_module(IGenericEditorPluginInterface** out) override
-    {
-        if (!out)
-            return ResultCodes::kFailure;
-        *out = m_pModule;
-        return m_pModule ? ResultCodes::kSuccess : ResultCodes::kFailure;
-    }
+    int32_t EX_module(IGenericEditorPluginInterface** out) override { return answerModule(m_pModule, out); }
 
     virtual IMemAPI* memapi() const { return m_pMemAPI; }
     // Opens the Setup dialog through the host; its answer is of no use here.

@@ -1,5 +1,7 @@
 #include "FileIEditorExtensions.h"
 
+#include "ModuleAnswer.h"
+
 #include <ResultCodes.h>
 
 #include <QWidget>
@@ -35,10 +37,7 @@ int32_t FileIEditorExtensions::EX_execute()
 
 int32_t FileIEditorExtensions::EX_module(IGenericEditorPluginInterface** out)
 {
-    if (!out)
-        return ResultCodes::kFailure;
-    *out = m_pModule;
-    return m_pModule ? ResultCodes::kSuccess : ResultCodes::kFailure;
+    return answerModule(m_pModule, out);
 }
 
 IMemAPI* FileIEditorExtensions::memapi() const

@@ -29,6 +29,12 @@ public slots:
     // Runs the command, then deletes it.
     int32_t EX_execute() override;
 
+signals:
+    // Connected to the memory API's document only while one is emitted.
+    void fileNew();
+    void fileOpen(const QString& name, const bool import);
+    void fileSave(const QString& name);
+
 private:
     SaveType m_type;
     IGenericEditorPluginInterface* m_pModule;

@@ -1,5 +1,7 @@
 #include "Toolbar.h"
 
+#include "ModuleAnswer.h"
+
 #include <ResultCodes.h>
 
 #include <QMainWindow>
@@ -60,10 +62,7 @@ int32_t ToolbarIEditorExtensions::EX_execute()
 
 int32_t ToolbarIEditorExtensions::EX_module(IGenericEditorPluginInterface** out)
 {
-    if (!out)
-        return ResultCodes::kFailure;
-    *out = m_pModule;
-    return m_pModule ? ResultCodes::kSuccess : ResultCodes::kFailure;
+    return answerModule(m_pModule, out);
 }
 
 IMemAPI* ToolbarIEditorExtensions::memapi() const
