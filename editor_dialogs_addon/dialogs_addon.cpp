@@ -37,10 +37,8 @@
 void qInitImages_vorn_xpq21_editor_dialogs_addon();
 void qCleanupImages_vorn_xpq21_editor_dialogs_addon();
 
-// Defined after the included identifiers, so they are made from them in this order at load.
+// Defined after the included identifier, so it is made from it at load.
 const Z_GUID DialogsAddOn::guid = EditorGuids::dialogsAddOn;
-const Z_GUID LayerAddOnModule::guid = EditorGuids::partMixer;
-const Z_GUID VoiceLibraryModule::guid(0xC982C1C9, 0xDF7D, 0x456E, 0x91, 0x47, 0xE7, 0xB6, 0x6A, 0x94, 0x17, 0x57);
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <CGenericEditorAddOn.h>
+#include <EditorGuids.h>
 #include <Z_GUID.h>
 
 #include <QList>
@@ -60,15 +61,18 @@ private:
     QList<QPointer<DialogsAddOnHelper>> m_pendingHelpers;
 };
 
+// The identifiers of other add-ons' editors, at namespace scope so that each translation unit of
+// this add-on holds its own copy: an exported symbol of the same name in a library the component
+// has loaded already (the core names a voice-library module too) would otherwise stand in for it.
 // The part mixer's add-on, as far as this add-on opens its editors.
-struct LayerAddOnModule {
-    static const Z_GUID guid;
-};
+namespace LayerAddOnModule {
+const Z_GUID guid = EditorGuids::partMixer;
+}
 
 // A voice-library add-on; no add-on of this editor answers it.
-struct VoiceLibraryModule {
-    static const Z_GUID guid;
-};
+namespace VoiceLibraryModule {
+const Z_GUID guid(0xC982C1C9, 0xDF7D, 0x456E, 0x91, 0x47, 0xE7, 0xB6, 0x6A, 0x94, 0x17, 0x57);
+}
 
 // Opens the preset receive dialog once the event loop runs again, then goes.
 class DialogsAddOnHelper : public QObject {
