@@ -423,6 +423,25 @@ int CRemoteCtrlMng::CheckPirelYqInsertion(_RCPARAM_INFO* info, QString& text, un
 
 namespace {
 
+// The kinds of change a voice field takes.
+bool isVoiceChange(unsigned long kind)
+{
+    return kind == kRelative || kind == kAbsolute || kind == kDefault;
+}
+
+// Bank MSB and LSB (and name) of the bank at position `id` of the table; false when there is none.
+bool bankAt(const CVoiceBanks& banks, int id, int32_t& msb, int32_t& lsb, QString* name = nullptr)
+{
+    int kind = 0;
+    QString bankName;
+    QString shortName;
+    if (!banks.GetBankByID(id, kind, msb, lsb, bankName, shortName, nullptr))
+        return false;
+    if (name)
+        *name = bankName;
+    return true;
+}
+
 // The address `offset` places after `address` in its last byte; false past the byte's end.
 bool voiceAddress(const uint8_t* address, int offset, uint8_t* out)
 {
@@ -518,9 +537,7 @@ int CRemoteCtrlMng::GetPirelVornVoiceNum(_RCPARAM_INFO* info, QString& text, uns
 int CRemoteCtrlMng::CheckPirelVornVoiceNum(_RCPARAM_INFO* info, QString& text, unsigned long, uint8_t* bytes,
                                            const PRMINFO& prminfo, unsigned long kind)
 {
-    if (!m_voiceBanks || !m_pPrmCtrl)
-        return 0;
-    if (kind != kRelative && kind != kAbsolute && kind != kDefault)
+    if (!m_voiceBanks || !m_pPrmCtrl || !isVoiceChange(kind))
         return 0;
     VoiceSelect voice;
     QString name;
@@ -535,13 +552,11 @@ int CRemoteCtrlMng::CheckPirelVornVoiceNum(_RCPARAM_INFO* info, QString& text, u
         QString bankName;
         int id = 0;
         const bool listed = m_voiceBanks->GetBankNameID(voice.msb, voice.lsb, bankName, id);
-        int kindOfBank = 0;
-        QString shortName;
         VoiceSelect other;
         if (program < 0) {
-            // Below the first voice: the last voice of the bank before, if there is one with voices.
-            if (listed && id > 0
-                && m_voiceBanks->GetBankByID(id - 1, kindOfBank, other.msb, other.lsb, bankName, shortName, nullptr)) {
+            // Below the first voice: the last voice of the bank before. A bank without voices
+            // would leave no program to go to, so the voice stays.
+            if (listed && id > 0 && bankAt(*m_voiceBanks, id - 1, other.msb, other.lsb)) {
                 other.program = m_voiceBanks->GetNumVoices(other.msb, other.lsb) - 1;
                 if (other.program >= 0)
                     voice = other;
@@ -550,8 +565,7 @@ int CRemoteCtrlMng::CheckPirelVornVoiceNum(_RCPARAM_INFO* info, QString& text, u
                                                    name)) {
             voice.program = int32_t(program);
         } else if (listed && id + 1 < m_voiceBanks->GetBankCount()
-                   && m_voiceBanks->GetBankByID(id + 1, kindOfBank, other.msb, other.lsb, bankName, shortName,
-                                                nullptr)) {
+                   && bankAt(*m_voiceBanks, id + 1, other.msb, other.lsb)) {
             other.program = 0;
             voice = other;
         }
@@ -582,9 +596,7 @@ int CRemoteCtrlMng::GetPirelVornBank(_RCPARAM_INFO* info, QString& text, unsigne
 int CRemoteCtrlMng::CheckPirelVornBank(_RCPARAM_INFO* info, QString& text, unsigned long, uint8_t* bytes,
                                        const PRMINFO& prminfo, unsigned long kind)
 {
-    if (!m_voiceBanks || !m_pPrmCtrl)
-        return 0;
-    if (kind != kRelative && kind != kAbsolute && kind != kDefault)
+    if (!m_voiceBanks || !m_pPrmCtrl || !isVoiceChange(kind))
         return 0;
     VoiceSelect voice;
     QString name;
@@ -605,11 +617,7 @@ int CRemoteCtrlMng::CheckPirelVornBank(_RCPARAM_INFO* info, QString& text, unsig
         bank = 0;
     }
 
-    int kindOfBank = 0;
-    QString bankName;
-    QString shortName;
-    if (m_voiceBanks->GetBankByID(bank, kindOfBank, voice.msb, voice.lsb, bankName, shortName, nullptr)) {
-        text = bankName;
+    if (bankAt(*m_voiceBanks, bank, voice.msb, voice.lsb, &text)) {
         info->shown = 1;
         voice.program = 0;
         WriteVoiceSelect(info, voice);
