@@ -273,6 +273,7 @@ QString categoryText(const CPrmCtrl* map, const PARAM_SELECT_CATEGORY_DATA& cate
 int CRemoteCtrlMng::GetSelectParam(_RCPARAM_INFO* info, QString& text, unsigned long longText, uint8_t* bytes,
                                    const PRMINFO& prminfo)
 {
+    QMutexLocker locker(&m_lock);
     const std::vector<PARAM_SELECT_CATEGORY_DATA>* list = SelectCategories(info);
     if (!list || !m_pPrmCtrl || !bytes)
         return 0;
@@ -292,6 +293,7 @@ int CRemoteCtrlMng::GetSelectParam(_RCPARAM_INFO* info, QString& text, unsigned 
 int CRemoteCtrlMng::CheckSelectParam(_RCPARAM_INFO* info, QString& text, unsigned long longText, uint8_t* bytes,
                                      const PRMINFO& prminfo, unsigned long kind)
 {
+    QMutexLocker locker(&m_lock);
     const std::vector<PARAM_SELECT_CATEGORY_DATA>* list = SelectCategories(info);
     if (!list || !m_pPrmCtrl || !bytes)
         return 0;
@@ -330,6 +332,7 @@ int CRemoteCtrlMng::CheckSelectParam(_RCPARAM_INFO* info, QString& text, unsigne
 
 int CRemoteCtrlMng::SetMultiParamData(_RCPARAM_INFO* info, uint8_t* bytes, const PRMINFO& prminfo)
 {
+    QMutexLocker locker(&m_lock);
     if (!info || !bytes || !m_pPrmCtrl)
         return 0;
     ParamBuffer midi{};
@@ -374,6 +377,7 @@ int CRemoteCtrlMng::ChangeInsertion(_RCPARAM_INFO* info, QString& text, unsigned
 int CRemoteCtrlMng::GetPirelVornInsertion(_RCPARAM_INFO* info, QString& text, unsigned long, uint8_t* bytes,
                                           const PRMINFO& prminfo)
 {
+    QMutexLocker locker(&m_lock);
     if (!m_pPrmCtrl || !bytes)
         return 0;
     const int32_t part = info->specialArgument;
@@ -400,18 +404,21 @@ int CRemoteCtrlMng::GetPirelVornInsertion(_RCPARAM_INFO* info, QString& text, un
 int CRemoteCtrlMng::CheckPirelVornInsertion(_RCPARAM_INFO* info, QString& text, unsigned long, uint8_t*,
                                             const PRMINFO&, unsigned long kind)
 {
+    QMutexLocker locker(&m_lock);
     return ChangeInsertion(info, text, kind);
 }
 
 int CRemoteCtrlMng::GetPirelYqInsertion(_RCPARAM_INFO* info, QString& text, unsigned long, uint8_t*,
                                         const PRMINFO&)
 {
+    QMutexLocker locker(&m_lock);
     return m_pPrmCtrl ? ReadInsertion(info, text) : 0;
 }
 
 int CRemoteCtrlMng::CheckPirelYqInsertion(_RCPARAM_INFO* info, QString& text, unsigned long, uint8_t*,
                                           const PRMINFO&, unsigned long kind)
 {
+    QMutexLocker locker(&m_lock);
     return ChangeInsertion(info, text, kind);
 }
 
@@ -479,6 +486,7 @@ bool CRemoteCtrlMng::ReadVoiceSelect(const _RCPARAM_INFO* info, const uint8_t* b
 int CRemoteCtrlMng::SetParamData(_RCPARAM_INFO* info, int repeat, uint8_t* bytes, const PRMINFO& prminfo,
                                  bool trigger)
 {
+    QMutexLocker locker(&m_lock);
     uint8_t address[3];
     if (!info || !bytes || !m_pPrmCtrl || !voiceAddress(info->address, repeat, address))
         return 0;
@@ -518,6 +526,7 @@ void CRemoteCtrlMng::WriteVoiceSelect(_RCPARAM_INFO* info, const VoiceSelect& vo
 int CRemoteCtrlMng::GetPirelVornVoiceNum(_RCPARAM_INFO* info, QString& text, unsigned long, uint8_t* bytes,
                                          const PRMINFO& prminfo)
 {
+    QMutexLocker locker(&m_lock);
     if (!m_voiceBanks || !m_pPrmCtrl)
         return 0;
     VoiceSelect voice;
@@ -537,6 +546,7 @@ int CRemoteCtrlMng::GetPirelVornVoiceNum(_RCPARAM_INFO* info, QString& text, uns
 int CRemoteCtrlMng::CheckPirelVornVoiceNum(_RCPARAM_INFO* info, QString& text, unsigned long, uint8_t* bytes,
                                            const PRMINFO& prminfo, unsigned long kind)
 {
+    QMutexLocker locker(&m_lock);
     if (!m_voiceBanks || !m_pPrmCtrl || !isVoiceChange(kind))
         return 0;
     VoiceSelect voice;
@@ -581,6 +591,7 @@ int CRemoteCtrlMng::CheckPirelVornVoiceNum(_RCPARAM_INFO* info, QString& text, u
 int CRemoteCtrlMng::GetPirelVornBank(_RCPARAM_INFO* info, QString& text, unsigned long, uint8_t* bytes,
                                      const PRMINFO& prminfo)
 {
+    QMutexLocker locker(&m_lock);
     if (!m_voiceBanks || !m_pPrmCtrl)
         return 0;
     VoiceSelect voice;
@@ -596,6 +607,7 @@ int CRemoteCtrlMng::GetPirelVornBank(_RCPARAM_INFO* info, QString& text, unsigne
 int CRemoteCtrlMng::CheckPirelVornBank(_RCPARAM_INFO* info, QString& text, unsigned long, uint8_t* bytes,
                                        const PRMINFO& prminfo, unsigned long kind)
 {
+    QMutexLocker locker(&m_lock);
     if (!m_voiceBanks || !m_pPrmCtrl || !isVoiceChange(kind))
         return 0;
     VoiceSelect voice;
@@ -630,6 +642,7 @@ int CRemoteCtrlMng::CheckPirelVornBank(_RCPARAM_INFO* info, QString& text, unsig
 
 int CRemoteCtrlMng::CheckPirelVornSustain(_RCPARAM_INFO* info)
 {
+    QMutexLocker locker(&m_lock);
     if (!m_pPrmCtrl || !info->address)
         return 0;
     const uint8_t address[3] = {InstrumentFacts::kPartBlock, info->address[1], kSustainParameter};
