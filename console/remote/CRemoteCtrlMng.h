@@ -31,18 +31,22 @@
 
 class CIniFileJob;
 class CPrmCtrl;
+struct PRMINFO;
 class CVoiceBanks;
 class QTimerEvent;
 class QWidget;
 
-// One parameter change as the control-surface manager takes it from the memory map.
+// One parameter as the control-surface manager and the memory map pass it to each other: a
+// change the map reports, or a field of the surface read or changed through the manager.
 struct _RCPARAM_INFO {
     int16_t midiType = 0;
     const uint8_t* address = nullptr; // the three address bytes
     uint16_t specialFunction = 0;     // 0 for a plain parameter
     uint16_t specialArgument = 0;
-    int32_t value = 0;                // the value as a number
-    int32_t fromSurface = 0;
+    int32_t value = 0;                // a step, a new value or the value read, in data form
+    int32_t fromSurface = 0;          // 0 from every producer
+    int32_t reserved = 0;             // 0 from every producer
+    int32_t shown = 0;                // 1 when the value may be displayed
 };
 
 // Shows a definition error: a warning box with `caption` and `text` and one button, posted so
@@ -195,6 +199,62 @@ public:
     // One definition message line: the byte count, a comma, the bytes as hexadecimal pairs.
     void SendMsg(QString line);
 
+    // ---- Parameter bridge (CRemoteCtrlMngParam.cpp) ----
+    // What the surface shows and changes, read from and written to the multi map. A field's
+    // special function, when it has one, decides instead of the plain parameter. Every operation
+    // answers 0 (the info's shown flag left as it was) when there is no map, the address names no
+    // parameter or its bytes cannot be read; texts are cut to 6 characters unless `longText`.
+
+    // `which` 2: the default value (the text left alone); otherwise the current value and text.
+    int GetParam(_RCPARAM_INFO* info, QString& text, unsigned long longText, unsigned long which);
+    int GetParamName(_RCPARAM_INFO* info, QString& text, unsigned long unused);
+    int GetParamRange(_RCPARAM_INFO* info, long& min, long& max);
+    // `kind` 0 by the step in the info's value (clamped to the range), 1 to the info's value, 2
+    // to the default. Stores the value with its message to the instrument, not reported back to
+    // ChangeParam, and requests the document's redraw; the value read back afterwards.
+    int ChangeDocumentParam(_RCPARAM_INFO* info, QString& text, unsigned long longText, unsigned long kind);
+    // The special function's read or change of a field whose stored bytes are `bytes`; 0 when the
+    // field has none or it leaves the field to the plain parameter.
+    int CheckGetParam(_RCPARAM_INFO* info, QString& text, unsigned long longText, uint8_t* bytes,
+                      const PRMINFO& prminfo);
+    int CheckChangeParam(_RCPARAM_INFO* info, QString& text, unsigned long longText, uint8_t* bytes,
+                         const PRMINFO& prminfo, unsigned long kind);
+    // `length` bytes as one big-endian number (its low 32 bits); the way back fills the `length`
+    // bytes, bytes above the 32 bits 0. Only the `length` bytes are ever touched.
+    static int GetCnvData(int length, const uint8_t* bytes);
+    static void ConvDwordToData(int length, unsigned long value, uint8_t* bytes);
+    // The address the surface changed last; null until a change or after InitSet.
+    const uint8_t* LastChangedAddress() const;
+
+    // ---- Special functions ----
+    int GetSelectParam(_RCPARAM_INFO* info, QString& text, unsigned long longText, uint8_t* bytes,
+                       const PRMINFO& prminfo);
+    int CheckSelectParam(_RCPARAM_INFO* info, QString& text, unsigned long longText, uint8_t* bytes,
+                         const PRMINFO& prminfo, unsigned long kind);
+    int GetPirelVornInsertion(_RCPARAM_INFO* info, QString& text, unsigned long longText, uint8_t* bytes,
+                              const PRMINFO& prminfo);
+    int CheckPirelVornInsertion(_RCPARAM_INFO* info, QString& text, unsigned long longText, uint8_t* bytes,
+                                const PRMINFO& prminfo, unsigned long kind);
+    int GetPirelYqInsertion(_RCPARAM_INFO* info, QString& text, unsigned long longText, uint8_t* bytes,
+                            const PRMINFO& prminfo);
+    int CheckPirelYqInsertion(_RCPARAM_INFO* info, QString& text, unsigned long longText, uint8_t* bytes,
+                              const PRMINFO& prminfo, unsigned long kind);
+    int GetPirelVornVoiceNum(_RCPARAM_INFO* info, QString& text, unsigned long longText, uint8_t* bytes,
+                             const PRMINFO& prminfo);
+    int CheckPirelVornVoiceNum(_RCPARAM_INFO* info, QString& text, unsigned long longText, uint8_t* bytes,
+                               const PRMINFO& prminfo, unsigned long kind);
+    int GetPirelVornBank(_RCPARAM_INFO* info, QString& text, unsigned long longText, uint8_t* bytes,
+                         const PRMINFO& prminfo);
+    int CheckPirelVornBank(_RCPARAM_INFO* info, QString& text, unsigned long longText, uint8_t* bytes,
+                           const PRMINFO& prminfo, unsigned long kind);
+    int CheckPirelVornSustain(_RCPARAM_INFO* info);
+    // Stores `bytes` (stored form, the target's size) at the field's voice-select address
+    // `repeat` (0 bank MSB, 1 bank LSB, 2 program); `trigger` runs the map's trigger-address
+    // rules after a stored program. 1 when stored.
+    int SetParamData(_RCPARAM_INFO* info, int repeat, uint8_t* bytes, const PRMINFO& prminfo, bool trigger);
+    // Stores the data-form `bytes` of the field's parameter; 1 when stored.
+    int SetMultiParamData(_RCPARAM_INFO* info, uint8_t* bytes, const PRMINFO& prminfo);
+
 signals:
     void openGuiWindow(int display, int route, int previous);
 
@@ -297,6 +357,23 @@ private:
     void StartTickTimer();
     void RestartTickTimer();
 
+    // The bank MSB, bank LSB and program of the part a voice field names, in stored form.
+    struct VoiceSelect {
+        int32_t msb = 0;
+        int32_t lsb = 0;
+        int32_t program = 0;
+    };
+    // Reads the part's voice select; the bank MSB from `bytes`. False when one cannot be read.
+    bool ReadVoiceSelect(const _RCPARAM_INFO* info, const uint8_t* bytes, const PRMINFO& prminfo,
+                         VoiceSelect& voice) const;
+    // Writes the voice select (the program with the trigger rules) and queues the three addresses.
+    void WriteVoiceSelect(_RCPARAM_INFO* info, const VoiceSelect& voice);
+    // The insertion switch of part `argument` set by `kind`, then read.
+    int ChangeInsertion(_RCPARAM_INFO* info, QString& text, unsigned long kind);
+    int ReadInsertion(_RCPARAM_INFO* info, QString& text);
+    // The category list of a select-type field; null when it has none.
+    const std::vector<PARAM_SELECT_CATEGORY_DATA>* SelectCategories(const _RCPARAM_INFO* info) const;
+
     // Whether the surface may be driven at all: a definition was read.
     bool Working() const { return m_definitionRead; }
 
@@ -354,6 +431,8 @@ private:
     mutable QRecursiveMutex m_lock;
 
     bool m_definitionRead = false;
+    // Changes the map reported through ChangeParam; the surface's own writes never count here.
+    int m_reportedChanges = 0;
     uint8_t m_touched[3] = {0, 0, 0};
     bool m_hasTouched = false;
 };

@@ -5,6 +5,7 @@
 int CRemoteCtrlMng::ChangeParam(_RCPARAM_INFO*)
 {
     QMutexLocker locker(&m_lock);
+    ++m_reportedChanges;
     return 1;
 }
 

@@ -9,6 +9,9 @@
 namespace {
 
 constexpr int kRowLength = CRemoteCtrlMng::kLcdRowLength;
+constexpr int kAddressLength = 3;
+// GetParam's `which` for the current value and its text.
+constexpr unsigned long kCurrentValue = 0;
 
 // Characters a field of `cells` cells covers, as far as the row reaches from `pos`.
 int FieldChars(int cells, int pos)
@@ -29,6 +32,18 @@ void Blank(QByteArray& row, int pos, int chars)
     Put(row, pos, QByteArray(std::max(chars, 0), ' '), chars);
 }
 
+// The field's parameter as the bridge takes it; false when its address is too short to name one.
+bool FieldParam(const PARAM_STR_INFO& field, _RCPARAM_INFO& info)
+{
+    if (field.address.size() < kAddressLength)
+        return false;
+    info.midiType = field.midiType;
+    info.address = reinterpret_cast<const uint8_t*>(field.address.constData());
+    info.specialFunction = uint16_t(uint32_t(field.special) >> 16);
+    info.specialArgument = uint16_t(field.special & 0xFFFF);
+    return true;
+}
+
 } // namespace
 
 QByteArray CRemoteCtrlMng::LcdFill(int chars) const
@@ -40,14 +55,34 @@ QByteArray CRemoteCtrlMng::LcdFill(int chars) const
     return QByteArray(chars, m_fillChar);
 }
 
-bool CRemoteCtrlMng::LcdFieldValue(const PARAM_STR_INFO&, bool, QByteArray&)
+bool CRemoteCtrlMng::LcdFieldValue(const PARAM_STR_INFO& field, bool longText, QByteArray& text)
 {
-    return false;
+    _RCPARAM_INFO info;
+    QString read;
+    if (!FieldParam(field, info) || GetParam(&info, read, longText ? 1 : 0, kCurrentValue) != 1 || !info.shown)
+        return false;
+    int value = info.value;
+    // Indices outside their lists count as none.
+    if (field.bitMask >= 0 && field.bitMask < int(m_bitMasks.size()))
+        value = (value & m_bitMasks[size_t(field.bitMask)].word) != 0 ? 1 : 0;
+    text = read.toLatin1();
+    if (field.dispStyle >= 0 && field.dispStyle < int(m_dispStyles.size()) && m_dispStyles[size_t(field.dispStyle)]) {
+        for (const DISP_STYLE& style : m_dispStyles[size_t(field.dispStyle)]->rows) {
+            if (DefinitionText::Decimal(style.value) == value)
+                text = style.text;
+        }
+    }
+    return true;
 }
 
-bool CRemoteCtrlMng::LcdFieldName(const PARAM_STR_INFO&, QByteArray&)
+bool CRemoteCtrlMng::LcdFieldName(const PARAM_STR_INFO& field, QByteArray& text)
 {
-    return false;
+    _RCPARAM_INFO info;
+    QString read;
+    if (!FieldParam(field, info) || GetParamName(&info, read, 0) != 1 || !info.shown)
+        return false;
+    text = read.toLatin1();
+    return true;
 }
 
 void CRemoteCtrlMng::MakeConstUpperLcdString(QByteArray& row, const CONST_STR_INFO& field)

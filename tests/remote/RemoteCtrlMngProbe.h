@@ -25,6 +25,12 @@ struct RemoteCtrlMngProbe {
     }
     static void setDisplayTime(CRemoteCtrlMng& manager, int ms) { manager.m_displayTime = ms; }
     static RouteBytes currentRoute(CRemoteCtrlMng& manager) { return manager.m_cCurrentTreeRoute; }
+    // How many changes the map has reported through ChangeParam.
+    static int reportedChanges(CRemoteCtrlMng& manager)
+    {
+        QMutexLocker locker(&manager.m_lock);
+        return manager.m_reportedChanges;
+    }
 
     // A surface state far from the one set up at start.
     static void disturb(CRemoteCtrlMng& manager)

@@ -19,9 +19,10 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(buildPages(DefinitionVariant::fixture(QStringLiteral("remote/ZK9pages.tpr")))); }
 
-    bool buildPages(const DefinitionVariant& definition)
+    // On the prmctrl maps unless `tree` names others.
+    bool buildPages(const DefinitionVariant& definition, const QString& tree = QStringLiteral("prmctrl"))
     {
-        if (!build(QStringLiteral("prmctrl"),
+        if (!build(tree,
                    {{QStringLiteral("ZK9.tpr"), definition.bytes()},
                     {QStringLiteral("parts.ini"), DefinitionVariant::fixture(QStringLiteral("remote/parts.ini")).bytes()}}))
             return false;

@@ -390,3 +390,79 @@ TEST_F(LcdPages, Redraw_ClearsOverFieldsAndTheFaderDisplay)
     EXPECT_EQ(1, RemoteCtrlMngPageProbe::faderDisplay(mng()));
     EXPECT_EQ(2, mng().GetLcdOverField(2, false));
 }
+
+// ---- Values through the parameter bridge ------------------------------------------------------
+
+// The page fixture's MIX and EDIT windows with fields on the shipped multi map: part 1's volume
+// (100), part 3's output select ("Assign L&R", ten characters) and an address the map lacks.
+class LcdValues : public LcdPages {
+protected:
+    void SetUp() override
+    {
+        DefinitionVariant v = DefinitionVariant::fixture(QStringLiteral("remote/ZK9pages.tpr"));
+        const QByteArray mix = "MIX";
+        v.set("DispModeValue", "VariableSize", "8", 0, mix);
+        const QList<QByteArray> values = {
+            "0,0,0,0,1,37000D,0,-1,-1,0", "1,1,0,0,1,37080D,0,-1,-1,0", "-1,2,0,1,1,37000D,0,0,0,0",
+            "-1,3,0,2,1,37000D,0,1,0,0",  "-1,4,0,3,1,37000D,0,-1,1,0", "-1,5,0,4,1,37000D,0,5,7,0",
+            "-1,6,0,5,2,37021E,0,-1,-1,0", "-1,7,0,7,1,7F7F7F,0,-1,-1,0"};
+        for (int i = 0; i < int(values.size()); ++i)
+            v.set("DispModeValue", QByteArray::number(i), values[i], 1, mix);
+        v.set("DispModeName", "0", "-1,0,0,4,1,37021E,0,-1,-1,1", 1, mix);
+        v.set("EDIT", "ParamSize", "4");
+        const QList<QByteArray> params = {"0,0,0,1,37000D,0,-1,-1,1,NAME0", "1,0,2,2,37021E,0,-1,-1,0",
+                                          "2,0,4,1,37021E,0,-1,-1,0", "3,0,6,1,7F7F7F,0,-1,-1,0"};
+        for (int i = 0; i < int(params.size()); ++i)
+            v.set("EDIT", QByteArray::number(i), params[i], 0);
+        // Volume 100 is 0x64: mask 0 (04) finds a bit, mask 1 (01) none.
+        v.set("BitMaskPattern", "Size", "2").set("BitMaskPattern", "0", "1,04").set("BitMaskPattern", "1", "1,01");
+        v.set("DispStyleList", "Size", "2").set("DispStyleList", "0", "StyleOnOff").set("DispStyleList", "1", "StyleLast");
+        v.addSection("StyleOnOff", {"ParamSize=1", "Size=2", "0=0,Off", "1=1,On"});
+        v.addSection("StyleLast", {"ParamSize=1", "Size=2", "0=100,FIRST", "1=100,LAST"});
+        ASSERT_TRUE(buildPages(v, QStringLiteral(VORN_DATA_DIR)));
+        const uint8_t output[3] = {0x37, 0x02, 0x1E};
+        uint8_t value = 3;
+        bool linked = false;
+        ASSERT_TRUE(multi()->SetData(0, output, &value, linked, LINK_OFF, MIDI_OFF, true, 0));
+    }
+};
+
+TEST_F(LcdValues, MixerPage_ShowsValuesThroughMasksAndStyles)
+{
+    draw(kMix);
+    // Bank 1's field stays off bank 0; a mask turns the value into 1 or 0 for its style, the last
+    // matching style entry wins, indices outside their lists count as none, long text in the
+    // value field, and an address the map lacks is filled.
+    EXPECT_EQ(row({{0, "100"}, {7, "On"}, {14, "Off"}, {21, "LAST"}, {28, "100"}, {35, "Assign L&R"}, {49, stars(6)}}),
+              surface.row(1));
+    // With the fixed-text flag and no text the value is the short one.
+    RemoteCtrlMngPageProbe::setDisplayMode(mng(), 1);
+    draw(kMix);
+    EXPECT_EQ(row({{0, "NAMES"}}), surface.row(0));
+    EXPECT_EQ(row({{28, "Assign"}}), surface.row(1));
+}
+
+TEST_F(LcdValues, MultiEditPage_NamesAndValuesLongOnlyInWideFields)
+{
+    draw(kEdit);
+    EXPECT_EQ(row({{0, "NAME0"}, {14, "Output Select"}, {28, "Output"}, {42, stars(6)}}), surface.row(0));
+    EXPECT_EQ(row({{0, "100"}, {14, "Assign L&R"}, {28, "Assign"}, {42, stars(6)}}), surface.row(1));
+    RemoteCtrlMngPageProbe::setDisplayMode(mng(), 1);
+    draw(kEdit);
+    EXPECT_EQ(row({{7, "TITLE"}}), surface.row(0));
+    EXPECT_EQ(row({{0, "NAME0"}, {14, "Output Select"}, {28, "Output"}, {42, stars(6)}}), surface.row(1));
+}
+
+TEST_F(LcdValues, RefreshLcdValue_ShowsTheNewValue)
+{
+    RemoteCtrlMngPageProbe::setRoute(mng(), RemoteCtrlMngPageProbe::route({1, 0, 1, 0xFF}));
+    draw(kMix);
+    const uint8_t volume[3] = {0x37, 0x00, 0x0D};
+    uint8_t value = 7;
+    bool linked = false;
+    ASSERT_TRUE(multi()->SetData(0, volume, &value, linked, LINK_OFF, MIDI_OFF, true, 0));
+    ASSERT_EQ(1, mng().RefreshLcdValue());
+    // The map shows numbers three characters wide.
+    EXPECT_EQ(row({{0, "  7"}, {7, "On"}, {14, "On"}, {21, "  7"}, {28, "  7"}, {35, "Assign L&R"}, {49, stars(6)}}),
+              surface.row(1));
+}
