@@ -26,6 +26,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -341,6 +342,10 @@ private:
     bool LcdFieldName(const PARAM_STR_INFO& field, QByteArray& text);
     // `chars` characters of the fill for a field whose parameter is not shown.
     QByteArray LcdFill(int chars) const;
+    // Blanks a field at its cell (upper or lower row offsets) and writes its fixed text (when
+    // `fixedText` allows one), the text `read` gives, or the fill.
+    void PutLcdField(QByteArray& row, const PARAM_STR_INFO& field, bool upperOffsets, bool fixedText,
+                     const std::function<bool(QByteArray&)>& read);
 
     // ---- Window tree ----
     // The top-level tree the route's first index names, or null.

@@ -98,54 +98,41 @@ void CRemoteCtrlMng::MakeParamConstLcdString(QByteArray& row, const FORM_MULTI_E
         Put(row, LcdCellOffset(form.titleCell, true), form.title.toLatin1(), kRowLength);
 }
 
-void CRemoteCtrlMng::MakeVariaLowerLcdString(QByteArray& row, const VARIA_STR_INFO& field)
+void CRemoteCtrlMng::PutLcdField(QByteArray& row, const PARAM_STR_INFO& field, bool upperOffsets, bool fixedText,
+                                 const std::function<bool(QByteArray&)>& read)
 {
-    if (field.bank != -1 && field.bank != m_bank)
-        return;
-    const int pos = LcdCellOffset(field.cell, false);
+    const int pos = LcdCellOffset(field.cell, upperOffsets);
     if (pos < 0)
         return;
     const int chars = FieldChars(field.width, pos);
     Blank(row, pos, chars);
-    if (field.fixedTextFlag && !field.fixedText.isEmpty())
+    if (fixedText && field.fixedTextFlag && !field.fixedText.isEmpty())
         return Put(row, pos, field.fixedText, chars);
     QByteArray text;
-    // With the fixed-text flag and no text of its own the field shows the short value.
-    if (LcdFieldValue(field, !field.fixedTextFlag, text))
+    if (read(text))
         Put(row, pos, text, chars);
     else
         Put(row, pos, LcdFill(chars), chars);
+}
+
+void CRemoteCtrlMng::MakeVariaLowerLcdString(QByteArray& row, const VARIA_STR_INFO& field)
+{
+    if (field.bank != -1 && field.bank != m_bank)
+        return;
+    // With the fixed-text flag and no text of its own the field shows the short value.
+    PutLcdField(row, field, false, true,
+                [&](QByteArray& text) { return LcdFieldValue(field, !field.fixedTextFlag, text); });
 }
 
 void CRemoteCtrlMng::MakeParamValueLcdString(QByteArray& row, const PARAM_STR_INFO& field)
 {
     // Values stand under their names: the upper row's offsets, in whichever row.
-    const int pos = LcdCellOffset(field.cell, true);
-    if (pos < 0)
-        return;
-    const int chars = FieldChars(field.width, pos);
-    Blank(row, pos, chars);
-    QByteArray text;
-    if (LcdFieldValue(field, field.width != 1, text))
-        Put(row, pos, text, chars);
-    else
-        Put(row, pos, LcdFill(chars), chars);
+    PutLcdField(row, field, true, false, [&](QByteArray& text) { return LcdFieldValue(field, field.width != 1, text); });
 }
 
 void CRemoteCtrlMng::MakeParamNameLcdString(QByteArray& row, const PARAM_STR_INFO& field)
 {
-    const int pos = LcdCellOffset(field.cell, true);
-    if (pos < 0)
-        return;
-    const int chars = FieldChars(field.width, pos);
-    Blank(row, pos, chars);
-    if (field.fixedTextFlag && !field.fixedText.isEmpty())
-        return Put(row, pos, field.fixedText, chars);
-    QByteArray text;
-    if (LcdFieldName(field, text))
-        Put(row, pos, text, chars);
-    else
-        Put(row, pos, LcdFill(chars), chars);
+    PutLcdField(row, field, true, true, [&](QByteArray& text) { return LcdFieldName(field, text); });
 }
 
 int CRemoteCtrlMng::MakeLcdString(int window)

@@ -26,6 +26,14 @@ protected:
         }
         return out;
     }
+    // The bytes given, the rest of the 16 filled with 0.
+    static RouteBytes toRoute(const std::vector<int>& bytes)
+    {
+        RouteBytes out{};
+        for (size_t i = 0; i < bytes.size(); ++i)
+            out[i] = uint8_t(bytes[i]);
+        return out;
+    }
     std::vector<int> current() const { return levels(Probe::currentRoute(mng())); }
     void press(int key, uint8_t value) { mng().SetKeyStatus(uint8_t(key), value); }
     void led(int key, uint8_t value) { mng().SetLedStatus(uint8_t(key), value); }
@@ -72,9 +80,7 @@ class WindowTreeLookup : public WindowTree, public ::testing::WithParamInterface
 TEST_P(WindowTreeLookup, Lookups_FollowTheRouteOrAnswerMinusOne)
 {
     const LookupCase& c = GetParam();
-    RouteBytes route{};
-    for (size_t i = 0; i < c.route.size(); ++i)
-        route[i] = uint8_t(c.route[i]);
+    const RouteBytes route = toRoute(c.route);
     EXPECT_EQ(c.window, Probe::windowNumber(mng(), route));
     EXPECT_EQ(c.categorySize, mng().GetCategorySize(route));
     EXPECT_EQ(c.shift, mng().GetDispShiftNumber(route));
@@ -133,10 +139,7 @@ class WindowTreePaging : public WindowTree, public ::testing::WithParamInterface
 TEST_P(WindowTreePaging, ChangeLcdPage_MovesTheRoute)
 {
     const PageCase& c = GetParam();
-    RouteBytes from{};
-    for (size_t i = 0; i < c.from.size(); ++i)
-        from[i] = uint8_t(c.from[i]);
-    Probe::setRoute(mng(), from);
+    Probe::setRoute(mng(), toRoute(c.from));
     press(49, c.shiftHeld ? 127 : 0);
     EXPECT_LE(0, mng().ChangeLcdPage(c.direction));
     EXPECT_EQ(c.to, current());
@@ -295,6 +298,22 @@ TEST_F(WindowTree, ChangeLcdPage_RestoredRouteTakesTheLengthOfTheRouteLeft)
     EXPECT_EQ((std::vector<int>{5, 1, 0xFF}), levels(Probe::formRoute(mng(), 2)));
     // Two levels of TreeA name a category, not a window.
     EXPECT_EQ(0, requests.count());
+}
+
+// A route left without its end mark: the restored route gets one at its last byte and nothing
+// is entered.
+TEST_F(WindowTree, ChangeLcdPage_RouteWithoutEndMarkRestoresAnEndedRoute)
+{
+    Probe::setRoute(mng(), Probe::route({0, 2, 3}, 3));
+    led(26, 127);
+    Probe::select(mng(), 0, 2);
+    QSignalSpy requests(&mng(), &CRemoteCtrlMng::openGuiWindow);
+    mng().ChangeLcdPage();
+    const RouteBytes route = Probe::currentRoute(mng());
+    EXPECT_EQ(2, route[0]);
+    EXPECT_EQ(15, mng().GetCurrentTreeSize());
+    EXPECT_EQ(0, requests.count());
+    EXPECT_EQ(row({{0, "PAGE W00"}}), surface.row(0)) << "nothing drawn";
 }
 
 TEST_F(WindowTree, ChangeLcdPage_CurrentRouteNamingNoTreeChangesNothing)
