@@ -9,12 +9,16 @@
 #include <QMenuBar>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 
 #include <map>
 #include <memory>
 
+class IGenericEditorPluginInterface;
+class IMemAPI;
 class TModalDialogObserver;
+class QEvent;
 
 // One menu the add-ons put entries under, known by its name. The menu itself belongs to its Qt
 // parent; the record only watches it.
@@ -27,8 +31,9 @@ struct TMenuRecord {
 
 // The component's user interface: workspace, menus, editor windows and their saved layout, and
 // the client services the add-ons and the memory API call. Owned by the component. The component's
-// final release asks its modal-dialog observer before it tears anything down. The services are
-// forward calls so far.
+// final release asks its modal-dialog observer before it tears anything down. An editor is known
+// from its creation until it is destroyed; one whose closing only hides it stays known, and is
+// reused, until the hidden windows are destroyed.
 class CUserInterfaceServer : public QObject, public IClientServices {
     Q_OBJECT
     Q_INTERFACES(IClientServices)
@@ -56,6 +61,20 @@ public:
     QWidget* stepParent(bool create);
     QMenuBar* menuBar() const { return m_pMenuBar; }
     QMdiArea* workspace() const { return m_pWorkspace.data(); }
+
+    // Opens the editors at `index` of the add-on (every default editor for 0) as their descriptions
+    // ask; `*out` gets the last widget when the caller wants it (`out` is cleared first). With
+    // `rect`, a new window takes that place and size.
+    void editor_helper(bool show, unsigned index, TAddOnDescriptor* descriptor, QWidget** out, const QRect* rect,
+                       unsigned modifierFlags);
+    // Closes the editor (its frame in the workspace), GUI thread only.
+    void doCloseWindow(QWidget* editor);
+    // The key of the window with that instance number and class: "<instance>;<class identifier>".
+    static QString editorWindowKey(int instance, const QUuid& classId);
+    // Every font set on the widget or below it grows by a quarter, rounded.
+    static void enlargeFlaggedFonts(QWidget* widget);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     int32_t CS_mainWidget(QWidget** out) override;
     int32_t CS_modulePath(IUnknown* addOn, QString& path) override;
@@ -85,12 +104,57 @@ public slots:
     void doCloseAllWindows();
     void window_closeAll(int);
     void layerMenuAboutToShow();
+    void createdEditorsDestroyedHandler(QObject* editor);
+    // Reopens the windows of the saved layout; false while no layout is kept.
+    bool UI_reopenSavedEditorWindows();
     // The fixed items are usable only while some window shows.
     void windowsMenuAboutToShow();
+    // Deletes every known editor that is hidden, GUI thread only.
     int32_t destroyHiddenWindows();
 
 private:
+    // Lets tests give an editor the state a move into another parent leaves.
+    friend class UserInterfaceServerProbe;
+
+    class MemAPILock;
+    // What one opening needs of the editor's description, which goes back to its add-on early.
+    struct EditorRequest {
+        bool show;
+        QString key;
+        int instance;
+        int subId;
+        uint16_t flags;
+        IGenericEditorPluginInterface* serving;
+        QWidget** out;
+        const QRect* rect;
+    };
+
     void clearMenuTable();
+    IMemAPI* memAPI() const;
+    // Closes the open windows of the serving add-on's other editors.
+    void closeSiblings(IGenericEditorPluginInterface* serving, int index, bool raw);
+    // Brings the window of the key forward or makes a new editor; false ends the whole opening
+    // (a command ran, or the server went away meanwhile).
+    bool openEditor(const EditorRequest& request, MemAPILock& lock);
+    // The server's hold on a new editor: style, fonts, key, instance number and watching.
+    void adoptEditor(QWidget* editor, const EditorRequest& request, bool keyed);
+    // Deletes hidden editors, wherever they are, until none is left.
+    static void purgeHiddenEditors();
+    // The new editor of the serving add-on through the resource check, retried as the check
+    // allows; null when there is none.
+    QWidget* createCheckedEditor(IGenericEditorPluginInterface* addOn, int instance);
+    // Puts a new window into the workspace, and where `rect` says.
+    void placeInWorkspace(QWidget* editor, const QRect* rect);
+    // Shows and activates the window, where it was when last closed if it is hidden.
+    void bringForward(QWidget* editor, const QString& key);
+
+    // Window key to editor; looking a key up adds an empty entry.
+    std::map<QString, QObject*> m_editors;
+    // Where each keyed window was when it was last closed.
+    std::map<QString, QRect> m_closedGeometry;
+    // Editor to instance number; negative while the editor is moved into another parent. Entries
+    // stay after their editor dies.
+    std::map<QObject*, int> m_instances;
 
     QPointer<QMdiArea> m_pWorkspace;
     QMenuBar* m_pMenuBar = nullptr;

@@ -10,8 +10,10 @@
 #include "EditorIPrefsQuery.h"
 #include "ForwardCall.h"
 #include "ObjectWrapper.h"
+#include "SInfoPairSorter.h"
 #include "TAddOnDescriptor.h"
 #include "TReleaseCompletion.h"
+#include "TSlotRouter.h"
 
 #include <CAppServer.h>
 #include <HostIdentifiers.h>
@@ -25,13 +27,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
+#include <QKeySequence>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMutexLocker>
 #include <QRecursiveMutex>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 using namespace ResultCodes;
 
@@ -361,6 +367,117 @@ void CompIMPInitialise::doNotifyAboutUIEvent(unsigned event)
     }
     if (m_pMemAPI)
         m_pMemAPI->MAPI_uiEvent(event);
+}
+
+// ---- Menus and editors --------------------------------------------------------------------------
+
+namespace {
+
+// Puts the menu item of one collected entry where its path says, under the menu bar (when there
+// is one) through menus shared by name.
+void insertMenuEntry(CUserInterfaceServer* server, const TInfoPair& pair)
+{
+    const TGP_Information* information = pair.information;
+    const QStringList pieces = information->menuPath->split(QStringLiteral("[/]"), Qt::SkipEmptyParts);
+    if (pieces.size() < 2)
+        return;
+    QWidget* parent = server->menuBar();
+    TMenuRecord* record = nullptr;
+    for (qsizetype piece = 0; piece + 1 < pieces.size(); ++piece) {
+        record = server->UI_menuObjectFromID(pieces.at(piece), information->menuId);
+        if (parent && !record->inserted && record->menu) {
+            record->inserted = true;
+            QAction* item = record->menu->menuAction();
+            item->setText(pieces.at(piece));
+            item->setData(record->id);
+            parent->addAction(item);
+        }
+        parent = record->menu.data();
+    }
+    QMenu* menu = record->menu.data();
+    if (!menu)
+        return;
+    if ((information->flags & GP_FLAG_SEPARATOR) && !menu->actions().isEmpty())
+        menu->addSeparator();
+    auto* router = new TSlotRouter(server, pair.descriptor, pair.index);
+    const bool routed = QObject::connect(router, SIGNAL(trigger_editor_helper(quint32,TAddOnDescriptor*,quint32)),
+                                         server, SLOT(editor_helper(quint32,TAddOnDescriptor*,quint32)));
+    Q_ASSERT(routed);
+    Q_UNUSED(routed);
+    auto* item = new QAction(pieces.last(), menu);
+    item->setShortcut(information->accelerator ? *information->accelerator : QKeySequence());
+    item->setData(information->entryId);
+    QObject::connect(item, SIGNAL(triggered()), router, SLOT(menuActionRouter()));
+    menu->addAction(item);
+}
+
+} // namespace
+
+void CompIMPInitialise::createUIElements(CUserInterfaceServer* server)
+{
+    if (!server)
+        return;
+    QMutexLocker lock(m_pMutex.get());
+    initializeAddOnModules(server);
+    std::vector<TInfoPair> pairs;
+    if (m_pAddOns) {
+        for (TAddOnDescriptor* descriptor : m_pAddOns->descriptors()) {
+            IGenericEditorPluginInterface* addOn = descriptor->addOn;
+            const int count = addOn ? addOn->GP_editorCount(nullptr) : 0;
+            for (int index = 1; index <= count; ++index) {
+                TGP_Information* information = addOn->GP_rawInformation(index, nullptr);
+                if (!information)
+                    continue;
+                if (information->windowControlName[0] && m_pMemAPI) {
+                    char name[sizeof information->windowControlName];
+                    // The add-on's terminator is not trusted.
+                    std::copy(std::begin(information->windowControlName), std::end(information->windowControlName), name);
+                    name[sizeof name - 1] = '\0';
+                    m_pMemAPI->MAPI_registerWindowControl(name, information->classId,
+                                                          information->windowControlArgument);
+                }
+                if (information->menuPath) {
+                    pairs.push_back(TInfoPair{information, descriptor, uint32_t(index)});
+                } else {
+                    descriptor->classId = information->classId;
+                    addOn->GP_releaseInformation(information);
+                }
+            }
+        }
+    }
+
+    std::vector<TInfoPair*> order;
+    order.reserve(pairs.size());
+    for (TInfoPair& pair : pairs)
+        order.push_back(&pair);
+    std::sort(order.begin(), order.end(), SInfoPairSorter());
+    for (const TInfoPair* pair : order) {
+        insertMenuEntry(server, *pair);
+        // The add-on is known by the class of the last description handled.
+        pair->descriptor->classId = pair->information->classId;
+        pair->descriptor->addOn->GP_releaseInformation(pair->information);
+    }
+
+    server->UI_setupDefaultMenus();
+    doNotifyAboutUIEvent(GP_UI_MENUS_BUILT);
+}
+
+void CompIMPInitialise::createEditorByCLSID(unsigned modifierFlags, bool show, const QUuid& classId, int index,
+                                            QWidget** out, CUserInterfaceServer* server, const QRect* rect)
+{
+    if (!server || !m_pAddOns)
+        return;
+    const QPointer<CUserInterfaceServer> watched(server);
+    // Copied: an opening runs the event loop, and the list must not change under the walk.
+    const QList<TAddOnDescriptor*> descriptors = m_pAddOns->descriptors();
+    for (TAddOnDescriptor* descriptor : descriptors) {
+        if (!watched)
+            return;
+        if (classId.isNull())
+            server->editor_helper(show, 0, descriptor, out, rect, modifierFlags);
+        else if (descriptor->classId == classId)
+            server->editor_helper(show, unsigned(index), descriptor, out, rect, modifierFlags);
+    }
 }
 
 // ---- The plug-in's entries -----------------------------------------------------------------------

@@ -22,6 +22,7 @@ class EditorIPrefsQuery;
 class IMemAPI;
 class QMdiArea;
 class QObject;
+class QRect;
 class QRecursiveMutex;
 class QWidget;
 class TAddOnList;
@@ -103,6 +104,13 @@ public:
     QMdiArea* workspace(QWidget* parent);
     // Tells every add-on, in list order, and then the memory API about a user-interface event.
     void doNotifyAboutUIEvent(unsigned event);
+    // Builds the workspace's menus from the editor descriptions of every add-on (initialising the
+    // add-ons first), adds the fixed windows menu items and sends user-interface event 0.
+    void createUIElements(CUserInterfaceServer* server);
+    // Opens, through `server`, the editor at `index` of every add-on with that class identifier;
+    // a null class identifier opens the default editors of every add-on.
+    void createEditorByCLSID(unsigned modifierFlags, bool show, const QUuid& classId, int index, QWidget** out,
+                             CUserInterfaceServer* server, const QRect* rect);
     int32_t pageWidth() const { return m_pageWidth; }
     int32_t pageHeight() const { return m_pageHeight; }
     bool savedWindowsToReopen() const { return m_reopenSavedWindows; }

@@ -129,19 +129,12 @@ void CDial::process(const Q_UINT8* data, int operation, Q_UINT32 extra)
 {
     if (!m_pMemAPI || !memAPIReady())
         return;
-    if (!NS_Utilities::mainThreadRunning()) {
-        // The re-delivery comes back as a plain report; the count makes it announce this change.
-        if (operation == 0 && extra == 1)
-            InterlockedExchangeAdd(&d->pendingEmissions, 1);
-        MAPI_postObserverEvent(m_pMemAPI, this);
+    // A report posted back from another thread returns as a plain one; the count makes it
+    // announce this change.
+    if (operation == 0 && extra == 1 && !NS_Utilities::mainThreadRunning())
+        InterlockedExchangeAdd(&d->pendingEmissions, 1);
+    if (!NS_BoundWidget::beginRangeReport(*this))
         return;
-    }
-    setWidgetShowState(this);
-
-    ++m_silent;
-    setRange(m_pMemAPI->MAPI_getIndParamMin(element, parameter, channel, nullptr),
-             m_pMemAPI->MAPI_getIndParamMax(element, parameter, channel, nullptr));
-    --m_silent;
 
     const int shown = NS_BoundWidget::reportedValue(*this, data, operation);
 

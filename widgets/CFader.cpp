@@ -152,16 +152,8 @@ void CFader::process(const Q_UINT8* data, int operation, Q_UINT32)
 {
     if (!m_connected || !m_pMemAPI || !memAPIReady())
         return;
-    if (!NS_Utilities::mainThreadRunning()) {
-        MAPI_postObserverEvent(m_pMemAPI, this);
+    if (!NS_BoundWidget::beginRangeReport(*this))
         return;
-    }
-    setWidgetShowState(this);
-
-    ++m_silent;
-    setRange(m_pMemAPI->MAPI_getIndParamMin(element, parameter, channel, nullptr),
-             m_pMemAPI->MAPI_getIndParamMax(element, parameter, channel, nullptr));
-    --m_silent;
 
     const int shown = NS_BoundWidget::reportedValue(*this, data, operation);
     TMemSilentHelper silent(m_silent, operation);

@@ -227,7 +227,7 @@ public:
     // The address the surface changed last; null until a change or after InitSet.
     const uint8_t* LastChangedAddress() const;
 
-    // ---- Special functions ----
+    // ---- Special functions (each under the lock, as every entry point) ----
     int GetSelectParam(_RCPARAM_INFO* info, QString& text, unsigned long longText, uint8_t* bytes,
                        const PRMINFO& prminfo);
     int CheckSelectParam(_RCPARAM_INFO* info, QString& text, unsigned long longText, uint8_t* bytes,

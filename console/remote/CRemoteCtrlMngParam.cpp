@@ -273,6 +273,7 @@ QString categoryText(const CPrmCtrl* map, const PARAM_SELECT_CATEGORY_DATA& cate
 int CRemoteCtrlMng::GetSelectParam(_RCPARAM_INFO* info, QString& text, unsigned long longText, uint8_t* bytes,
                                    const PRMINFO& prminfo)
 {
+    QMutexLocker locker(&m_lock);
     const std::vector<PARAM_SELECT_CATEGORY_DATA>* list = SelectCategories(info);
     if (!list || !m_pPrmCtrl || !bytes)
         return 0;
@@ -292,6 +293,7 @@ int CRemoteCtrlMng::GetSelectParam(_RCPARAM_INFO* info, QString& text, unsigned 
 int CRemoteCtrlMng::CheckSelectParam(_RCPARAM_INFO* info, QString& text, unsigned long longText, uint8_t* bytes,
                                      const PRMINFO& prminfo, unsigned long kind)
 {
+    QMutexLocker locker(&m_lock);
     const std::vector<PARAM_SELECT_CATEGORY_DATA>* list = SelectCategories(info);
     if (!list || !m_pPrmCtrl || !bytes)
         return 0;
@@ -330,6 +332,7 @@ int CRemoteCtrlMng::CheckSelectParam(_RCPARAM_INFO* info, QString& text, unsigne
 
 int CRemoteCtrlMng::SetMultiParamData(_RCPARAM_INFO* info, uint8_t* bytes, const PRMINFO& prminfo)
 {
+    QMutexLocker locker(&m_lock);
     if (!info || !bytes || !m_pPrmCtrl)
         return 0;
     ParamBuffer midi{};
@@ -374,6 +377,7 @@ int CRemoteCtrlMng::ChangeInsertion(_RCPARAM_INFO* info, QString& text, unsigned
 int CRemoteCtrlMng::GetPirelVornInsertion(_RCPARAM_INFO* info, QString& text, unsigned long, uint8_t* bytes,
                                           const PRMINFO& prminfo)
 {
+    QMutexLocker locker(&m_lock);
     if (!m_pPrmCtrl || !bytes)
         return 0;
     const int32_t part = info->specialArgument;
@@ -400,18 +404,21 @@ int CRemoteCtrlMng::GetPirelVornInsertion(_RCPARAM_INFO* info, QString& text, un
 int CRemoteCtrlMng::CheckPirelVornInsertion(_RCPARAM_INFO* info, QString& text, unsigned long, uint8_t*,
                                             const PRMINFO&, unsigned long kind)
 {
+    QMutexLocker locker(&m_lock);
     return ChangeInsertion(info, text, kind);
 }
 
 int CRemoteCtrlMng::GetPirelYqInsertion(_RCPARAM_INFO* info, QString& text, unsigned long, uint8_t*,
                                         const PRMINFO&)
 {
+    QMutexLocker locker(&m_lock);
     return m_pPrmCtrl ? ReadInsertion(info, text) : 0;
 }
 
 int CRemoteCtrlMng::CheckPirelYqInsertion(_RCPARAM_INFO* info, QString& text, unsigned long, uint8_t*,
                                           const PRMINFO&, unsigned long kind)
 {
+    QMutexLocker locker(&m_lock);
     return ChangeInsertion(info, text, kind);
 }
 
@@ -422,6 +429,25 @@ int CRemoteCtrlMng::CheckPirelYqInsertion(_RCPARAM_INFO* info, QString& text, un
 // block's next parameters, would name other parts' values on a block repeated over parts.)
 
 namespace {
+
+// The kinds of change a voice field takes.
+bool isVoiceChange(unsigned long kind)
+{
+    return kind == kRelative || kind == kAbsolute || kind == kDefault;
+}
+
+// Bank MSB and LSB (and name) of the bank at position `id` of the table; false when there is none.
+bool bankAt(const CVoiceBanks& banks, int id, int32_t& msb, int32_t& lsb, QString* name = nullptr)
+{
+    int kind = 0;
+    QString bankName;
+    QString shortName;
+    if (!banks.GetBankByID(id, kind, msb, lsb, bankName, shortName, nullptr))
+        return false;
+    if (name)
+        *name = bankName;
+    return true;
+}
 
 // The address `offset` places after `address` in its last byte; false past the byte's end.
 bool voiceAddress(const uint8_t* address, int offset, uint8_t* out)
@@ -460,6 +486,7 @@ bool CRemoteCtrlMng::ReadVoiceSelect(const _RCPARAM_INFO* info, const uint8_t* b
 int CRemoteCtrlMng::SetParamData(_RCPARAM_INFO* info, int repeat, uint8_t* bytes, const PRMINFO& prminfo,
                                  bool trigger)
 {
+    QMutexLocker locker(&m_lock);
     uint8_t address[3];
     if (!info || !bytes || !m_pPrmCtrl || !voiceAddress(info->address, repeat, address))
         return 0;
@@ -499,6 +526,7 @@ void CRemoteCtrlMng::WriteVoiceSelect(_RCPARAM_INFO* info, const VoiceSelect& vo
 int CRemoteCtrlMng::GetPirelVornVoiceNum(_RCPARAM_INFO* info, QString& text, unsigned long, uint8_t* bytes,
                                          const PRMINFO& prminfo)
 {
+    QMutexLocker locker(&m_lock);
     if (!m_voiceBanks || !m_pPrmCtrl)
         return 0;
     VoiceSelect voice;
@@ -518,9 +546,8 @@ int CRemoteCtrlMng::GetPirelVornVoiceNum(_RCPARAM_INFO* info, QString& text, uns
 int CRemoteCtrlMng::CheckPirelVornVoiceNum(_RCPARAM_INFO* info, QString& text, unsigned long, uint8_t* bytes,
                                            const PRMINFO& prminfo, unsigned long kind)
 {
-    if (!m_voiceBanks || !m_pPrmCtrl)
-        return 0;
-    if (kind != kRelative && kind != kAbsolute && kind != kDefault)
+    QMutexLocker locker(&m_lock);
+    if (!m_voiceBanks || !m_pPrmCtrl || !isVoiceChange(kind))
         return 0;
     VoiceSelect voice;
     QString name;
@@ -535,13 +562,11 @@ int CRemoteCtrlMng::CheckPirelVornVoiceNum(_RCPARAM_INFO* info, QString& text, u
         QString bankName;
         int id = 0;
         const bool listed = m_voiceBanks->GetBankNameID(voice.msb, voice.lsb, bankName, id);
-        int kindOfBank = 0;
-        QString shortName;
         VoiceSelect other;
         if (program < 0) {
-            // Below the first voice: the last voice of the bank before, if there is one with voices.
-            if (listed && id > 0
-                && m_voiceBanks->GetBankByID(id - 1, kindOfBank, other.msb, other.lsb, bankName, shortName, nullptr)) {
+            // Below the first voice: the last voice of the bank before. A bank without voices
+            // would leave no program to go to, so the voice stays.
+            if (listed && id > 0 && bankAt(*m_voiceBanks, id - 1, other.msb, other.lsb)) {
                 other.program = m_voiceBanks->GetNumVoices(other.msb, other.lsb) - 1;
                 if (other.program >= 0)
                     voice = other;
@@ -550,8 +575,7 @@ int CRemoteCtrlMng::CheckPirelVornVoiceNum(_RCPARAM_INFO* info, QString& text, u
                                                    name)) {
             voice.program = int32_t(program);
         } else if (listed && id + 1 < m_voiceBanks->GetBankCount()
-                   && m_voiceBanks->GetBankByID(id + 1, kindOfBank, other.msb, other.lsb, bankName, shortName,
-                                                nullptr)) {
+                   && bankAt(*m_voiceBanks, id + 1, other.msb, other.lsb)) {
             other.program = 0;
             voice = other;
         }
@@ -567,6 +591,7 @@ int CRemoteCtrlMng::CheckPirelVornVoiceNum(_RCPARAM_INFO* info, QString& text, u
 int CRemoteCtrlMng::GetPirelVornBank(_RCPARAM_INFO* info, QString& text, unsigned long, uint8_t* bytes,
                                      const PRMINFO& prminfo)
 {
+    QMutexLocker locker(&m_lock);
     if (!m_voiceBanks || !m_pPrmCtrl)
         return 0;
     VoiceSelect voice;
@@ -582,9 +607,8 @@ int CRemoteCtrlMng::GetPirelVornBank(_RCPARAM_INFO* info, QString& text, unsigne
 int CRemoteCtrlMng::CheckPirelVornBank(_RCPARAM_INFO* info, QString& text, unsigned long, uint8_t* bytes,
                                        const PRMINFO& prminfo, unsigned long kind)
 {
-    if (!m_voiceBanks || !m_pPrmCtrl)
-        return 0;
-    if (kind != kRelative && kind != kAbsolute && kind != kDefault)
+    QMutexLocker locker(&m_lock);
+    if (!m_voiceBanks || !m_pPrmCtrl || !isVoiceChange(kind))
         return 0;
     VoiceSelect voice;
     QString name;
@@ -605,11 +629,7 @@ int CRemoteCtrlMng::CheckPirelVornBank(_RCPARAM_INFO* info, QString& text, unsig
         bank = 0;
     }
 
-    int kindOfBank = 0;
-    QString bankName;
-    QString shortName;
-    if (m_voiceBanks->GetBankByID(bank, kindOfBank, voice.msb, voice.lsb, bankName, shortName, nullptr)) {
-        text = bankName;
+    if (bankAt(*m_voiceBanks, bank, voice.msb, voice.lsb, &text)) {
         info->shown = 1;
         voice.program = 0;
         WriteVoiceSelect(info, voice);
@@ -622,6 +642,7 @@ int CRemoteCtrlMng::CheckPirelVornBank(_RCPARAM_INFO* info, QString& text, unsig
 
 int CRemoteCtrlMng::CheckPirelVornSustain(_RCPARAM_INFO* info)
 {
+    QMutexLocker locker(&m_lock);
     if (!m_pPrmCtrl || !info->address)
         return 0;
     const uint8_t address[3] = {InstrumentFacts::kPartBlock, info->address[1], kSustainParameter};

@@ -83,6 +83,10 @@ QImage pullDownText(bool disabled)
     return onPanel([&](QWidget& panel) -> QWidget* {
         auto* menu = new CPullDownMenu(&panel, "gallery");
         menu->setGeometry(kPanelPadding, kPanelPadding, 48, 14);
+        // Light text, as on an editor window's dark background.
+        QPalette colours = menu->palette();
+        colours.setColor(menu->foregroundRole(), kCaption);
+        menu->setPalette(colours);
         menu->setMenuItemList(kModes);
         menu->indexChanged(4);
         menu->setEnabled(!disabled);

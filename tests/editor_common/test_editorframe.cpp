@@ -72,7 +72,7 @@ TEST(EditorFrame_Framing, IsAClosableWindowFixedToTheEditorsMostSizePlusTwoWitho
     EXPECT_EQ(editor->size(), QSize(300, 200));
 
     view->close();
-    QTRY_VERIFY(view.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.isNull(); }));
 }
 
 // A page of the part-detail window drawn from the add-on's embedded table, framed: the window is

@@ -305,7 +305,7 @@ TEST_F(ComponentTest, ClientServices_AnswerNotImplementedWithNullOutputs)
     EXPECT_EQ(services->CS_saveViaStream(stream), kNotImplemented);
     EXPECT_EQ(services->CS_showHelp(QStringLiteral("Manual")), kNotImplemented);
     // Null outputs are no fault.
-    EXPECT_EQ(services->CS_activeWindow(nullptr), kNotImplemented);
+    EXPECT_EQ(services->CS_menuObjectFromID(3, nullptr), kNotImplemented);
     EXPECT_EQ(services->CS_compInitialize(), component);
     releaseAndWait(component);
 }

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMetaMethod>
 #include <QMenuBar>
 #include <QThread>
 
@@ -171,6 +172,26 @@ TEST_F(UserInterfaceServerTest, AssignContext_OffTheGuiThreadAnswersZero)
     thread->wait();
     EXPECT_EQ(result, ResultCodes::kSuccess);
     EXPECT_EQ(m_server->workspace(), nullptr);
+}
+
+TEST_F(UserInterfaceServerTest, Server_SlotsInTheirContractOrder)
+{
+    // quint32 stands in the meta table as uint.
+    const char* const contract[] = {"editor_helper(uint,TAddOnDescriptor*,uint)", "doCloseWindow()",
+                                    "window_close(int)", "doCloseAllWindows()", "window_closeAll(int)",
+                                    "layerMenuAboutToShow()", "createdEditorsDestroyedHandler(QObject*)",
+                                    "UI_reopenSavedEditorWindows()", "windowsMenuAboutToShow()",
+                                    "destroyHiddenWindows()"};
+    std::string expected;
+    for (const char* signature : contract)
+        expected += std::string(signature) + " ";
+    const QMetaObject* meta = m_server->metaObject();
+    std::string found;
+    for (int method = meta->methodOffset(); method < meta->methodCount(); ++method) {
+        EXPECT_EQ(meta->method(method).methodType(), QMetaMethod::Slot);
+        found += meta->method(method).methodSignature().toStdString() + " ";
+    }
+    EXPECT_EQ(found, expected);
 }
 
 TEST_F(UserInterfaceServerTest, Server_AnswersTheClientServicesInterfaceByName)

@@ -354,7 +354,7 @@ TEST_F(WithApplication, QtReporterChangesTheCursorOnTheGuiThreadForAWorker)
     std::thread worker([&reporter] { reporter.busy(); });
     worker.join();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr); // nothing touched from the worker
-    QTRY_VERIFY(waitCursorShown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waitCursorShown(); }));
 
     // A worker's busy still queued when the GUI thread ends it leaves no cursor behind.
     std::thread second([&reporter] { reporter.busy(); });

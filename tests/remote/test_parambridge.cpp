@@ -592,9 +592,13 @@ TEST_F(VoiceFieldTest, VoiceNumber_StepsAcrossBankEnds)
         EXPECT_EQ(shortName(c.toId, c.toProgram), text);
         EXPECT_EQ(1, info.shown);
         EXPECT_EQ(others, otherParts(part));
-        // Bank MSB, bank LSB and program each reach the instrument, the unchanged ones too.
+        // Bank MSB, bank LSB and program reach the instrument in that order, unchanged ones too.
         ASSERT_LE(sent + 3, port0.written.size());
-        EXPECT_TRUE(carries(port0.written.at(sent), info, uint8_t(list[size_t(c.toId)].msb)));
+        const auto expected = voiceAt(c.toId, c.toProgram);
+        for (int k = 0; k < 3; ++k) {
+            _RCPARAM_INFO& sentField = field(kPart, uint8_t(part), uint8_t(k));
+            EXPECT_TRUE(carries(port0.written.at(sent + k), sentField, uint8_t(expected[size_t(k)]))) << "byte " << k;
+        }
         EXPECT_EQ(info.address, mng.LastChangedAddress());
 
         // Read back; a voice without a name reads as the plain bank MSB.

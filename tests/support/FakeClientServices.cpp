@@ -86,7 +86,11 @@ int32_t FakeClientServices::CS_menuObjectFromID(int, QMenu** out)
 
 int32_t FakeClientServices::CS_activeWindow(QWidget** out)
 {
-    return failWithNull(out);
+    if (!activeWindow)
+        return failWithNull(out);
+    if (out != nullptr)
+        *out = activeWindow;
+    return ResultCodes::kSuccess;
 }
 
 int32_t FakeClientServices::CS_updatePortInformation()

@@ -30,6 +30,10 @@ public:
     // What CS_closeEditor answers (0 on the GUI thread in the real component).
     int32_t closeEditorResult = 0;
 
+    // What CS_activeWindow hands back: the active editor's window as the add-on made it (its scroll
+    // view); null answers failure, as with no active window.
+    QWidget* activeWindow = nullptr;
+
     int32_t CS_mainWidget(QWidget** out) override;
     int32_t CS_modulePath(IUnknown* addOn, QString& path) override;
     int32_t CS_iUnk(const QUuid& classId, IUnknown** out) override;

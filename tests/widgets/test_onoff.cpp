@@ -347,7 +347,7 @@ TEST_F(OnOffTest, OnOff_ChangeOffTheGuiThreadIsPostedBack)
     setStored(1);
     std::thread([this] { button->process(nullptr, 0, 1); }).join();
     EXPECT_FALSE(button->isChecked());
-    QTRY_VERIFY(button->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isChecked(); }));
     EXPECT_TRUE(api.writes.isEmpty());
 }
 

@@ -70,7 +70,7 @@ TEST_F(ShippedMuteTest, MuteOnShippedData_ClickMutesThePartAndAgainSendsTheVolum
     // F0 7D 10 5C | 00 01 | address 37 05 0D | value 0 | checksum | F7
     EXPECT_EQ(core->port.written.last().mid(6, 4), bytesOf({0x37, 0x05, 0x0D, 0x00}));
     // The display follows through the worker and the re-posted report.
-    QTRY_COMPARE(display->value(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return display->value() == 1; })) << display->value();
     EXPECT_EQ(stored(kPart, kPartVolume), volume); // muting keeps the stored volume
 
     click(mute);
@@ -78,7 +78,7 @@ TEST_F(ShippedMuteTest, MuteOnShippedData_ClickMutesThePartAndAgainSendsTheVolum
     EXPECT_EQ(stored(kPartStatus, kMute), 0);
     ASSERT_EQ(core->port.written.size(), 2);
     EXPECT_EQ(core->port.written.last().mid(6, 4), bytesOf({0x37, 0x05, 0x0D, uint8_t(volume)}));
-    QTRY_COMPARE(display->value(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return display->value() == 0; })) << display->value();
 }
 
 } // namespace

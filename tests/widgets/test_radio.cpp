@@ -167,7 +167,7 @@ TEST_F(RadioTest, Radio_OperationsFollowTheParameter)
     setStored(0);
     std::thread([this] { radios[0]->process(nullptr, 0, 1); }).join();
     EXPECT_FALSE(radios[0]->isChecked());
-    QTRY_VERIFY(radios[0]->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return radios[0]->isChecked(); }));
     EXPECT_TRUE(api.writes.isEmpty());
 }
 

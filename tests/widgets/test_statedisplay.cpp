@@ -120,7 +120,7 @@ TEST_F(StateDisplayTest, StateDisplay_ConnectPullsTheValueAndOnlyOperationZeroAc
     setStored(1);
     std::thread([this] { display->process(nullptr, 0, 1); }).join();
     EXPECT_EQ(display->value(), 3);
-    QTRY_COMPARE(display->value(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return display->value() == 1; })) << display->value();
 }
 
 TEST_F(StateDisplayTest, StateDisplay_SetValueFromDataShowsOnlyWhatComesBack)

@@ -2,16 +2,13 @@
 // receives. Built several times, the entry chosen at build time: FIXTURE_ENTRY_VALID makes an
 // add-on with two editors, FIXTURE_ENTRY_NULL returns null, FIXTURE_ENTRY_NONE exports no entry.
 
-#include <AddOnLog.h>
-#include <CGenericEditorAddOn.h>
+#include "FixtureAddOnBase.h"
+
 #include <IEditorExtensions.h>
 #include <ResultCodes.h>
 
-#include <QFileInfo>
 #include <QUuid>
 #include <QWidget>
-
-#include <dlfcn.h>
 
 using namespace ResultCodes;
 
@@ -19,18 +16,9 @@ namespace {
 
 constexpr int kEditors = 2;
 
-// The file this code was loaded from, so copies of one build log under their own names.
-QString thisLibrary()
-{
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&thisLibrary), &info) || !info.dli_fname)
-        return QString();
-    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).fileName();
-}
-
 struct LibraryMarker {
     LibraryMarker()
-        : name(thisLibrary())
+        : name(fixtureLibraryFile())
     {
         AddOnLog::record(name, nullptr, QStringLiteral("loaded"));
     }
@@ -39,35 +27,15 @@ struct LibraryMarker {
 };
 LibraryMarker s_library;
 
-quintptr number(const void* pointer)
-{
-    return quintptr(pointer);
-}
-
-class FixtureEditor : public QWidget, public IEditorExtensions {
+class FixtureEditor : public FixtureEditorBase {
 public:
-    explicit FixtureEditor(IGenericEditorPluginInterface* owner)
-        : m_pOwner(owner)
-    {
-    }
+    using FixtureEditorBase::FixtureEditorBase;
 
-    int32_t ppd_save(QVariant*) override { return kSuccess; }
-    int32_t ppd_load(const QVariant*) override { return kSuccess; }
     int32_t EX_postInitialize(IMemAPI*) override { return kSuccess; }
     int32_t EX_execute() override { return kNotImplemented; }
-    int32_t EX_module(IGenericEditorPluginInterface** owner) override
-    {
-        if (!owner)
-            return kFailure;
-        *owner = m_pOwner;
-        return kSuccess;
-    }
-
-private:
-    IGenericEditorPluginInterface* m_pOwner;
 };
 
-class FixtureAddOn : public CGenericEditorAddOn {
+class FixtureAddOn : public LoggingFixtureAddOn {
 public:
     FixtureAddOn() { log(QStringLiteral("created")); }
 
@@ -78,21 +46,6 @@ public:
         return CGenericEditorAddOn::Release();
     }
 
-    int32_t GP_initialize(IMemAPI* api, IClientServices* services) override
-    {
-        log(QStringLiteral("GP_initialize"), {number(api), number(services)});
-        return kSuccess;
-    }
-    int32_t GP_terminate() override
-    {
-        log(QStringLiteral("GP_terminate"));
-        return kSuccess;
-    }
-    int32_t GP_uiEvent(unsigned event) override
-    {
-        log(QStringLiteral("GP_uiEvent"), {quintptr(event)});
-        return kSuccess;
-    }
     int GP_editorCount(int32_t* status) override
     {
         clearStatus(status);
@@ -125,12 +78,7 @@ public:
 
 protected:
     ~FixtureAddOn() override { log(QStringLiteral("destroyed")); }
-
-private:
-    void log(const QString& call, const QList<quintptr>& arguments = {}) const
-    {
-        AddOnLog::record(s_library.name, this, call, arguments);
-    }
+    const QString& libraryName() const override { return s_library.name; }
 };
 
 } // namespace

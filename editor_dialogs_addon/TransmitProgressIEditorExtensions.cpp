@@ -1,0 +1,35 @@
+#include "TransmitProgressIEditorExtensions.h"
+
+void MonitorEditVoiceAction::Transmit(IMemAPI*)
+{
+}
+
+void MonitorVoiceAction::Transmit(IMemAPI*)
+{
+}
+
+TransmitProgressIEditorExtensions::TransmitProgressIEditorExtensions(IGenericEditorPluginInterface* module,
+                                                                     IClientServices* services,
+                                                                     ITransmitAction* action, QWidget* parent,
+                                                                     const char* name, const QString& label)
+    : DialogsIEditorExtensions<TransmittingDialog>(module, services, parent, name, label)
+    , m_pAction(action)
+{
+}
+
+TransmitProgressIEditorExtensions::~TransmitProgressIEditorExtensions()
+{
+    delete m_pAction;
+}
+
+int32_t TransmitProgressIEditorExtensions::EX_execute()
+{
+    transmit();
+    return ResultCodes::kSuccess;
+}
+
+void TransmitProgressIEditorExtensions::startTransmit()
+{
+    if (m_pAction)
+        m_pAction->Transmit(memapi());
+}

@@ -1,0 +1,128 @@
+#include "layer_addon.h"
+
+#include "LayerIEditorExtensions.h"
+
+#include <EditorGuids.h>
+#include <EmbeddedImage.h>
+#include <QMimeSourceFactory.h>
+#include <TPirelScrollView.h>
+
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
+#include <QKeySequence>
+
+void qInitImages_vorn_xpq21_editor_mainLayer_addon();
+void qCleanupImages_vorn_xpq21_editor_mainLayer_addon();
+
+using namespace ResultCodes;
+
+namespace {
+
+// The developer trace of the add-on's life; it prints nothing.
+inline void COMPRINTF(const char*, ...) {}
+
+// The images are there from load to unload, before any window asks for them.
+EmbeddedImagesWhileLoaded s_images(qInitImages_vorn_xpq21_editor_mainLayer_addon,
+                                   qCleanupImages_vorn_xpq21_editor_mainLayer_addon);
+
+using LayerScrollView = TPirelScrollView<LayerAddOn>;
+
+} // namespace
+
+LayerAddOn::LayerAddOn()
+{
+    COMPRINTF("LayerAddOn::LayerAddOn() Constructor called - useCount: 1");
+}
+
+LayerAddOn::~LayerAddOn() = default;
+
+int32_t LayerAddOn::Init_LayerAddOn()
+{
+    m_window = nullptr;
+    m_editor = nullptr;
+    return kSuccess;
+}
+
+int32_t LayerAddOn::GP_initialize(IMemAPI*, IClientServices* services)
+{
+    qInitImages_vorn_xpq21_editor_mainLayer_addon();
+    m_services = services;
+    return kSuccess;
+}
+
+int32_t LayerAddOn::GP_terminate()
+{
+    return kSuccess;
+}
+
+int32_t LayerAddOn::GP_uiEvent(unsigned)
+{
+    return kSuccess;
+}
+
+int LayerAddOn::GP_editorCount(int32_t* status)
+{
+    clearStatus(status);
+    return 1;
+}
+
+TGP_Information* LayerAddOn::GP_inforamtion(int index, int32_t* status)
+{
+    clearStatus(status);
+    if (index != 1) {
+        if (status)
+            *status = kFailure;
+        return nullptr;
+    }
+    TGP_Information* information = newInformation();
+    information->classId = EditorGuids::partMixer.toQUuid();
+    information->entryName = new QString(QStringLiteral("Part Mixer"));
+    information->accelerator = new QKeySequence(QCoreApplication::translate("@MacOSX", "Ctrl+1"));
+    information->menuPath = new QString(QCoreApplication::translate("@MacOSX", "&Windows") + QStringLiteral("[/]")
+                                        + QCoreApplication::translate("@MacOSX", "Part Mixer"));
+    information->menuPosition = 4;
+    information->entryPosition = 3;
+    information->flags |= GP_FLAG_OPEN_BY_DEFAULT | GP_FLAG_HIDE_ON_CLOSE;
+    return information;
+}
+
+QWidget* LayerAddOn::GP_create(int, int32_t* status)
+{
+    clearStatus(status);
+    // There is never a second Part Mixer: a request brings the one there is forward.
+    if (m_editor && m_window) {
+        m_window->setFocus();
+        return nullptr;
+    }
+    const QByteArray name = QCoreApplication::translate("@default", "Channels").toLatin1();
+    auto* editor = new LayerIEditorExtensions(this, m_services, nullptr, name.constData());
+    QPalette palette = editor->palette();
+    palette.setBrush(QPalette::Window, QBrush(fromMimeSource(QStringLiteral("pirel_MainMixerView.png"))));
+    editor->setPalette(palette);
+    editor->setAutoFillBackground(true);
+    auto* view = framePirelEditor<LayerScrollView>(editor);
+    view->setWindowTitle(QCoreApplication::translate("@default", "Part Mixer"));
+    m_window = view;
+    m_editor = editor;
+    return view;
+}
+
+IEditorExtensions* LayerAddOn::GP_extension(QWidget* editor, int32_t* status)
+{
+    clearStatus(status);
+    auto* view = qobject_cast<QAbstractScrollArea*>(editor);
+    if (!view || !view->viewport())
+        return nullptr;
+    const QObjectList& children = view->viewport()->children();
+    if (children.isEmpty())
+        return nullptr;
+    auto* window = qobject_cast<LayerIEditorExtensions*>(children.first());
+    return window ? static_cast<IEditorExtensions*>(window) : nullptr;
+}
+
+extern "C" IGenericEditorPluginInterface* pirel_vorn_xpq_factory()
+{
+    auto* addOn = new LayerAddOn;
+    addOn->Init_LayerAddOn();
+    return addOn;
+}
