@@ -226,10 +226,12 @@ TEST_F(MarshallerTest, Marshaller_StatusAfterTheCallRanIsItsResult)
             ran.waitOpen();
             status = record->statusCode(true);
         });
-        ASSERT_TRUE(pumpEventsUntil([&posted] { return posted.load() && posted.load()->completed(); }));
+        const bool completed = pumpEventsUntil([&posted] { return posted.load() && posted.load()->completed(); });
         const QPointer<TSimpleMarshaller> record(posted.load());
+        // Opened whatever happened, so that the host thread ends.
         ran.open();
         ASSERT_TRUE(host.waitPumping());
+        ASSERT_TRUE(completed);
         EXPECT_EQ(status, c.status);
         EXPECT_TRUE(pumpEventsUntil([&record] { return record.isNull(); }));
     }
