@@ -13,6 +13,21 @@
 
 using namespace ResultCodes;
 
+namespace {
+
+// Runs `call` with the record and its target when `object` is a record of kind `Record` whose
+// target is a `Target`; anything else is left alone.
+template <class Record, class Target, class Call>
+void runRecord(QObject* object, Call call)
+{
+    auto* record = qobject_cast<Record*>(object);
+    auto* target = record ? dynamic_cast<Target*>(record->target()) : nullptr;
+    if (target)
+        call(*record, *target);
+}
+
+} // namespace
+
 TSimpleMarshaller::TSimpleMarshaller(IUnknown* target)
     : m_pTarget(target)
 {
@@ -84,11 +99,9 @@ IPropertyPage_Activate_params::IPropertyPage_Activate_params(IPropertyPage* page
 
 void IPropertyPage_Activate_params::marshall(QObject* object)
 {
-    auto* record = qobject_cast<IPropertyPage_Activate_params*>(object);
-    auto* page = record ? dynamic_cast<IPropertyPage*>(record->target()) : nullptr;
-    if (!page)
-        return;
-    record->complete(page->Activate(record->m_window, &record->m_rect, false));
+    runRecord<IPropertyPage_Activate_params, IPropertyPage>(object, [](auto& record, IPropertyPage& page) {
+        record.complete(page.Activate(record.m_window, &record.m_rect, false));
+    });
 }
 
 IPropertyPage_Show_params::IPropertyPage_Show_params(IPropertyPage* page, uint32_t command)
@@ -99,11 +112,8 @@ IPropertyPage_Show_params::IPropertyPage_Show_params(IPropertyPage* page, uint32
 
 void IPropertyPage_Show_params::marshall(QObject* object)
 {
-    auto* record = qobject_cast<IPropertyPage_Show_params*>(object);
-    auto* page = record ? dynamic_cast<IPropertyPage*>(record->target()) : nullptr;
-    if (!page)
-        return;
-    record->complete(page->Show(record->m_command));
+    runRecord<IPropertyPage_Show_params, IPropertyPage>(
+        object, [](auto& record, IPropertyPage& page) { record.complete(page.Show(record.m_command)); });
 }
 
 IPropertyPage_Move_params::IPropertyPage_Move_params(IPropertyPage* page, const tagRECT& rect)
@@ -114,11 +124,8 @@ IPropertyPage_Move_params::IPropertyPage_Move_params(IPropertyPage* page, const 
 
 void IPropertyPage_Move_params::marshall(QObject* object)
 {
-    auto* record = qobject_cast<IPropertyPage_Move_params*>(object);
-    auto* page = record ? dynamic_cast<IPropertyPage*>(record->target()) : nullptr;
-    if (!page)
-        return;
-    record->complete(page->Move(&record->m_rect));
+    runRecord<IPropertyPage_Move_params, IPropertyPage>(
+        object, [](auto& record, IPropertyPage& page) { record.complete(page.Move(&record.m_rect)); });
 }
 
 IPropertyPage_removeUI_params::IPropertyPage_removeUI_params(CompIPropertyPage* page)
@@ -128,13 +135,11 @@ IPropertyPage_removeUI_params::IPropertyPage_removeUI_params(CompIPropertyPage* 
 
 void IPropertyPage_removeUI_params::marshall(QObject* object)
 {
-    auto* record = qobject_cast<IPropertyPage_removeUI_params*>(object);
-    auto* page = record ? dynamic_cast<CompIPropertyPage*>(record->target()) : nullptr;
-    if (!page)
-        return;
-    page->removeUI();
-    // Not deleted at once: the poster may still be about to ask the record for its status.
-    record->complete(kSuccess);
+    runRecord<IPropertyPage_removeUI_params, CompIPropertyPage>(object, [](auto& record, CompIPropertyPage& page) {
+        page.removeUI();
+        // Not deleted at once: the poster may still be about to ask the record for its status.
+        record.complete(kSuccess);
+    });
 }
 
 // ---- The early project load ----------------------------------------------------------------------
@@ -162,11 +167,9 @@ void IPersistStream_Load_params::releaseStream()
 
 void IPersistStream_Load_params::marshall(QObject* object)
 {
-    auto* record = qobject_cast<IPersistStream_Load_params*>(object);
-    auto* persist = record ? dynamic_cast<CompIPersistStream*>(record->target()) : nullptr;
-    if (!persist)
-        return;
-    const int32_t result = persist->Load(record->m_pStream);
-    record->releaseStream();
-    record->complete(result);
+    runRecord<IPersistStream_Load_params, CompIPersistStream>(object, [](auto& record, CompIPersistStream& persist) {
+        const int32_t result = persist.Load(record.m_pStream);
+        record.releaseStream();
+        record.complete(result);
+    });
 }

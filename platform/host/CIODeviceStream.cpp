@@ -8,23 +8,27 @@ using namespace ResultCodes;
 
 namespace {
 
-// Moves `count` bytes through `step` (one read or write of the device) until all of them went or
-// the device gives no more; answers how many went.
+// One read or write of `count` bytes: `step` (one read or write of the device at an offset)
+// runs until all of them went or the device gives no more. `ready` tells whether the device can do
+// it at all.
 template <class Step>
-qint64 transfer(uint32_t count, Step step)
+int32_t transfer(bool ready, const void* buffer, uint32_t count, uint32_t* moved, Step step)
 {
+    if (moved)
+        *moved = 0;
+    if (count == 0)
+        return kSuccess;
+    if (!buffer)
+        return kInvalidArgument;
+    if (!ready)
+        return kFailure;
     qint64 done = 0;
     while (done < qint64(count)) {
-        const qint64 moved = step(done, qint64(count) - done);
-        if (moved <= 0)
+        const qint64 went = step(done, qint64(count) - done);
+        if (went <= 0)
             break;
-        done += moved;
+        done += went;
     }
-    return done;
-}
-
-int32_t answer(qint64 done, uint32_t count, uint32_t* moved)
-{
     if (moved)
         *moved = uint32_t(done);
     return done == qint64(count) ? kSuccess : kFailure;
@@ -65,30 +69,14 @@ uint32_t CIODeviceStream::Release()
 
 int32_t CIODeviceStream::Read(void* buffer, uint32_t count, uint32_t* read)
 {
-    if (read)
-        *read = 0;
-    if (count == 0)
-        return kSuccess;
-    if (!buffer)
-        return kInvalidArgument;
-    if (!m_pDevice || !m_pDevice->isReadable())
-        return kFailure;
     auto* bytes = static_cast<char*>(buffer);
-    const qint64 done = transfer(count, [&](qint64 at, qint64 left) { return m_pDevice->read(bytes + at, left); });
-    return answer(done, count, read);
+    return transfer(m_pDevice && m_pDevice->isReadable(), buffer, count, read,
+                    [&](qint64 at, qint64 left) { return m_pDevice->read(bytes + at, left); });
 }
 
 int32_t CIODeviceStream::Write(const void* buffer, uint32_t count, uint32_t* written)
 {
-    if (written)
-        *written = 0;
-    if (count == 0)
-        return kSuccess;
-    if (!buffer)
-        return kInvalidArgument;
-    if (!m_pDevice || !m_pDevice->isWritable())
-        return kFailure;
     const auto* bytes = static_cast<const char*>(buffer);
-    const qint64 done = transfer(count, [&](qint64 at, qint64 left) { return m_pDevice->write(bytes + at, left); });
-    return answer(done, count, written);
+    return transfer(m_pDevice && m_pDevice->isWritable(), buffer, count, written,
+                    [&](qint64 at, qint64 left) { return m_pDevice->write(bytes + at, left); });
 }

@@ -1,4 +1,5 @@
 #include "ComponentFixture.h"
+#include "FakeDocument.h"
 #include "MemoryStream.h"
 #include "TreeCopy.h"
 
@@ -36,18 +37,6 @@ QByteArray bigEndian(uint32_t value)
     const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
     return QByteArray(bytes, 4);
 }
-
-// The memory API's document as the component sees it.
-class Document : public QObject, public NS_Utilities::TDocuSaveLoad {
-public:
-    QString DSL_moduleName() override { return {}; }
-    bool DSL_newSession() override { return false; }
-    int32_t DSL_saveViaStream(QDataStream&) override { return 0; }
-    int32_t DSL_loadViaStream(QDataStream&) override { return 0; }
-    void DSL_eraseCurrentDocument() override {}
-    void DSL_updateDocumentStatus() override {}
-    QString DSL_hostAppName() override { return {}; }
-};
 
 // A host stream whose write number `failing` (0 the first; -1 none) fails and writes nothing.
 class FailingWriteStream : public MemoryStream {
@@ -138,7 +127,7 @@ protected:
         return stream.Release() == 1;
     }
 
-    Document m_document;
+    FakeDocument m_document;
     FakeHost m_host;
     CompIMPInitialise* m_component = nullptr;
 };
