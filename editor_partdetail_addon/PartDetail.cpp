@@ -9,6 +9,7 @@
 #include <CTextSlider.h>
 #include <QMimeSourceFactory.h>
 #include <TMemProxy.h>
+#include <VoiceObservers.h>
 #include <queryList.h>
 
 #include <QFrame>
@@ -306,16 +307,8 @@ void PartDetail::connectMemAPI(IMemAPI* api)
     // A second memory API replaces the observers of the first: the old ones would report from an
     // object that may be gone.
     destroy();
-    CSimpleNotifier** observers[] = {&m_programObserver, &m_bankLsbObserver, &m_bankMsbObserver};
-    const char* const addresses[] = {"FEkMixPart/kPartPrgNo", "FEkMixPart/kPartBankSelLSB",
-                                     "FEkMixPart/kPartBankSelMSB"};
-    for (int i = 0; i < 3; ++i) {
-        auto* notifier = new CSimpleNotifier(this, nullptr);
-        CSimpleNotifier::Create(*api, this, QString::fromLatin1(addresses[i]), m_part, "1voicesChanged( int )",
-                                notifier, nullptr);
-        notifier->setAlwaysUpdate(true);
-        *observers[i] = notifier;
-    }
+    createVoiceObservers(*api, this, m_part, "1voicesChanged( int )", &m_programObserver, &m_bankLsbObserver,
+                         &m_bankMsbObserver);
     voicesChanged(0);
 }
 

@@ -3,10 +3,10 @@
 #include "PartDetailIEditorExtensions.h"
 
 #include <EditorGuids.h>
+#include <EditorInView.h>
 #include <EmbeddedImage.h>
 #include <TPirelScrollView.h>
 
-#include <QAbstractScrollArea>
 #include <QCoreApplication>
 
 void qInitImages_vorn_xpq21_editor_partdetail_addon();
@@ -115,14 +115,7 @@ QWidget* PartDetailAddOn::GP_create(int index, int32_t* status)
 IEditorExtensions* PartDetailAddOn::GP_extension(QWidget* editor, int32_t* status)
 {
     clearStatus(status);
-    auto* view = qobject_cast<QAbstractScrollArea*>(editor);
-    if (!view || !view->viewport())
-        return nullptr;
-    const QObjectList& children = view->viewport()->children();
-    if (children.isEmpty())
-        return nullptr;
-    auto* window = qobject_cast<PartDetailIEditorExtensions*>(children.first());
-    return window ? static_cast<IEditorExtensions*>(window) : nullptr;
+    return editorExtensionsInView<PartDetailIEditorExtensions>(editor);
 }
 
 extern "C" IGenericEditorPluginInterface* pirel_vorn_xpq_factory()

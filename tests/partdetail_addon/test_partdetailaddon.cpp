@@ -4,6 +4,7 @@
 
 #include "ButtonClicks.h"
 #include "FakeClientServices.h"
+#include "PartParameters.h"
 #include "FakeMemAPI.h"
 #include "ReferenceImage.h"
 #include "ShippedMemAPI.h"
@@ -49,14 +50,6 @@ GP_FactoryFunction addOnFactory()
         return nullptr;
     return reinterpret_cast<GP_FactoryFunction>(library.resolve(kGP_FactoryEntry));
 }
-
-// Receives nothing useful: a notifier needs a slot to report to.
-class ValueSink : public QObject
-{
-    Q_OBJECT
-public slots:
-    void changed(int) {}
-};
 
 void sendWheel(QWidget* w, int delta)
 {
@@ -287,27 +280,11 @@ protected:
         ASSERT_TRUE(QMetaObject::invokeMethod(form(view), slot, Q_ARG(int, a), Q_ARG(int, b), Q_ARG(int, c)));
     }
 
-    int32_t setPartParameter(const char* address, int part, int value)
-    {
-        ValueSink sink;
-        CSimpleNotifier notifier(nullptr, nullptr);
-        const int32_t bound = CSimpleNotifier::Create(*core().api(), &sink, QString::fromLatin1(address), part,
-                                                      "1changed(int)", &notifier, nullptr);
-        return bound == kSuccess ? notifier.setValue(value) : bound;
-    }
     void selectVoice(int part, int msb, int lsb, int program)
     {
-        ASSERT_EQ(setPartParameter("FEkMixPart/kPartBankSelMSB", part, msb), kSuccess);
-        ASSERT_EQ(setPartParameter("FEkMixPart/kPartBankSelLSB", part, lsb), kSuccess);
-        ASSERT_EQ(setPartParameter("FEkMixPart/kPartPrgNo", part, program), kSuccess);
+        ASSERT_TRUE(PartParameters::selectVoice(*core().api(), part, msb, lsb, program));
     }
-    QList<QByteArray> sentAddresses() const
-    {
-        QList<QByteArray> sent;
-        for (const QByteArray& message : m_core->port.written)
-            sent.append(message.mid(6, 4));
-        return sent;
-    }
+    QList<QByteArray> sentAddresses() const { return PartParameters::sentAddresses(m_core->port); }
     static void showActive(QWidget* view)
     {
         view->show();
@@ -944,4 +921,3 @@ TEST_F(PartDetailAddOnTest, Screen_EveryPageMatchesItsReference)
 
 } // namespace
 
-#include "test_partdetailaddon.moc"
