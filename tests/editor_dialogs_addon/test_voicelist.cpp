@@ -2,7 +2,8 @@
 // categories, auditioning, OK and Cancel with the part-data snapshot, the stored search mode.
 
 #include "DialogsAddOnFixture.h"
-#include "ModalRun.h"
+#include "DialogRun.h"
+#include "VoiceListControls.h"
 #include "ReferenceImage.h"
 #include "TestBytes.h"
 
@@ -20,6 +21,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace VoiceListControls;
+
 namespace {
 
 constexpr int kPart = 2; // the third part: its bank is the shipped default 00/00, "GM"
@@ -33,22 +36,6 @@ const QStringList kDisplayBanks = {
     QStringLiteral("PRE4"),            QStringLiteral("Normal User 1"), QStringLiteral("Normal User 2"),
     QStringLiteral("GM"),              QStringLiteral("DRUM"),
 };
-
-QStringList entriesOf(const QComboBox* box)
-{
-    QStringList entries;
-    for (int i = 0; box && i < box->count(); ++i)
-        entries.append(box->itemText(i));
-    return entries;
-}
-
-QStringList entriesOf(const QListWidget* list)
-{
-    QStringList entries;
-    for (int i = 0; list && i < list->count(); ++i)
-        entries.append(list->item(i)->text());
-    return entries;
-}
 
 // A part parameter as the instrument receives it: element, part, parameter, value.
 QByteArray partParameter(uint8_t parameter, uint8_t value)
@@ -114,44 +101,7 @@ protected:
             messages.append(message.mid(6, 4));
         return messages;
     }
-
-    // The multi's whole part data as the memory image holds it.
-    QByteArray multiImage() const
-    {
-        QByteArray image;
-        core->multi()->GetVceMem()->CopyTempBuff(0, &image);
-        return image;
-    }
-
 };
-
-QComboBox* modeBox(VoiceList& dialog)
-{
-    return dialog.findChild<QComboBox*>(QStringLiteral("SearchModeComboBox"));
-}
-QComboBox* bankBox(VoiceList& dialog)
-{
-    return dialog.findChild<QComboBox*>(QStringLiteral("BankComboBox"));
-}
-QListWidget* voiceList(VoiceList& dialog)
-{
-    return dialog.findChild<QListWidget*>(QStringLiteral("VoiceListBox"));
-}
-QPushButton* okButton(VoiceList& dialog)
-{
-    return dialog.findChild<QPushButton*>(QStringLiteral("OKButton"));
-}
-QPushButton* cancelButton(VoiceList& dialog)
-{
-    return dialog.findChild<QPushButton*>(QStringLiteral("CancelButton"));
-}
-
-// What a hand does in a combination box: picks an entry.
-void pick(QComboBox* box, int index)
-{
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-}
 
 } // namespace
 
@@ -307,9 +257,9 @@ TEST_F(VoiceListTest, VoiceList_HighlightSendsTheProgramAndABankChangeTheBankFir
     EXPECT_EQ(storedSearchMode(), QVariant(0));
 
     // The snapshot was dropped: putting it back now has nothing to put back.
-    const QByteArray image = multiImage();
+    const QByteArray image = multiImage(core->multi());
     core->qobject()->resetVoiceParameterData();
-    EXPECT_EQ(multiImage(), image);
+    EXPECT_EQ(multiImage(core->multi()), image);
     EXPECT_EQ(partValue(kProgram), 3);
 }
 
@@ -317,13 +267,13 @@ TEST_F(VoiceListTest, VoiceList_CancelSendsTheEntryVoiceAndRestoresThePartData)
 {
     storeSearchMode(0);
     const int entryProgram = partValue(kProgram);
-    const QByteArray before = multiImage();
+    const QByteArray before = multiImage(core->multi());
     run([&](VoiceList& dialog) {
         pick(bankBox(dialog), 0);
         voiceList(dialog)->setCurrentRow(4);
         ASSERT_EQ(partValue(kMsb), 0x3F);
         ASSERT_EQ(partValue(kProgram), 4);
-        ASSERT_NE(multiImage(), before) << "the voice's settings were copied into the part";
+        ASSERT_NE(multiImage(core->multi()), before) << "the voice's settings were copied into the part";
 
         core->port.written.clear();
         QTest::mouseClick(cancelButton(dialog), Qt::LeftButton);
@@ -331,7 +281,7 @@ TEST_F(VoiceListTest, VoiceList_CancelSendsTheEntryVoiceAndRestoresThePartData)
                                                        partParameter(kProgram, uint8_t(entryProgram))}));
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     });
-    EXPECT_EQ(multiImage(), before);
+    EXPECT_EQ(multiImage(core->multi()), before);
     EXPECT_EQ(partValue(kMsb), 0);
     EXPECT_EQ(partValue(kLsb), 0);
     EXPECT_EQ(partValue(kProgram), entryProgram);
@@ -354,7 +304,7 @@ TEST_P(VoiceListFallbackTest, VoiceList_UnlistedVoiceFallsBackToTheFirstBanksFir
     setPartVoice(c.msb, c.lsb, c.program);
     if (HasFatalFailure())
         return;
-    const QByteArray before = multiImage();
+    const QByteArray before = multiImage(core->multi());
     run([&](VoiceList& dialog) {
         EXPECT_EQ(bankBox(dialog)->currentIndex(), 0);
         EXPECT_EQ(voiceList(dialog)->currentRow(), 0);
@@ -368,7 +318,7 @@ TEST_P(VoiceListFallbackTest, VoiceList_UnlistedVoiceFallsBackToTheFirstBanksFir
                                                        partParameter(kLsb, uint8_t(c.lsb)),
                                                        partParameter(kProgram, uint8_t(c.program))}));
     });
-    EXPECT_EQ(multiImage(), before);
+    EXPECT_EQ(multiImage(core->multi()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,8 +1,9 @@
 // The static voice browser by bank, sub-bank and program.
 
 #include "DialogsAddOnFixture.h"
-#include "ModalRun.h"
+#include "DialogRun.h"
 #include "ReferenceImage.h"
+#include "VoiceListControls.h"
 
 #include <IEditorExtensions.h>
 #include <VoiceListCategory.h>
@@ -18,15 +19,9 @@ namespace {
 
 QStringList entriesOf(const QWidget* widget)
 {
-    QStringList entries;
-    if (auto* box = qobject_cast<const QComboBox*>(widget)) {
-        for (int i = 0; i < box->count(); ++i)
-            entries.append(box->itemText(i));
-    } else if (auto* list = qobject_cast<const QListWidget*>(widget)) {
-        for (int i = 0; i < list->count(); ++i)
-            entries.append(list->item(i)->text());
-    }
-    return entries;
+    if (auto* box = qobject_cast<const QComboBox*>(widget))
+        return VoiceListControls::entriesOf(box);
+    return VoiceListControls::entriesOf(qobject_cast<const QListWidget*>(widget));
 }
 
 const QList<QPair<const char*, QStringList>>& expectedEntries()
@@ -57,12 +52,6 @@ protected:
         if (form)
             dynamic_cast<IEditorExtensions*>(form)->EX_postInitialize(api());
         return form;
-    }
-    QByteArray multiImage() const
-    {
-        QByteArray image;
-        core->multi()->GetVceMem()->CopyTempBuff(0, &image);
-        return image;
     }
 };
 
@@ -127,7 +116,7 @@ TEST_P(VoiceListCategoryCloseTest, VoiceListCategory_ClosesAndChangesNothing)
     VoiceListCategory* form = create();
     ASSERT_NE(form, nullptr);
     QPointer<VoiceListCategory> guard(form);
-    const QByteArray before = multiImage();
+    const QByteArray before = multiImage(core->multi());
     core->port.written.clear();
     const bool ok = QByteArray(GetParam()) == "OKButton";
     EXPECT_TRUE(runModal([&] { dynamic_cast<IEditorExtensions*>(form)->EX_execute(); },
@@ -143,7 +132,7 @@ TEST_P(VoiceListCategoryCloseTest, VoiceListCategory_ClosesAndChangesNothing)
     runDeferredDeletes();
     EXPECT_TRUE(guard.isNull());
     EXPECT_TRUE(core->port.written.isEmpty());
-    EXPECT_EQ(multiImage(), before);
+    EXPECT_EQ(multiImage(core->multi()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, VoiceListCategoryCloseTest, ::testing::Values("OKButton", "CancelButton"));

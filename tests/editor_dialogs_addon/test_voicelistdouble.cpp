@@ -2,7 +2,8 @@
 // a Qt side of the test's own.
 
 #include "FakeMemAPI.h"
-#include "ModalRun.h"
+#include "DialogRun.h"
+#include "VoiceListControls.h"
 
 #include <DialogsIEditorExtensions.h>
 #include <IPirelVoiceData.h>
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+using namespace VoiceListControls;
 
 namespace {
 
@@ -182,29 +185,6 @@ protected:
 private:
     QTemporaryDir m_settings;
 };
-
-QComboBox* modeBox(VoiceList& dialog)
-{
-    return dialog.findChild<QComboBox*>(QStringLiteral("SearchModeComboBox"));
-}
-QComboBox* bankBox(VoiceList& dialog)
-{
-    return dialog.findChild<QComboBox*>(QStringLiteral("BankComboBox"));
-}
-QListWidget* voiceList(VoiceList& dialog)
-{
-    return dialog.findChild<QListWidget*>(QStringLiteral("VoiceListBox"));
-}
-QPushButton* okButton(VoiceList& dialog)
-{
-    return dialog.findChild<QPushButton*>(QStringLiteral("OKButton"));
-}
-
-void pick(QComboBox* box, int index)
-{
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-}
 
 } // namespace
 

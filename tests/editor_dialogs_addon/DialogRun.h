@@ -1,6 +1,10 @@
 #pragma once
 
+#include <CPrmCtrl.h>
+#include <CVceMem.h>
+
 #include <QApplication>
+#include <QByteArray>
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
@@ -32,4 +36,13 @@ inline bool runModal(const std::function<void()>& execute, const std::function<v
 inline void runDeferredDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The whole part data of the multi as the memory image holds it, to show what a dialog changed.
+inline QByteArray multiImage(CPrmCtrl* multi)
+{
+    QByteArray image;
+    if (multi)
+        multi->GetVceMem()->CopyTempBuff(0, &image);
+    return image;
 }
