@@ -15,8 +15,8 @@
 
 namespace {
 
-// The categories the voice data reports, in the order the box shows them. Fixed texts: the codes
-// come from the instrument and the names are what its panel shows.
+// The categories the voice data reports, in the order the box shows them. Neither codes nor names
+// are translated: the codes are what the voice data holds, and the names stay as musicians know them.
 struct Category {
     const char* code;
     const char* name;
