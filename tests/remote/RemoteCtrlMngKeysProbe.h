@@ -9,7 +9,7 @@
 #include <vector>
 
 // Reads the state the surface keys change and sets what a test starts from: key values, LED
-// values, the jumps, the remote switch.
+// values, the jumps, the remote switch (bank, route and format memory: RemoteCtrlMngPageProbe).
 struct RemoteCtrlMngKeysProbe {
     // Everything the keys can change except the key table, as one text.
     static QString state(CRemoteCtrlMng& m)
@@ -74,12 +74,6 @@ struct RemoteCtrlMngKeysProbe {
         m.m_parts.at(size_t(part)).solo = solo;
         m.m_parts.at(size_t(part)).mute = mute;
     }
-    static void setBank(CRemoteCtrlMng& m, int bank, int selected)
-    {
-        QMutexLocker locker(&m.m_lock);
-        m.m_bank = bank;
-        m.m_selectedChannel = selected;
-    }
     static void setSoloMode(CRemoteCtrlMng& m, int solo)
     {
         QMutexLocker locker(&m.m_lock);
@@ -89,10 +83,5 @@ struct RemoteCtrlMngKeysProbe {
     {
         QMutexLocker locker(&m.m_lock);
         m.m_windowTree.at(size_t(tree)).windowFormat = format;
-    }
-    static RouteBytes formRoute(CRemoteCtrlMng& m, int format)
-    {
-        QMutexLocker locker(&m.m_lock);
-        return m.m_windowFormats.at(size_t(format)).routeMemory;
     }
 };

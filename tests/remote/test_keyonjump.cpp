@@ -170,7 +170,7 @@ TEST_F(KeyOnJump, KeyOnAndDisplay_TwoJumpsRunInListOrderFromWhereTheFirstLeft)
                            "window 0 1 -1", "LED 26 on"}),
               keyLog(from));
     EXPECT_EQ(Pages::route({0, 1, 0xFF}), current());
-    EXPECT_EQ(Pages::route({0, 0, 0xFF}), Probe::formRoute(mng(), 0));
+    EXPECT_EQ(Pages::route({0, 0, 0xFF}), Pages::formRoute(mng(), 0));
     EXPECT_EQ(QStringList({"SetCurrentDisp: 0 0\n", "SetCurrentDisp: 0 1\n"}), g_debug);
 }
 
@@ -179,7 +179,7 @@ TEST_F(KeyOnJump, KeyOnAndDisplay_StoresTheRouteLeftInItsFormatsMemory)
     route({0, 0, 1, 0xFF}, 9);
     jumps({{-1, kJumpKey, -1, routeBytes({0, 1, 0xFF})}});
     surface.press(kJumpKey);
-    EXPECT_EQ(Pages::route({0, 0, 1, 0xFF}, 9), Probe::formRoute(mng(), 0));
+    EXPECT_EQ(Pages::route({0, 0, 1, 0xFF}, 9), Pages::formRoute(mng(), 0));
 }
 
 // ---- Routes that lead nowhere ---------------------------------------------------------------------
@@ -200,14 +200,14 @@ TEST_P(JumpSkipped, KeyOnAndDisplay_NothingHappensFromARouteWithoutPlace)
     Probe::setTreeFormat(mng(), 1, c.treeOneFormat);
     route(c.current);
     const RouteBytes before = current();
-    const RouteBytes memory = Probe::formRoute(mng(), 0);
+    const RouteBytes memory = Pages::formRoute(mng(), 0);
     jumps({{-1, kJumpKey, -1, routeBytes({0, 0, 0, 0xFF})}, {-1, kJumpKey, -1, routeBytes({0, 1, 0xFF})}});
     const int from = logMark();
     surface.press(kJumpKey);
     EXPECT_TRUE(keyLog(from).isEmpty());
     EXPECT_EQ(0, lcdLines(from));
     EXPECT_EQ(before, current());
-    EXPECT_EQ(memory, Probe::formRoute(mng(), 0));
+    EXPECT_EQ(memory, Pages::formRoute(mng(), 0));
     EXPECT_TRUE(g_debug.isEmpty());
 }
 

@@ -102,7 +102,7 @@ TEST_P(KeyRoles, KeyOnCtrl_EachRoleDoesItsPartThenItsJumps)
 static const KeyRoleCase kKeyRoleCases[] = {
     {"StripSelect", {}, {3}, selectOnly(3), {"sel 3", "bank 0"}},
     {"StripSelectInBankOnePicksItsTree",
-     [](CRemoteCtrlMng& m) { Probe::setBank(m, 1, 0); },
+     [](CRemoteCtrlMng& m) { RemoteCtrlMngPageProbe::select(m, 1, 0); },
      {0},
      // Tree 1 is a window of format 1, whose memory is still empty: the route keeps its depth.
      selectOnly(0) + kLeaveMixA + QStringLiteral("window 5 0 0"),
@@ -116,7 +116,7 @@ static const KeyRoleCase kKeyRoleCases[] = {
      {"LED 16 on", "LED 16 on"},
      {"solo 1", partsToken({{7, {127, 127}}})}},
     {"StripStatusInBankOne",
-     [](CRemoteCtrlMng& m) { Probe::setBank(m, 1, 0); },
+     [](CRemoteCtrlMng& m) { RemoteCtrlMngPageProbe::select(m, 1, 0); },
      {9},
      {"LED 9 off", "LED 9 off"},
      {partsToken({{8, {0, 0}}})}},
@@ -168,15 +168,15 @@ static const KeyRoleCase kKeyRoleCases[] = {
      ledRange(9, 16, true) + QStringLiteral("LED 17 on") + ledRange(0, 8, false),
      {"bank 1", "resend 1", "sel 0"},
      true},
-    {"BankUpAtLastBank", [](CRemoteCtrlMng& m) { Probe::setBank(m, 1, 8); }, {48}, {}, {"bank 1", "resend 0"}},
+    {"BankUpAtLastBank", [](CRemoteCtrlMng& m) { RemoteCtrlMngPageProbe::select(m, 1, 8); }, {48}, {}, {"bank 1", "resend 0"}},
     {"BankDownRelightsTheSelectedStrip",
-     [](CRemoteCtrlMng& m) { Probe::setBank(m, 1, 3); },
+     [](CRemoteCtrlMng& m) { RemoteCtrlMngPageProbe::select(m, 1, 3); },
      {47},
      ledRange(9, 16, true) + QStringLiteral("LED 17 on") + QStringLiteral("LED 3 on"),
      {"bank 0", "resend 1", "sel 3"},
      true},
     {"BankUpKeepsTheMasterLit",
-     [](CRemoteCtrlMng& m) { Probe::setBank(m, 0, 16); },
+     [](CRemoteCtrlMng& m) { RemoteCtrlMngPageProbe::select(m, 0, 16); },
      {48},
      ledRange(9, 16, true) + QStringLiteral("LED 17 on") + QStringLiteral("LED 8 on"),
      {"bank 1", "sel 16"},
@@ -408,7 +408,7 @@ TEST_F(SurfaceKeysFixture, PartStatus_MapReportsLightOnlyShownStripsOfTheShownSt
     EXPECT_EQ(0, mng().Parts().at(10).mute);
     EXPECT_EQ(127, mng().Parts().at(4).solo);
 
-    Probe::setBank(mng(), 1, 0);
+    RemoteCtrlMngPageProbe::select(mng(), 1, 0);
     from = logMark();
     multi()->SetMuteStatus(10, false, true);
     EXPECT_EQ(QStringList{"LED 11 on"}, keyLog(from));
@@ -435,11 +435,11 @@ TEST_F(SurfaceKeysFixture, Leds_RestoreSkipsTheModeKeysAndSelectLightsOnlyOne)
     }
     EXPECT_EQ(expected, keyLog(from));
 
-    Probe::setBank(mng(), 1, 12);
+    RemoteCtrlMngPageProbe::select(mng(), 1, 12);
     from = logMark();
     mng().RenewalSelLed();
     EXPECT_EQ(QStringList{"LED 4 on"}, keyLog(from));
-    Probe::setBank(mng(), 0, 12);
+    RemoteCtrlMngPageProbe::select(mng(), 0, 12);
     from = logMark();
     mng().RenewalSelLed();
     EXPECT_EQ(ledRange(0, 8, false), keyLog(from));
