@@ -126,6 +126,18 @@ public:
     void SetTouchedAddress(uint8_t element, uint8_t channel, uint8_t parameter);
     void ClearTouchedAddress();
 
+    // ---- Keys and LEDs ----
+    // Every recorded LED again, except the mode keys'.
+    void AllLedRestore();
+    // The nine select LEDs dark.
+    void SelLedOff();
+    // Lights the select LED of the selected channel when it is shown; darkens all nine otherwise.
+    void RenewalSelLed();
+    // The status LEDs of the current bank (solo or mute values) and the master status LED.
+    void RenewalStatusLed();
+    // The key-on jumps of a pressed key (key index), then the window request.
+    void KeyOnAndDisplay(int key);
+
     // ---- The definition as read ----
     // Read these while nothing else drives the manager (the tables change only in InitSet).
     const QString& DefinitionFile() const { return m_definitionFile; }
@@ -268,6 +280,7 @@ protected:
 private:
     friend struct RemoteCtrlMngProbe;
     friend struct RemoteCtrlMngPageProbe;
+    friend struct RemoteCtrlMngKeysProbe;
 
     // ---- The definition ----
     // Finds the folder's definition file of the device and runs every reader on it; 1 when all
@@ -346,6 +359,29 @@ private:
     // `fixedText` allows one), the text `read` gives, or the fill.
     void PutLcdField(QByteArray& row, const PARAM_STR_INFO& field, bool upperOffsets, bool fixedText,
                      const std::function<bool(QByteArray&)>& read);
+
+    // ---- Surface input ----
+    // The remote on and off switching; sees every message, whether the remote is on or not.
+    void GMEModeManagement(uint8_t status, uint8_t data1, uint8_t data2);
+    void KeyCmdCtrl(uint8_t note, uint8_t value);
+    // A press of the key (key index), dispatched by its role; ends in its jumps.
+    void KeyOnCtrl(int key);
+    void StatusKeyOnCtrl(int strip);
+    void StatusMasterKeyOnCtrl();
+    void SoloKeyOnCtrl();
+    void DispModeKeyOnCtrl();
+    void SelectedChKeyOnCtrl();
+    // Strip and master select: the key's LED alone lit, the channel's tree shown.
+    void SelectKeyOnCtrl(int key);
+    void ChangeBank(int bank);
+    // Solo or mute value of the part as the status keys show it (solo mode: solo).
+    uint8_t& PartStatus(PART_INFO& part) const;
+    void FaderCmdCtrl(uint8_t channel, uint8_t lsb, uint8_t msb);
+    void EncoderCmdCtrl(uint8_t controller, uint8_t value);
+    // Applies what the surface changed; the result is what SetReceiveMsg answers.
+    int UpdateRemoteParam();
+    // The full restore when the remote is switched on.
+    void ResetAllStatus();
 
     // ---- Window tree ----
     // The top-level tree the route's first index names, or null.

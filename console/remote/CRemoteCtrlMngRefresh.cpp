@@ -10,3 +10,7 @@ void CRemoteCtrlMng::Refresh(unsigned long)
 void CRemoteCtrlMng::ResetFaderValue()
 {
 }
+
+void CRemoteCtrlMng::ResetAllStatus()
+{
+}

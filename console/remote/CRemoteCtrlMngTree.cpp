@@ -12,22 +12,6 @@ constexpr int kModifierKey = 44;
 constexpr int kDisplayShiftKey = 49;
 constexpr uint8_t kKeyHeld = 127;
 
-// Levels of a route: the position of its end mark within its 16 bytes, -1 without one.
-int RouteLevels(const RouteBytes& route)
-{
-    for (size_t i = 0; i < route.size(); ++i) {
-        if (route[i] == kRouteEnd)
-            return int(i);
-    }
-    return -1;
-}
-
-// Route indices are signed bytes: 0x80 and above are negative and name nothing.
-int RouteIndex(uint8_t byte)
-{
-    return int(int8_t(byte));
-}
-
 // An index computed by paging, kept a level: never the end mark, never negative.
 uint8_t StoreIndex(int index)
 {
