@@ -495,6 +495,43 @@ TEST_F(ReceiveDialogTest, ReceiveDialog_WorkerBurstEndsAtTheCompletionWithoutEve
     delete dialog;
 }
 
+// The GUI thread takes deliveries while the bursts run, so a delivery and a report meet at every
+// point of their steps; whatever is skipped, each round ends at 100.
+TEST(BulkProgressRelay, ReceiveDialog_EveryBurstEndsAtTheLastReportWhileTheGuiKeepsTaking)
+{
+    ReceiveDialog dialog(nullptr, nullptr, true, Qt::Dialog);
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        dialog.StartTransfer();
+        auto burst = std::async(std::launch::async, [&] {
+            for (int percent = 1; percent <= 100; ++percent)
+                dialog.setProgress(percent);
+        });
+        ASSERT_TRUE(waitFor([&] { return burst.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        ASSERT_TRUE(waitFor([&] { return status(&dialog) == kCompleted; }, 10000));
+        EXPECT_EQ(progress(&dialog), 100);
+    }
+}
+
+TEST(BulkBridges, BulkDialogs_BridgesReachOnlyTheirOwnDialogClass)
+{
+    ReceiveDialog voice(nullptr, nullptr, true, Qt::Dialog);
+    ReceivingDialog multi(nullptr, nullptr, true, Qt::Dialog);
+    RecordingUserReporter reporter;
+    voice.StartTransfer();
+    ReceivingDialog_getBulkRcvError_bridge(&voice, 3);
+    ReceivingDialog_setProgress_bridge(&voice, 100);
+    EXPECT_EQ(status(&voice), QStringLiteral("Receiving..."));
+    ReceiveDialog_getBulkRcvError_bridge(&voice, 3);
+    EXPECT_EQ(status(&voice), QStringLiteral("Bulk Data Number Error!"));
+
+    ReceiveDialog_getBulkRcvError_bridge(&multi, 1);
+    EXPECT_TRUE(reporter.boxes.isEmpty());
+    ReceivingDialog_getBulkRcvError_bridge(&multi, 1);
+    ASSERT_EQ(reporter.boxes.size(), 1);
+    EXPECT_EQ(reporter.boxes.first().text, QStringLiteral("Bulk Data Checksum Error!"));
+}
+
 TEST_F(ReceiveDialogTest, BulkDialogs_ReportsForADeletedDialogReachNothing)
 {
     auto* voice = new ReceiveDialog(nullptr, nullptr, true, Qt::Dialog);
