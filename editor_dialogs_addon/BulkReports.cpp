@@ -2,11 +2,14 @@
 
 #include <CAppServer.h>
 #include <IMemAPI.h>
+#include <NS_Utilities.h>
 #include <TMarshallEvent.h>
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLayout>
+#include <QProgressBar>
+#include <QTimer>
 
 void BulkProgressRelay::report(QObject* target, Bridge bridge, int percent)
 {
@@ -27,6 +30,28 @@ bool BulkProgressRelay::take(int* percent)
         return false;
     *percent = latest;
     return true;
+}
+
+bool showBulkProgress(QObject* dialog, BulkProgressRelay& relay, BulkProgressRelay::Bridge bridge, QTimer* timer,
+                      QProgressBar* bar, int percent)
+{
+    if (!NS_Utilities::mainThreadRunning()) {
+        relay.report(dialog, bridge, percent);
+        return false;
+    }
+    timer->stop();
+    bar->setValue(qBound(0, percent, 100));
+    if (percent < 100) {
+        timer->start(BulkTimeouts::nextReportMs());
+        return false;
+    }
+    return true;
+}
+
+void postBulkError(QObject* target, BulkProgressRelay::Bridge bridge, int code)
+{
+    QCoreApplication::postEvent(CAppServer::s_marshallDispatcher,
+                                new TMarshallEvent(target, bridge, static_cast<unsigned>(code)));
 }
 
 namespace BulkTimeouts {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <atomic>
@@ -8,6 +9,8 @@
 class IMemAPI;
 class QDialog;
 class QObject;
+class QProgressBar;
+class QTimer;
 
 // What every bulk dialog shares: the hand-over of progress reports from the MIDI thread to the
 // GUI thread, the time-outs of a receive, the connections made by name with the memory API's Qt
@@ -34,6 +37,34 @@ private:
     std::atomic<int> m_latest{kTaken};
     std::atomic<bool> m_pending{false};
 };
+
+// What the receive dialogs' setProgress share. Off the GUI thread the report is handed over
+// through `relay`; on it `bar` shows it and, below 100, `timer` waits for the next one. True when
+// the receive is complete here and now.
+bool showBulkProgress(QObject* dialog, BulkProgressRelay& relay, BulkProgressRelay::Bridge bridge, QTimer* timer,
+                      QProgressBar* bar, int percent);
+
+// Off the GUI thread: hands an error report to the dialog's slot on the GUI thread. Errors are
+// few and each counts, so none is skipped.
+void postBulkError(QObject* target, BulkProgressRelay::Bridge bridge, int code);
+
+// The bodies of a dialog's marshalled calls: they act only when `object` is a `Dialog`, which
+// befriends them for its relay.
+template <class Dialog>
+void deliverBulkProgress(QObject* object)
+{
+    auto* dialog = qobject_cast<Dialog*>(object);
+    int percent = 0;
+    if (dialog && dialog->m_progress.take(&percent))
+        dialog->setProgress(percent);
+}
+
+template <class Dialog>
+void deliverBulkError(QObject* object, unsigned code)
+{
+    if (auto* dialog = qobject_cast<Dialog*>(object))
+        dialog->getBulkRcvError(static_cast<int>(code));
+}
 
 // How long a receive waits for its first progress report, and for the next one after a report
 // below 100.

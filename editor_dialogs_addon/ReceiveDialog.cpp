@@ -3,13 +3,10 @@
 #include "DialogForm.h"
 #include "ui_ReceiveDialog.h"
 
-#include <CAppServer.h>
 #include <IMemAPI.h>
 #include <NS_Utilities.h>
-#include <TMarshallEvent.h>
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
@@ -36,16 +33,12 @@ constexpr int kReceiveCategoryNames = 3;
 
 void ReceiveDialog_setProgress_bridge(QObject* object, unsigned)
 {
-    auto* dialog = qobject_cast<ReceiveDialog*>(object);
-    int percent = 0;
-    if (dialog && dialog->m_progress.take(&percent))
-        dialog->setProgress(percent);
+    deliverBulkProgress<ReceiveDialog>(object);
 }
 
 void ReceiveDialog_getBulkRcvError_bridge(QObject* object, unsigned value)
 {
-    if (auto* dialog = qobject_cast<ReceiveDialog*>(object))
-        dialog->getBulkRcvError(static_cast<int>(value));
+    deliverBulkError<ReceiveDialog>(object, value);
 }
 
 ReceiveDialog::ReceiveDialog(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
@@ -133,16 +126,8 @@ void ReceiveDialog::stopTransfer()
 
 void ReceiveDialog::setProgress(int percent)
 {
-    if (!NS_Utilities::mainThreadRunning()) {
-        m_progress.report(this, ReceiveDialog_setProgress_bridge, percent);
+    if (!showBulkProgress(this, m_progress, ReceiveDialog_setProgress_bridge, m_timer, m_ui->ReceiveProgressBar, percent))
         return;
-    }
-    m_timer->stop();
-    m_ui->ReceiveProgressBar->setValue(qBound(0, percent, 100));
-    if (percent < 100) {
-        m_timer->start(BulkTimeouts::nextReportMs());
-        return;
-    }
     setStatus(tr("Receive completed successfully"));
     showIdle();
 }
@@ -152,9 +137,7 @@ void ReceiveDialog::getBulkRcvError(int code)
     if (code == 0)
         return;
     if (!NS_Utilities::mainThreadRunning()) {
-        QCoreApplication::postEvent(CAppServer::s_marshallDispatcher,
-                                    new TMarshallEvent(this, ReceiveDialog_getBulkRcvError_bridge,
-                                                       static_cast<unsigned>(code)));
+        postBulkError(this, ReceiveDialog_getBulkRcvError_bridge, code);
         return;
     }
     m_timer->stop();

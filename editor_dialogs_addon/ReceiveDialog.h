@@ -49,7 +49,8 @@ signals:
     void updateBulk();
 
 private:
-    friend void ReceiveDialog_setProgress_bridge(QObject* object, unsigned value);
+    template <class Dialog>
+    friend void deliverBulkProgress(QObject* object);
 
     void setStatus(const QString& text);
     // Start shown, Stop hidden, Close and the category list enabled.

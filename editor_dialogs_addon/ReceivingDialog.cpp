@@ -3,14 +3,11 @@
 #include "DialogForm.h"
 #include "ui_ReceivingDialog.h"
 
-#include <CAppServer.h>
 #include <IMemAPI.h>
 #include <NS_Utilities.h>
-#include <TMarshallEvent.h>
 #include <UserReporter.h>
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -34,16 +31,12 @@ constexpr int kCloseDelayMs = 100;
 
 void ReceivingDialog_setProgress_bridge(QObject* object, unsigned)
 {
-    auto* dialog = qobject_cast<ReceivingDialog*>(object);
-    int percent = 0;
-    if (dialog && dialog->m_progress.take(&percent))
-        dialog->setProgress(percent);
+    deliverBulkProgress<ReceivingDialog>(object);
 }
 
 void ReceivingDialog_getBulkRcvError_bridge(QObject* object, unsigned value)
 {
-    if (auto* dialog = qobject_cast<ReceivingDialog*>(object))
-        dialog->getBulkRcvError(static_cast<int>(value));
+    deliverBulkError<ReceivingDialog>(object, value);
 }
 
 ReceivingDialog::ReceivingDialog(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
@@ -89,16 +82,8 @@ void ReceivingDialog::execute()
 
 void ReceivingDialog::setProgress(int percent)
 {
-    if (!NS_Utilities::mainThreadRunning()) {
-        m_progress.report(this, ReceivingDialog_setProgress_bridge, percent);
+    if (!showBulkProgress(this, m_progress, ReceivingDialog_setProgress_bridge, m_timer, m_ui->ReceiveProgressBar, percent))
         return;
-    }
-    m_timer->stop();
-    m_ui->ReceiveProgressBar->setValue(qBound(0, percent, 100));
-    if (percent < 100) {
-        m_timer->start(BulkTimeouts::nextReportMs());
-        return;
-    }
     // Shown at 100 for a moment; the GUI thread goes on meanwhile.
     QTimer::singleShot(kCloseDelayMs, this, &ReceivingDialog::finish);
 }
@@ -108,9 +93,7 @@ void ReceivingDialog::getBulkRcvError(int code)
     if (code == 0)
         return;
     if (!NS_Utilities::mainThreadRunning()) {
-        QCoreApplication::postEvent(CAppServer::s_marshallDispatcher,
-                                    new TMarshallEvent(this, ReceivingDialog_getBulkRcvError_bridge,
-                                                       static_cast<unsigned>(code)));
+        postBulkError(this, ReceivingDialog_getBulkRcvError_bridge, code);
         return;
     }
     m_timer->stop();

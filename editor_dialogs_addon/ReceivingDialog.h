@@ -44,7 +44,8 @@ signals:
     void stopBulkTransfer();
 
 private:
-    friend void ReceivingDialog_setProgress_bridge(QObject* object, unsigned value);
+    template <class Dialog>
+    friend void deliverBulkProgress(QObject* object);
 
     // The receive has ended: the dialog may close, and does.
     void finish();
