@@ -8,6 +8,8 @@
 #include "TreeCopy.h"
 
 #include <BulkReports.h>
+#include <CAppServer.h>
+#include <TMarshallEvent.h>
 #include <DialogsIEditorExtensions.h>
 #include <ImageValues.h>
 #include <InstrumentPortProxy.h>
@@ -408,16 +410,20 @@ TEST_F(ReceiveDialogTest, ReceiveDialog_TimesOutOnlyWhenReportsStopAndKeepsTheBa
         ASSERT_TRUE(waitFor([&] { return status(dialog) == kTimeoutText; }, 5000));
         EXPECT_GE(clock.elapsed(), 395);
 
-        // Reports closer than the interval keep it going; the gap after the last one ends it.
+        // Each report, made when half the wait has gone, starts the wait afresh; the gap after
+        // the last one ends it.
         QTest::mouseClick(child<QPushButton>(dialog, "StartButton"), Qt::LeftButton);
+        QTimer* wait = dialog->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(wait, nullptr);
         for (int percent = 10; percent <= 50; percent += 10) {
-            dialog->setProgress(percent);
-            QTest::qWait(100);
+            ASSERT_TRUE(waitFor([&] { return wait->remainingTime() <= 100; }, 5000));
             ASSERT_EQ(status(dialog), QStringLiteral("Receiving...")) << percent;
+            dialog->setProgress(percent);
+            EXPECT_GT(wait->remainingTime(), 150) << percent;
         }
         clock.restart();
         ASSERT_TRUE(waitFor([&] { return status(dialog) == kTimeoutText; }, 5000));
-        EXPECT_GE(clock.elapsed(), 95);
+        EXPECT_GE(clock.elapsed(), 195);
         EXPECT_EQ(progress(dialog), 50);
 
         // A report of 100 ends the timing.
@@ -545,8 +551,11 @@ TEST_F(ReceiveDialogTest, BulkDialogs_ReportsForADeletedDialogReachNothing)
     }).join();
     delete voice;
     delete multi;
-    QCoreApplication::processEvents();
-    QTest::qWait(200);
+    // Marshalled calls run in posting order: once this one has run, the dialogs' have had their turn.
+    QObject sentinel;
+    QCoreApplication::postEvent(CAppServer::s_marshallDispatcher,
+                                new TMarshallEvent(&sentinel, [](QObject* o) { o->setObjectName("reached"); }));
+    ASSERT_TRUE(waitFor([&] { return sentinel.objectName() == QStringLiteral("reached"); }, 5000));
     EXPECT_TRUE(reporter.boxes.isEmpty());
 }
 
