@@ -376,63 +376,71 @@ TEST_F(ReceiveDialogTest, ReceiveDialog_ClosingIsRefusedWhileReceivingAndWorksAf
 
 // ==== Time-outs ====================================================================================
 
-TEST_F(ReceiveDialogTest, ReceiveDialog_SilentInstrumentTimesOutAfterTheRealEightSeconds)
+// The engine may report 0 % as the request goes out (it reports by the clock); then the wait for
+// the next report applies from there.
+TEST_F(ReceiveDialogTest, ReceiveDialog_SilentInstrumentTimesOutAfterTheRealIntervals)
 {
     instrument->setSilent(true);
     VoiceEditor* dialog = voiceDialog();
     ASSERT_NE(dialog, nullptr);
     QSignalSpy withdrawals(dialog, &ReceiveDialog::timeoutBulkReceive);
+    QElapsedTimer clock;
+    qint64 lastReport = -1;
+    QObject::connect(core->qobject(), &PirelIMemAPIQObject::bulkProgressChanged, dialog,
+                     [&] { lastReport = clock.elapsed(); });
     qint64 elapsed = -1;
     ASSERT_TRUE(runModal(dialog, dialog, [&] {
-        QElapsedTimer clock;
         clock.start();
         QTest::mouseClick(child<QPushButton>(dialog, "StartButton"), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return status(dialog) == kTimeoutText; }, 20000));
         elapsed = clock.elapsed();
         EXPECT_TRUE(child<QPushButton>(dialog, "CloseButton")->isEnabled());
     }));
-    EXPECT_GE(elapsed, 7990);
+    if (lastReport < 0)
+        EXPECT_GE(elapsed, 7990);
+    else
+        EXPECT_GE(elapsed - lastReport, 3990) << lastReport;
     EXPECT_LT(elapsed, 12000);
     EXPECT_EQ(withdrawals.count(), 1);
 }
 
-// The shortened intervals: 400 ms for the first report, 200 ms after each report below 100.
-TEST_F(ReceiveDialogTest, ReceiveDialog_TimesOutOnlyWhenReportsStopAndKeepsTheBar)
+// The shortened intervals: 400 ms for the first report, 200 ms after each report below 100. The
+// dialog runs without the memory API, so that only the test reports.
+TEST(ReceiveDialogTimeouts, ReceiveDialog_TimesOutOnlyWhenReportsStopAndKeepsTheBar)
 {
     BulkTimeouts::setForTests(400, 200);
-    instrument->setSilent(true);
-    VoiceEditor* dialog = voiceDialog();
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(runModal(dialog, dialog, [&] {
-        QElapsedTimer clock;
-        clock.start();
-        QTest::mouseClick(child<QPushButton>(dialog, "StartButton"), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return status(dialog) == kTimeoutText; }, 5000));
-        EXPECT_GE(clock.elapsed(), 395);
+    ReceiveDialog dialog(nullptr, nullptr, true, Qt::Dialog);
+    QSignalSpy withdrawals(&dialog, &ReceiveDialog::timeoutBulkReceive);
+    QElapsedTimer clock;
+    clock.start();
+    dialog.StartTransfer();
+    ASSERT_TRUE(waitFor([&] { return status(&dialog) == kTimeoutText; }, 5000));
+    EXPECT_GE(clock.elapsed(), 395);
+    EXPECT_EQ(withdrawals.count(), 1);
+    EXPECT_TRUE(child<QPushButton>(&dialog, "CloseButton")->isEnabled());
 
-        // Each report, made when half the wait has gone, starts the wait afresh; the gap after
-        // the last one ends it.
-        QTest::mouseClick(child<QPushButton>(dialog, "StartButton"), Qt::LeftButton);
-        QTimer* wait = dialog->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
-        ASSERT_NE(wait, nullptr);
-        for (int percent = 10; percent <= 50; percent += 10) {
-            ASSERT_TRUE(waitFor([&] { return wait->remainingTime() <= 100; }, 5000));
-            ASSERT_EQ(status(dialog), QStringLiteral("Receiving...")) << percent;
-            dialog->setProgress(percent);
-            EXPECT_GT(wait->remainingTime(), 150) << percent;
-        }
-        clock.restart();
-        ASSERT_TRUE(waitFor([&] { return status(dialog) == kTimeoutText; }, 5000));
-        EXPECT_GE(clock.elapsed(), 195);
-        EXPECT_EQ(progress(dialog), 50);
+    // Each report, made when half the wait has gone, starts the wait afresh; the gap after the
+    // last one ends it.
+    dialog.StartTransfer();
+    QTimer* wait = dialog.findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(wait, nullptr);
+    for (int percent = 10; percent <= 50; percent += 10) {
+        ASSERT_TRUE(waitFor([&] { return wait->remainingTime() <= 100; }, 5000));
+        ASSERT_EQ(status(&dialog), QStringLiteral("Receiving...")) << percent;
+        dialog.setProgress(percent);
+        EXPECT_GT(wait->remainingTime(), 150) << percent;
+    }
+    clock.restart();
+    ASSERT_TRUE(waitFor([&] { return status(&dialog) == kTimeoutText; }, 5000));
+    EXPECT_GE(clock.elapsed(), 195);
+    EXPECT_EQ(progress(&dialog), 50);
 
-        // A report of 100 ends the timing.
-        QTest::mouseClick(child<QPushButton>(dialog, "StartButton"), Qt::LeftButton);
-        dialog->setProgress(100);
-        EXPECT_EQ(status(dialog), kCompleted);
-        for (QTimer* timer : dialog->findChildren<QTimer*>())
-            EXPECT_FALSE(timer->isActive());
-    }));
+    // A report of 100 ends the timing.
+    dialog.StartTransfer();
+    dialog.setProgress(100);
+    EXPECT_EQ(status(&dialog), kCompleted);
+    EXPECT_FALSE(wait->isActive());
+    BulkTimeouts::setForTests(0, 0);
 }
 
 // ==== Errors =======================================================================================
