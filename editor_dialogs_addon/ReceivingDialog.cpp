@@ -1,12 +1,60 @@
 #include "ReceivingDialog.h"
 
 #include "DialogForm.h"
+#include "ui_ReceivingDialog.h"
+
+#include <IMemAPI.h>
+#include <NS_Utilities.h>
+#include <UserReporter.h>
+
+#include <QCloseEvent>
+#include <QPointer>
+#include <QTimer>
+
+#include <iterator>
+
+namespace {
+
+const BulkConnection kConnections[] = {
+    {BulkConnection::DialogToApi, SLOT(requestMultiBulk()), SIGNAL(startBulkTransfer())},
+    {BulkConnection::ApiToDialog, SIGNAL(bulkProgressChanged(int)), SLOT(setProgress(int))},
+    {BulkConnection::ApiToDialog, SIGNAL(bulkRcvErrorOccurred(int)), SLOT(getBulkRcvError(int))},
+    {BulkConnection::DialogToApi, SLOT(stopBulkRequest()), SIGNAL(stopBulkTransfer())},
+};
+const int kConnectOrder[] = {0, 1, 2, 3};
+const int kDisconnectOrder[] = {3, 0, 1, 2};
+
+// How long the finished receive stays on screen at 100 %.
+constexpr int kCloseDelayMs = 100;
+
+} // namespace
+
+void ReceivingDialog_setProgress_bridge(QObject* object, unsigned)
+{
+    deliverBulkProgress<ReceivingDialog>(object);
+}
+
+void ReceivingDialog_getBulkRcvError_bridge(QObject* object, unsigned value)
+{
+    deliverBulkError<ReceivingDialog>(object, value);
+}
 
 ReceivingDialog::ReceivingDialog(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
     : QDialog(parent, flags)
+    , m_ui(std::make_unique<Ui::ReceivingDialog>())
+    , m_timer(new QTimer(this))
 {
+    m_ui->setupUi(this);
+    // The form names itself; the dialog carries only the name it is made with.
+    setObjectName(QString());
     initDialogForm(this, name, modal);
+    // A coarse timer may fire a few percent early; the time-outs are promised in full.
+    m_timer->setTimerType(Qt::PreciseTimer);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &ReceivingDialog::timeout);
 }
+
+ReceivingDialog::~ReceivingDialog() = default;
 
 IMemAPI* ReceivingDialog::memapi() const
 {
@@ -15,5 +63,85 @@ IMemAPI* ReceivingDialog::memapi() const
 
 void ReceivingDialog::execute()
 {
-    deleteLater();
+    QPointer<ReceivingDialog> guard(this);
+    fixDialogSize(this);
+    IMemAPI* api = memapi();
+    if (api) {
+        connectBulk(api, this, kConnections, kConnectOrder, std::size(kConnectOrder), true);
+        m_ui->ReceiveProgressBar->setValue(0);
+        emit startBulkTransfer();
+        m_timer->start(BulkTimeouts::firstReportMs());
+        m_finished = 0;
+        exec();
+        if (guard)
+            connectBulk(api, this, kConnections, kDisconnectOrder, std::size(kDisconnectOrder), false);
+    }
+    if (guard)
+        deleteLater();
+}
+
+void ReceivingDialog::setProgress(int percent)
+{
+    if (!showBulkProgress(this, m_progress, ReceivingDialog_setProgress_bridge, m_timer, m_ui->ReceiveProgressBar, percent))
+        return;
+    // Shown at 100 for a moment; the GUI thread goes on meanwhile.
+    QTimer::singleShot(kCloseDelayMs, this, &ReceivingDialog::finish);
+}
+
+void ReceivingDialog::getBulkRcvError(int code)
+{
+    if (code == 0)
+        return;
+    if (!NS_Utilities::mainThreadRunning()) {
+        postBulkError(this, ReceivingDialog_getBulkRcvError_bridge, code);
+        return;
+    }
+    m_timer->stop();
+    emit stopBulkTransfer();
+    const QString text = bulkReceiveErrorText(code);
+    QPointer<ReceivingDialog> guard(this);
+    if (!text.isEmpty())
+        inform(text);
+    if (guard)
+        finish();
+}
+
+void ReceivingDialog::timeout()
+{
+    QPointer<ReceivingDialog> guard(this);
+    inform(bulkTimeoutText());
+    emit stopBulkTransfer();
+    if (guard)
+        finish();
+}
+
+void ReceivingDialog::closeEvent(QCloseEvent* event)
+{
+    if (m_finished)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void ReceivingDialog::languageChange()
+{
+    m_ui->retranslateUi(this);
+}
+
+void ReceivingDialog::reject()
+{
+    if (NS_Utilities::mainThreadRunning())
+        close();
+}
+
+void ReceivingDialog::finish()
+{
+    m_finished = 1;
+    close();
+}
+
+void ReceivingDialog::inform(const QString& text)
+{
+    const QByteArray caption = editorBoxCaption().toUtf8();
+    UserReporter::instance()->information(this, tr(caption.constData()), text);
 }

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <cstddef>
+
+class IMemAPI;
+class QDialog;
+class QObject;
+class QProgressBar;
+class QTimer;
+
+// What every bulk dialog shares: the hand-over of progress reports from the MIDI thread to the
+// GUI thread, the time-outs of a receive, the connections made by name with the memory API's Qt
+// side, and the receive error texts.
+
+// Progress reports of any other thread, handed to the GUI thread without ever waiting: the MIDI
+// thread may hold the memory API's mutex while it reports, and the GUI thread may be waiting for
+// that mutex, so the reporting side takes no lock and never sleeps. The latest report is kept and
+// one delivery at a time is posted; reports in between may be skipped, the last always arrives.
+class BulkProgressRelay {
+public:
+    // Runs on the GUI thread with the dialog; it takes the report with take().
+    using Bridge = void (*)(QObject*, unsigned);
+
+    // Any thread but the GUI's: keeps `percent` and posts a delivery to `target` unless one is
+    // already on its way. The delivery is dropped when the target has gone by then.
+    void report(QObject* target, Bridge bridge, int percent);
+    // GUI thread, in the bridge: ends the delivery under way and answers the latest report;
+    // false when an earlier delivery already took it.
+    bool take(int* percent);
+
+private:
+    static constexpr int kTaken = -1;
+    std::atomic<int> m_latest{kTaken};
+    std::atomic<bool> m_pending{false};
+};
+
+// What the receive dialogs' setProgress share. Off the GUI thread the report is handed over
+// through `relay`; on it `bar` shows it and, below 100, `timer` waits for the next one. True when
+// the receive is complete here and now.
+bool showBulkProgress(QObject* dialog, BulkProgressRelay& relay, BulkProgressRelay::Bridge bridge, QTimer* timer,
+                      QProgressBar* bar, int percent);
+
+// Off the GUI thread: hands an error report to the dialog's slot on the GUI thread. Errors are
+// few and each counts, so none is skipped.
+void postBulkError(QObject* target, BulkProgressRelay::Bridge bridge, int code);
+
+// The bodies of a dialog's marshalled calls: they act only when `object` is a `Dialog`, which
+// befriends them for its relay.
+template <class Dialog>
+void deliverBulkProgress(QObject* object)
+{
+    auto* dialog = qobject_cast<Dialog*>(object);
+    int percent = 0;
+    if (dialog && dialog->m_progress.take(&percent))
+        dialog->setProgress(percent);
+}
+
+template <class Dialog>
+void deliverBulkError(QObject* object, unsigned code)
+{
+    if (auto* dialog = qobject_cast<Dialog*>(object))
+        dialog->getBulkRcvError(static_cast<int>(code));
+}
+
+// How long a receive waits for its first progress report, and for the next one after a report
+// below 100.
+namespace BulkTimeouts {
+int firstReportMs();
+int nextReportMs();
+// For tests that cannot wait seconds: both intervals; 0 or less restores the real ones.
+void setForTests(int firstReportMs, int nextReportMs);
+} // namespace BulkTimeouts
+
+// One connection a bulk dialog makes by name with the memory API's Qt side while it runs: a
+// signal of the dialog driving a Qt-side slot, or a Qt-side signal driving a slot of the dialog.
+// The names are Qt's signature texts with their "1"/"2" marks (SLOT()/SIGNAL()).
+struct BulkConnection {
+    enum Direction { DialogToApi, ApiToDialog };
+    Direction direction;
+    const char* apiSide;
+    const char* dialogSide;
+};
+
+// Makes (`on`) or undoes the connections `order` names, in that order.
+void connectBulk(IMemAPI* api, QObject* dialog, const BulkConnection* table, const int* order, std::size_t count,
+                 bool on);
+
+// Fixes the dialog's size while it is open: its size as laid out, never below its minimum.
+void fixDialogSize(QDialog* dialog);
+
+// The text of a receive error code; empty for codes that have none.
+QString bulkReceiveErrorText(int code);
+// The text of a receive that got no report in time.
+QString bulkTimeoutText();
+// The caption of the editor's information boxes.
+QString editorBoxCaption();

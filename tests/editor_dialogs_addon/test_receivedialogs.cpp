@@ -1,0 +1,687 @@
+// The two bulk receive dialogs on the real memory-API object, answered by the simulated
+// instrument on its own thread.
+
+#include "DialogsAddOnFixture.h"
+#include "FakePrefsQuery.h"
+#include "RecordingUserReporter.h"
+#include "ReferenceImage.h"
+#include "TreeCopy.h"
+
+#include <BulkReports.h>
+#include <CAppServer.h>
+#include <TMarshallEvent.h>
+#include <DialogsIEditorExtensions.h>
+#include <ImageValues.h>
+#include <InstrumentPortProxy.h>
+#include <ReceiveDialog.h>
+#include <ReceivingDialog.h>
+#include <SimulatedInstrument.h>
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <thread>
+
+namespace {
+
+constexpr int16_t kUser1 = 1;
+constexpr int16_t kUser2 = 2;
+constexpr int16_t kPresetBank = 3;
+constexpr int kUserVoices = 128;
+constexpr int kPresetVoices = 32;
+const QString kPresetFile = QStringLiteral("WQEditor/PIREL-VORN/PIREL-VORNPRESETS");
+const QString kCompleted = QStringLiteral("Receive completed successfully");
+const QString kTimeoutText = QStringLiteral("Bulk Data Timeout Error!");
+
+using VoiceEditor = DialogsIEditorExtensions<ReceiveDialog>;
+using MultiEditor = DialogsIEditorExtensions<ReceivingDialog>;
+
+template <class T>
+T* child(QObject* dialog, const char* name)
+{
+    return dialog->findChild<T*>(QString::fromLatin1(name));
+}
+
+QString status(QObject* dialog)
+{
+    return child<QGroupBox>(dialog, "GroupBox")->title();
+}
+
+int progress(QObject* dialog)
+{
+    return child<QProgressBar>(dialog, "ReceiveProgressBar")->value();
+}
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = 60000)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+// The add-on with the simulated instrument on port 0 of the memory-API object: the instrument's
+// user banks and presets are marked and its multi changed, so that whatever arrives differs from
+// what the editor holds.
+class ReceiveDialogTest : public DialogsAddOnTest {
+protected:
+    void SetUp() override
+    {
+        DialogsAddOnTest::SetUp();
+        ASSERT_TRUE(m_instrumentData.isValid());
+        ASSERT_TRUE(copyTree(QStringLiteral(VORN_DATA_DIR), m_instrumentData.path()));
+        instrument = std::make_unique<SimulatedInstrument>(m_instrumentData.path());
+        ASSERT_TRUE(instrument->isReady());
+        instrument->markVoices(kUser1, 11);
+        instrument->markVoices(kUser2, 23);
+        instrument->markVoices(kPresetBank, 37);
+        ASSERT_TRUE(instrument->changeMulti());
+        port = std::make_unique<InstrumentPortProxy>(*instrument, api());
+        api()->MAPI_associate(port.get(), &prefs, 0, nullptr);
+    }
+
+    void TearDown() override
+    {
+        BulkTimeouts::setForTests(0, 0);
+        if (instrument) {
+            instrument->resume();
+            EXPECT_TRUE(instrument->waitIdle(60000));
+        }
+        QCoreApplication::processEvents();
+        if (core)
+            api()->MAPI_associate(nullptr, nullptr, 0, nullptr);
+        port.reset();
+        instrument.reset();
+        DialogsAddOnTest::TearDown();
+    }
+
+    // A dialog made by the add-on as the host makes it, with the memory API handed in or not.
+    template <class Editor>
+    Editor* create(int index, bool withApi = true)
+    {
+        int32_t status = -1;
+        auto* editor = dynamic_cast<Editor*>(addOn->GP_create(index, &status));
+        if (editor && withApi)
+            editor->EX_postInitialize(api());
+        return editor;
+    }
+    VoiceEditor* voiceDialog(bool withApi = true) { return create<VoiceEditor>(3, withApi); }
+    MultiEditor* multiDialog(bool withApi = true) { return create<MultiEditor>(4, withApi); }
+
+    // Runs the dialog through EX_execute with `scenario` played inside its modal loop; a dialog
+    // the scenario leaves open (a failed step) is shut. True once the dialog has gone.
+    static bool runModal(IEditorExtensions* editor, QDialog* dialog, const std::function<void()>& scenario)
+    {
+        QPointer<QDialog> guard(dialog);
+        QTimer::singleShot(0, dialog, [guard, scenario] {
+            scenario();
+            if (guard && guard->isVisible())
+                guard->done(0);
+        });
+        editor->EX_execute();
+        return waitFor([guard] { return guard.isNull(); }, 10000);
+    }
+
+    QByteArray editorVoice(int16_t category, int16_t voice) const
+    {
+        api()->MAPI_lock(true);
+        QByteArray bytes = ImageValues::voiceOf(core->voice(), category, voice);
+        api()->MAPI_lock(false);
+        return bytes;
+    }
+    QString editorVoiceName(int16_t category, int16_t voice) const
+    {
+        QString name;
+        QString categoryCode;
+        api()->MAPI_lock(true);
+        core->memory()->GetVoiceNameInBank(category, voice, name, categoryCode);
+        api()->MAPI_lock(false);
+        return name;
+    }
+    // Voices [from, to) of the category hold the instrument's bytes and names.
+    ::testing::AssertionResult holdsInstrumentVoices(int16_t category, int from, int to)
+    {
+        for (int16_t v = int16_t(from); v < to; ++v) {
+            if (editorVoice(category, v) != instrument->voice(category, v))
+                return ::testing::AssertionFailure() << "voice " << v << " of category " << category;
+            if (editorVoiceName(category, v) != instrument->voiceName(category, v))
+                return ::testing::AssertionFailure() << "name of voice " << v << " of category " << category;
+        }
+        return ::testing::AssertionSuccess();
+    }
+    QList<QByteArray> editorVoices(int16_t category, int count) const
+    {
+        QList<QByteArray> voices;
+        for (int16_t v = 0; v < count; ++v)
+            voices << editorVoice(category, v);
+        return voices;
+    }
+
+    FakePrefsQuery prefs;
+    std::unique_ptr<SimulatedInstrument> instrument;
+    std::unique_ptr<InstrumentPortProxy> port;
+
+private:
+    QTemporaryDir m_instrumentData;
+};
+
+// ==== ReceiveDialog ================================================================================
+
+TEST_F(ReceiveDialogTest, ReceiveDialog_FormHasItsNamesTextsTabOrderAndMinimumSize)
+{
+    VoiceEditor* dialog = voiceDialog();
+    ASSERT_NE(dialog, nullptr);
+    QStringList items;
+    QStringList tabOrder;
+    QSize fixedSize;
+    bool fixed = false;
+    ASSERT_TRUE(runModal(dialog, dialog, [&] {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Receive"));
+        EXPECT_EQ(child<QLabel>(dialog, "ReceiveTypeLabel")->text(), QStringLiteral("ReceiveType"));
+        EXPECT_EQ(status(dialog), QStringLiteral("Receive"));
+        EXPECT_EQ(child<QGroupBox>(dialog, "GroupBox")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        auto* list = child<QComboBox>(dialog, "ReceiveTypeComboBox");
+        EXPECT_FALSE(list->isEditable());
+        for (int i = 0; i < list->count(); ++i)
+            items << list->itemText(i);
+        EXPECT_EQ(list->currentIndex(), 0);
+        auto* bar = child<QProgressBar>(dialog, "ReceiveProgressBar");
+        EXPECT_TRUE(bar->isTextVisible());
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_EQ(child<QPushButton>(dialog, "StartButton")->text(), QStringLiteral("Start"));
+        EXPECT_EQ(child<QPushButton>(dialog, "StopButton")->text(), QStringLiteral("Stop"));
+        EXPECT_EQ(child<QPushButton>(dialog, "CloseButton")->text(), QStringLiteral("Close"));
+        EXPECT_TRUE(child<QPushButton>(dialog, "StartButton")->isVisible());
+        EXPECT_FALSE(child<QPushButton>(dialog, "StopButton")->isVisible());
+        // Stop and Start share one place, so the chain is walked with Stop shown.
+        child<QPushButton>(dialog, "StopButton")->show();
+        QWidget* w = list;
+        for (int i = 0; i < 4; ++i, w = w->nextInFocusChain()) {
+            while (w->focusPolicy() == Qt::NoFocus)
+                w = w->nextInFocusChain();
+            tabOrder << w->objectName();
+        }
+        child<QPushButton>(dialog, "StopButton")->hide();
+        fixedSize = dialog->size();
+        fixed = dialog->minimumSize() == dialog->maximumSize();
+    }));
+    EXPECT_EQ(items, (QStringList{"Normal User 1", "Normal User 2", "Normal User 1 + 2 + Drum User", "Preset 1"}));
+    EXPECT_EQ(tabOrder, (QStringList{"ReceiveTypeComboBox", "StopButton", "StartButton", "CloseButton"}));
+    EXPECT_TRUE(fixed);
+    EXPECT_GE(fixedSize.width(), 313);
+    EXPECT_GE(fixedSize.height(), 212);
+}
+
+// One entry of the receive list and what it fetches.
+struct Entry {
+    int index;
+    QList<int16_t> received;
+    QList<int16_t> untouched;
+};
+
+TEST_F(ReceiveDialogTest, ReceiveDialog_EachEntryReceivesItsBanksEndToEnd)
+{
+    const Entry entries[] = {
+        {1, {kUser2}, {kUser1, kPresetBank}},
+        {2, {kUser1, kUser2}, {kPresetBank}},
+        {3, {kPresetBank}, {kUser1, kUser2}},
+    };
+    const auto count = [](int16_t category) { return category == kPresetBank ? kPresetVoices : kUserVoices; };
+    for (const Entry& entry : entries) {
+        SCOPED_TRACE(entry.index);
+        QMap<int16_t, QList<QByteArray>> before;
+        for (int16_t category : entry.untouched)
+            before[category] = editorVoices(category, count(category));
+        QFile presets(core->dir().filePath(kPresetFile));
+        ASSERT_TRUE(presets.open(QIODevice::ReadOnly));
+        const QByteArray presetFileBefore = presets.readAll();
+        presets.close();
+
+        VoiceEditor* dialog = voiceDialog();
+        ASSERT_NE(dialog, nullptr);
+        QSignalSpy updates(dialog, &ReceiveDialog::updateBulk);
+        QStringList statuses;
+        QList<int> values;
+        ASSERT_TRUE(runModal(dialog, dialog, [&] {
+            child<QComboBox>(dialog, "ReceiveTypeComboBox")->setCurrentIndex(entry.index);
+            QTest::mouseClick(child<QPushButton>(dialog, "StartButton"), Qt::LeftButton);
+            statuses << status(dialog);
+            EXPECT_FALSE(child<QPushButton>(dialog, "CloseButton")->isEnabled());
+            EXPECT_FALSE(child<QComboBox>(dialog, "ReceiveTypeComboBox")->isEnabled());
+            EXPECT_TRUE(child<QPushButton>(dialog, "StopButton")->isVisible());
+            ASSERT_TRUE(waitFor([&] {
+                if (values.isEmpty() || values.last() != progress(dialog))
+                    values << progress(dialog);
+                return status(dialog) != statuses.first();
+            }));
+            statuses << status(dialog);
+            EXPECT_TRUE(child<QPushButton>(dialog, "CloseButton")->isEnabled());
+            EXPECT_TRUE(child<QPushButton>(dialog, "StartButton")->isVisible());
+            EXPECT_FALSE(child<QPushButton>(dialog, "StopButton")->isVisible());
+            QTest::mouseClick(child<QPushButton>(dialog, "CloseButton"), Qt::LeftButton);
+        }));
+        ASSERT_TRUE(instrument->waitIdle(60000));
+        EXPECT_EQ(statuses, (QStringList{"Receiving...", kCompleted}));
+        ASSERT_FALSE(values.isEmpty());
+        EXPECT_EQ(values.last(), 100);
+        EXPECT_EQ(updates.count(), 1);
+        for (int16_t category : entry.received)
+            EXPECT_TRUE(holdsInstrumentVoices(category, 0, count(category)));
+        for (int16_t category : entry.untouched)
+            EXPECT_EQ(editorVoices(category, count(category)), before[category]) << category;
+
+        presets.setFileName(core->dir().filePath(kPresetFile));
+        ASSERT_TRUE(presets.open(QIODevice::ReadOnly));
+        EXPECT_EQ(presets.readAll() != presetFileBefore, entry.received.contains(kPresetBank));
+    }
+}
+
+// The engine reports progress by the clock, so a paused instrument reports nothing more: the
+// report after progress is the Qt side's own signal, as the engine would have sent it.
+TEST_F(ReceiveDialogTest, ReceiveDialog_StopPartWayKeepsWhatArrivedAndTheRestAsItWas)
+{
+    const struct {
+        int entry;
+        int16_t category;
+        bool reported;
+    } cases[] = {{0, kUser1, false}, {1, kUser2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const QList<QByteArray> before = editorVoices(c.category, kUserVoices);
+        VoiceEditor* dialog = voiceDialog();
+        ASSERT_NE(dialog, nullptr);
+        QSignalSpy cancels(dialog, &ReceiveDialog::stopBulkTransfer);
+        QSignalSpy withdrawals(dialog, &ReceiveDialog::timeoutBulkReceive);
+        // A bank travels as 27 messages per voice: ten voices and a little.
+        instrument->pauseAfter(27 * 10 + 5);
+        ASSERT_TRUE(runModal(dialog, dialog, [&] {
+            child<QComboBox>(dialog, "ReceiveTypeComboBox")->setCurrentIndex(c.entry);
+            QTest::mouseClick(child<QPushButton>(dialog, "StartButton"), Qt::LeftButton);
+            ASSERT_TRUE(instrument->waitPaused(60000));
+            if (c.reported) {
+                emit core->qobject()->bulkProgressChanged(7);
+                EXPECT_EQ(progress(dialog), 7);
+            }
+            QTest::mouseClick(child<QPushButton>(dialog, "StopButton"), Qt::LeftButton);
+            EXPECT_EQ(status(dialog), QStringLiteral("Receiving..."));
+            EXPECT_EQ(progress(dialog), 0);
+            EXPECT_TRUE(child<QPushButton>(dialog, "CloseButton")->isEnabled());
+            EXPECT_TRUE(child<QPushButton>(dialog, "StartButton")->isVisible());
+            QTest::mouseClick(child<QPushButton>(dialog, "CloseButton"), Qt::LeftButton);
+        }));
+        EXPECT_EQ(cancels.count(), c.reported ? 1 : 0);
+        EXPECT_EQ(withdrawals.count(), c.reported ? 0 : 1);
+
+        // The answer in hand goes on; no further voice is asked for.
+        instrument->resume();
+        ASSERT_TRUE(instrument->waitIdle(60000));
+        QCoreApplication::processEvents();
+        const QList<QByteArray> after = editorVoices(c.category, kUserVoices);
+        int arrived = 0;
+        while (arrived < kUserVoices && after.at(arrived) == instrument->voice(c.category, int16_t(arrived)))
+            ++arrived;
+        EXPECT_GE(arrived, 10);
+        EXPECT_LE(arrived, 11);
+        // The voice the stop cut may hold part of its dump; every one after it is as it was.
+        EXPECT_TRUE(after.mid(arrived + 1) == before.mid(arrived + 1)) << arrived;
+    }
+}
+
+TEST_F(ReceiveDialogTest, ReceiveDialog_StopBeforeAnyProgressWithdrawsTheRequest)
+{
+    instrument->setSilent(true);
+    VoiceEditor* dialog = voiceDialog();
+    ASSERT_NE(dialog, nullptr);
+    QSignalSpy cancels(dialog, &ReceiveDialog::stopBulkTransfer);
+    QSignalSpy withdrawals(dialog, &ReceiveDialog::timeoutBulkReceive);
+    ASSERT_TRUE(runModal(dialog, dialog, [&] {
+        QTest::mouseClick(child<QPushButton>(dialog, "StartButton"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(dialog, "StopButton"), Qt::LeftButton);
+        EXPECT_EQ(status(dialog), QStringLiteral("Receiving..."));
+    }));
+    EXPECT_EQ(cancels.count(), 0);
+    EXPECT_EQ(withdrawals.count(), 1);
+}
+
+TEST_F(ReceiveDialogTest, ReceiveDialog_ClosingIsRefusedWhileReceivingAndWorksAfterwards)
+{
+    instrument->setSilent(true);
+    VoiceEditor* dialog = voiceDialog();
+    ASSERT_NE(dialog, nullptr);
+    QSignalSpy updates(dialog, &ReceiveDialog::updateBulk);
+    bool closedByEscape = false;
+    ASSERT_TRUE(runModal(dialog, dialog, [&] {
+        QTest::mouseClick(child<QPushButton>(dialog, "StartButton"), Qt::LeftButton);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_FALSE(dialog->close());
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(updates.count(), 0);
+        dialog->setProgress(100);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        closedByEscape = !dialog->isVisible();
+    }));
+    EXPECT_TRUE(closedByEscape);
+    EXPECT_EQ(updates.count(), 1);
+}
+
+// ==== Time-outs ====================================================================================
+
+// The engine may report 0 % as the request goes out (it reports by the clock); then the wait for
+// the next report applies from there.
+TEST_F(ReceiveDialogTest, ReceiveDialog_SilentInstrumentTimesOutAfterTheRealIntervals)
+{
+    instrument->setSilent(true);
+    VoiceEditor* dialog = voiceDialog();
+    ASSERT_NE(dialog, nullptr);
+    QSignalSpy withdrawals(dialog, &ReceiveDialog::timeoutBulkReceive);
+    QElapsedTimer clock;
+    qint64 lastReport = -1;
+    QObject::connect(core->qobject(), &PirelIMemAPIQObject::bulkProgressChanged, dialog,
+                     [&] { lastReport = clock.elapsed(); });
+    qint64 elapsed = -1;
+    ASSERT_TRUE(runModal(dialog, dialog, [&] {
+        clock.start();
+        QTest::mouseClick(child<QPushButton>(dialog, "StartButton"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return status(dialog) == kTimeoutText; }, 20000));
+        elapsed = clock.elapsed();
+        EXPECT_TRUE(child<QPushButton>(dialog, "CloseButton")->isEnabled());
+    }));
+    if (lastReport < 0)
+        EXPECT_GE(elapsed, 7990);
+    else
+        EXPECT_GE(elapsed - lastReport, 3990) << lastReport;
+    EXPECT_LT(elapsed, 12000);
+    EXPECT_EQ(withdrawals.count(), 1);
+}
+
+// The shortened intervals: 400 ms for the first report, 200 ms after each report below 100. The
+// dialog runs without the memory API, so that only the test reports.
+TEST(ReceiveDialogTimeouts, ReceiveDialog_TimesOutOnlyWhenReportsStopAndKeepsTheBar)
+{
+    BulkTimeouts::setForTests(400, 200);
+    ReceiveDialog dialog(nullptr, nullptr, true, Qt::Dialog);
+    QSignalSpy withdrawals(&dialog, &ReceiveDialog::timeoutBulkReceive);
+    QElapsedTimer clock;
+    clock.start();
+    dialog.StartTransfer();
+    ASSERT_TRUE(waitFor([&] { return status(&dialog) == kTimeoutText; }, 5000));
+    EXPECT_GE(clock.elapsed(), 395);
+    EXPECT_EQ(withdrawals.count(), 1);
+    EXPECT_TRUE(child<QPushButton>(&dialog, "CloseButton")->isEnabled());
+
+    // Each report, made when half the wait has gone, starts the wait afresh; the gap after the
+    // last one ends it.
+    dialog.StartTransfer();
+    QTimer* wait = dialog.findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(wait, nullptr);
+    for (int percent = 10; percent <= 50; percent += 10) {
+        ASSERT_TRUE(waitFor([&] { return wait->remainingTime() <= 100; }, 5000));
+        ASSERT_EQ(status(&dialog), QStringLiteral("Receiving...")) << percent;
+        dialog.setProgress(percent);
+        EXPECT_GT(wait->remainingTime(), 150) << percent;
+    }
+    clock.restart();
+    ASSERT_TRUE(waitFor([&] { return status(&dialog) == kTimeoutText; }, 5000));
+    EXPECT_GE(clock.elapsed(), 195);
+    EXPECT_EQ(progress(&dialog), 50);
+
+    // A report of 100 ends the timing.
+    dialog.StartTransfer();
+    dialog.setProgress(100);
+    EXPECT_EQ(status(&dialog), kCompleted);
+    EXPECT_FALSE(wait->isActive());
+    BulkTimeouts::setForTests(0, 0);
+}
+
+// ==== Errors =======================================================================================
+
+TEST_F(ReceiveDialogTest, ReceiveDialog_SpoiledChecksumShowsItsTextAndCancels)
+{
+    instrument->spoilChecksum(3);
+    VoiceEditor* dialog = voiceDialog();
+    ASSERT_NE(dialog, nullptr);
+    QSignalSpy cancels(dialog, &ReceiveDialog::stopBulkTransfer);
+    ASSERT_TRUE(runModal(dialog, dialog, [&] {
+        QTest::mouseClick(child<QPushButton>(dialog, "StartButton"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return status(dialog) == QStringLiteral("Bulk Data Checksum Error!"); }));
+        EXPECT_TRUE(child<QPushButton>(dialog, "CloseButton")->isEnabled());
+        EXPECT_TRUE(child<QComboBox>(dialog, "ReceiveTypeComboBox")->isEnabled());
+        EXPECT_TRUE(child<QPushButton>(dialog, "StartButton")->isVisible());
+    }));
+    EXPECT_GE(cancels.count(), 1);
+}
+
+TEST(ReceiveDialogCodes, ReceiveDialog_EachCodeGivesItsTextOrNone)
+{
+    const struct {
+        int code;
+        const char* status;
+        int stops;
+    } cases[] = {
+        {0, "Receiving...", 0},
+        {1, "Bulk Data Checksum Error!", 1},
+        {2, "Bulk Data Byte Count Error!", 1},
+        {3, "Bulk Data Number Error!", 1},
+        {4, "Receiving...", 1},
+        {-1, "Receiving...", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        ReceiveDialog dialog(nullptr, nullptr, true, Qt::Dialog);
+        QSignalSpy stops(&dialog, &ReceiveDialog::stopBulkTransfer);
+        dialog.StartTransfer();
+        dialog.getBulkRcvError(c.code);
+        EXPECT_EQ(status(&dialog), QString::fromLatin1(c.status));
+        EXPECT_EQ(stops.count(), c.stops);
+        EXPECT_EQ(child<QPushButton>(&dialog, "CloseButton")->isEnabled(), c.code != 0);
+    }
+}
+
+// ==== Reports from another thread ==================================================================
+
+TEST_F(ReceiveDialogTest, ReceiveDialog_WorkerBurstEndsAtTheCompletionWithoutEverWaiting)
+{
+    QPointer<ReceiveDialog> dialog = new ReceiveDialog(nullptr, nullptr, true, Qt::Dialog);
+    dialog->StartTransfer();
+    // The GUI thread holds the memory API's mutex, as it may while the MIDI thread reports.
+    api()->MAPI_lock(true);
+    auto burst = std::async(std::launch::async, [&] {
+        for (int percent = 1; percent <= 100; ++percent)
+            dialog->setProgress(percent);
+    });
+    const bool returned = burst.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    api()->MAPI_lock(false);
+    ASSERT_TRUE(returned);
+    ASSERT_TRUE(waitFor([&] { return status(dialog) == kCompleted; }, 10000));
+    EXPECT_EQ(progress(dialog), 100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(status(dialog), kCompleted);
+    delete dialog;
+}
+
+// The GUI thread takes deliveries while the bursts run, so a delivery and a report meet at every
+// point of their steps; whatever is skipped, each round ends at 100.
+TEST(BulkProgressRelay, ReceiveDialog_EveryBurstEndsAtTheLastReportWhileTheGuiKeepsTaking)
+{
+    ReceiveDialog dialog(nullptr, nullptr, true, Qt::Dialog);
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        dialog.StartTransfer();
+        auto burst = std::async(std::launch::async, [&] {
+            for (int percent = 1; percent <= 100; ++percent)
+                dialog.setProgress(percent);
+        });
+        ASSERT_TRUE(waitFor([&] { return burst.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        ASSERT_TRUE(waitFor([&] { return status(&dialog) == kCompleted; }, 10000));
+        EXPECT_EQ(progress(&dialog), 100);
+    }
+}
+
+TEST(BulkBridges, BulkDialogs_BridgesReachOnlyTheirOwnDialogClass)
+{
+    ReceiveDialog voice(nullptr, nullptr, true, Qt::Dialog);
+    ReceivingDialog multi(nullptr, nullptr, true, Qt::Dialog);
+    RecordingUserReporter reporter;
+    voice.StartTransfer();
+    ReceivingDialog_getBulkRcvError_bridge(&voice, 3);
+    ReceivingDialog_setProgress_bridge(&voice, 100);
+    EXPECT_EQ(status(&voice), QStringLiteral("Receiving..."));
+    ReceiveDialog_getBulkRcvError_bridge(&voice, 3);
+    EXPECT_EQ(status(&voice), QStringLiteral("Bulk Data Number Error!"));
+
+    ReceiveDialog_getBulkRcvError_bridge(&multi, 1);
+    EXPECT_TRUE(reporter.boxes.isEmpty());
+    ReceivingDialog_getBulkRcvError_bridge(&multi, 1);
+    ASSERT_EQ(reporter.boxes.size(), 1);
+    EXPECT_EQ(reporter.boxes.first().text, QStringLiteral("Bulk Data Checksum Error!"));
+}
+
+TEST_F(ReceiveDialogTest, BulkDialogs_ReportsForADeletedDialogReachNothing)
+{
+    auto* voice = new ReceiveDialog(nullptr, nullptr, true, Qt::Dialog);
+    auto* multi = new ReceivingDialog(nullptr, nullptr, true, Qt::Dialog);
+    RecordingUserReporter reporter;
+    std::thread([&] {
+        voice->setProgress(40);
+        voice->getBulkRcvError(1);
+        multi->setProgress(100);
+        multi->getBulkRcvError(2);
+    }).join();
+    delete voice;
+    delete multi;
+    // Marshalled calls run in posting order: once this one has run, the dialogs' have had their turn.
+    QObject sentinel;
+    QCoreApplication::postEvent(CAppServer::s_marshallDispatcher,
+                                new TMarshallEvent(&sentinel, [](QObject* o) { o->setObjectName("reached"); }));
+    ASSERT_TRUE(waitFor([&] { return sentinel.objectName() == QStringLiteral("reached"); }, 5000));
+    EXPECT_TRUE(reporter.boxes.isEmpty());
+}
+
+// ==== ReceivingDialog ==============================================================================
+
+TEST_F(ReceiveDialogTest, ReceivingDialog_ReceivesTheMultiAndClosesShortlyAfterTheEnd)
+{
+    MultiEditor* dialog = multiDialog();
+    ASSERT_NE(dialog, nullptr);
+    qint64 shownAtHundred = -1;
+    QString title;
+    bool fixed = false;
+    QSize size;
+    ASSERT_TRUE(runModal(dialog, dialog, [&] {
+        title = dialog->windowTitle();
+        fixed = dialog->minimumSize() == dialog->maximumSize();
+        size = dialog->size();
+        EXPECT_FALSE(dialog->acceptDrops());
+        EXPECT_EQ(child<QGroupBox>(dialog, "groupBox6")->title(), QStringLiteral("Receive"));
+        // Closing is refused until the receive has ended.
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        EXPECT_TRUE(dialog->isVisible());
+        ASSERT_TRUE(waitFor([&] { return progress(dialog) == 100; }));
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(waitFor([&] { return !dialog->isVisible(); }, 5000));
+        shownAtHundred = clock.elapsed();
+    }));
+    ASSERT_TRUE(instrument->waitIdle(60000));
+    EXPECT_EQ(title, QStringLiteral("Receiving Bulk Data"));
+    EXPECT_TRUE(fixed);
+    EXPECT_GE(size.width(), 332);
+    EXPECT_GE(size.height(), 108);
+    EXPECT_GE(shownAtHundred, 80);
+    EXPECT_LT(shownAtHundred, 2000);
+    api()->MAPI_lock(true);
+    EXPECT_EQ(ImageValues::multiImage(*core->memory()), instrument->multiImage());
+    api()->MAPI_lock(false);
+}
+
+TEST_F(ReceiveDialogTest, ReceivingDialog_ErrorsAndTimeOutShowTheirBoxStopAndClose)
+{
+    RecordingUserReporter reporter;
+    const struct {
+        const char* name;
+        std::function<void(SimulatedInstrument&, MultiEditor&)> cause;
+        const char* text;
+    } cases[] = {
+        {"checksum", [](SimulatedInstrument& i, MultiEditor&) { i.spoilChecksum(3); }, "Bulk Data Checksum Error!"},
+        {"timeout", [](SimulatedInstrument& i, MultiEditor&) { i.setSilent(true); }, "Bulk Data Timeout Error!"},
+        {"byteCount", [](SimulatedInstrument& i, MultiEditor&) { i.setSilent(true); }, "Bulk Data Byte Count Error!"},
+        {"otherCode", [](SimulatedInstrument& i, MultiEditor&) { i.setSilent(true); }, nullptr},
+    };
+    BulkTimeouts::setForTests(300, 300);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reporter.boxes.clear();
+        instrument->setSilent(false);
+        MultiEditor* dialog = multiDialog();
+        ASSERT_NE(dialog, nullptr);
+        QSignalSpy stops(dialog, &ReceivingDialog::stopBulkTransfer);
+        c.cause(*instrument, *dialog);
+        const QString name = QString::fromLatin1(c.name);
+        ASSERT_TRUE(runModal(dialog, dialog, [&] {
+            if (name == QStringLiteral("byteCount"))
+                dialog->getBulkRcvError(2);
+            else if (name == QStringLiteral("otherCode"))
+                dialog->getBulkRcvError(9);
+            waitFor([&] { return !dialog->isVisible(); }, 10000);
+        }));
+        ASSERT_TRUE(instrument->waitIdle(60000));
+        EXPECT_GE(stops.count(), 1);
+        if (!c.text) {
+            EXPECT_TRUE(reporter.boxes.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(reporter.boxes.size(), 1);
+        EXPECT_EQ(reporter.boxes.first().kind, QStringLiteral("information"));
+        EXPECT_EQ(reporter.boxes.first().caption, QStringLiteral("PIREL-VORN Editor"));
+        EXPECT_EQ(reporter.boxes.first().text, QString::fromLatin1(c.text));
+    }
+}
+
+// ==== Both =========================================================================================
+
+TEST_F(ReceiveDialogTest, BulkDialogs_WithoutAMemoryApiNeitherShowsAndBothGo)
+{
+    instrument->setRecording(true);
+    for (int index : {3, 4}) {
+        SCOPED_TRACE(index);
+        int32_t status = -1;
+        QWidget* editor = addOn->GP_create(index, &status);
+        ASSERT_NE(editor, nullptr);
+        auto* extensions = dynamic_cast<IEditorExtensions*>(editor);
+        QPointer<QWidget> guard(editor);
+        bool shown = false;
+        QTimer::singleShot(0, [&] { shown = guard && guard->isVisible(); });
+        extensions->EX_execute();
+        EXPECT_FALSE(editor->isVisible());
+        ASSERT_TRUE(waitFor([&] { return guard.isNull(); }, 5000));
+        EXPECT_FALSE(shown);
+        EXPECT_TRUE(instrument->received().isEmpty());
+    }
+}
+
+TEST_F(ReceiveDialogTest, BulkDialogs_MatchTheirReferencePictures)
+{
+    VoiceEditor* voice = voiceDialog();
+    ASSERT_NE(voice, nullptr);
+    ASSERT_TRUE(runModal(voice, voice, [&] { EXPECT_TRUE(matchesReference(*voice, "screens", "receive")); }));
+
+    instrument->setSilent(true);
+    MultiEditor* multi = multiDialog();
+    ASSERT_NE(multi, nullptr);
+    ASSERT_TRUE(runModal(multi, multi, [&] {
+        multi->setProgress(40);
+        EXPECT_TRUE(matchesReference(*multi, "screens", "receiving"));
+    }));
+}
+
+} // namespace
