@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -24,6 +25,7 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -165,8 +167,18 @@ TEST_F(AddOnsInWorkspaceTest, Menus_FileSetupHelpAndWindowsReadInOrder)
 TEST_F(AddOnsInWorkspaceTest, Menus_CtrlROpensTheMultiReceive)
 {
     ASSERT_TRUE(widgetsOfClass("ReceivingDialog").isEmpty());
+    // The receive runs modally: the dialog that comes up is taken down again, the request with it.
+    QByteArray shown;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shown = dialog->metaObject()->className();
+        qtSide()->stopBulkRequest();
+        dialog->done(QDialog::Rejected);
+    });
     QTest::keyClick(m_page.get(), Qt::Key_R, Qt::ControlModifier);
-    EXPECT_EQ(widgetsOfClass("ReceivingDialog").size(), 1);
+    EXPECT_EQ(shown, QByteArray("ReceivingDialog"));
 }
 
 TEST_F(AddOnsInWorkspaceTest, PartMixer_OpensByDefaultAndOnlyHidesOnClose)
