@@ -352,10 +352,16 @@ void CUserInterfaceServer::placeInWorkspace(QWidget* editor, const QRect* rect)
         if (editor->minimumSize() == editor->maximumSize())
             frameFlags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                 | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+        const bool sizedItself = editor->testAttribute(Qt::WA_Resized);
+        const QSize ownSize = editor->size();
         QMdiSubWindow* frame = m_pWorkspace->addSubWindow(editor, frameFlags);
         // The frame lives and dies with its editor: one that only hides keeps its frame.
         frame->setAttribute(Qt::WA_DeleteOnClose, editor->testAttribute(Qt::WA_DeleteOnClose));
         frame->move(0, 0);
+        // The frame takes its editor's size hint, which an editor laid out by hand does not give:
+        // it would open as a bare title bar. An editor that sized itself keeps that size.
+        if (sizedItself)
+            resizeEditor(editor, ownSize);
         // Its moves and resizes change the saved layout.
         frame->installEventFilter(this);
         frame->show();

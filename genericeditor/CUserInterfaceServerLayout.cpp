@@ -114,7 +114,8 @@ QList<CUserInterfaceServer::TWindowRecord> CUserInterfaceServer::liveWindowRecor
     for (QMdiSubWindow* frame : frames) {
         QWidget* window = frame->widget();
         IEditorExtensions* extensions = window ? extensionsOf(window) : nullptr;
-        if (!extensions || window->isHidden() || frame->isHidden())
+        // A minimized frame hides its editor itself; the window still counts as open.
+        if (!extensions || frame->isHidden() || (window->isHidden() && !frame->isMinimized()))
             continue;
         IGenericEditorPluginInterface* addOn = nullptr;
         if (extensions->EX_module(&addOn) != kSuccess || !addOn)

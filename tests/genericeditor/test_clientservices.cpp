@@ -306,4 +306,44 @@ TEST_F(ClientServicesTest, Load_OnAHostThreadWhileAnotherReconnectsNeitherDeadlo
     EXPECT_TRUE(loading.waitPumping());
 }
 
+TEST_F(ClientServicesTest, Reopen_WhileAHostThreadReconnectsNeverDeadlocks)
+{
+    start({kWindows});
+    connectWithPorts();
+    server()->UI_triggerSavedUILoading(false);
+    server()->CS_closeEditor(nullptr);
+    flushDeletes();
+    open(kSingle);
+    open(kMulti);
+    open(kKeeper);
+    QByteArray layout;
+    {
+        QDataStream out(&layout, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_4);
+        server()->CS_saveViaStream(out);
+    }
+    server()->CS_closeEditor(nullptr);
+    flushDeletes();
+
+    std::atomic<bool> stop{false};
+    HostThread reconnecting([&] {
+        while (!stop.load()) {
+            m_component->MPDisconnect();
+            uint32_t flags = 0x40;
+            m_component->MPConnect(m_host.unknown(), m_host.output(), MPINIT_DEFAULT, 0, &flags);
+        }
+    });
+    for (int round = 0; round < 5; ++round) {
+        QDataStream in(layout);
+        in.setVersion(QDataStream::Qt_6_4);
+        server()->CS_loadViaStream(in);
+        EXPECT_TRUE(server()->UI_triggerSavedUILoading(false));
+        EXPECT_EQ(workspace()->subWindowList().size(), 3);
+        server()->CS_closeEditor(nullptr);
+        flushDeletes();
+    }
+    stop = true;
+    EXPECT_TRUE(reconnecting.waitPumping());
+}
+
 #include "test_clientservices.moc"

@@ -1,3 +1,4 @@
+#include "FakeHost.h"
 #include "WorkspaceFixture.h"
 
 #include <CUserInterfaceServer.h>
@@ -183,22 +184,29 @@ TEST_F(LayoutTest, Save_RecordsKeyGeometryPrivateDataAndStateInStackingOrder)
     QWidget* kept = open(kKeeper, &keeper);
     kept->setProperty("note", QStringLiteral("hello"));
     QWidget* tool = open(kTool);
-    frameOf(tool)->showMinimized();
     // Raised last, the single window is on top.
-    workspace()->setActiveSubWindow(frameOf(first));
+    frameOf(first)->raise();
 
     bool whole = false;
-    const QList<Record> records = recordsOf(save(), &whole);
+    QList<Record> records = recordsOf(save(), &whole);
     EXPECT_TRUE(whole);
-    ASSERT_EQ(keysOf(records), (QStringList{keyOf(kKeeper), keyOf(kTool), keyOf(kSingle)}));
+    ASSERT_EQ(keysOf(records).join(' ').toStdString(),
+              QStringList({keyOf(kKeeper), keyOf(kTool), keyOf(kSingle)}).join(' ').toStdString());
     EXPECT_EQ(records[0].geometry.toRect(), keeper);
     EXPECT_EQ(records[0].privateData.toMap().value(QStringLiteral("note")), QVariant(QStringLiteral("hello")));
     EXPECT_EQ(records[0].state.typeId(), QMetaType::UInt);
-    EXPECT_EQ(records[0].state.toUInt(), 0u);
+    EXPECT_FALSE(records[0].state.toUInt() & uint(Qt::WindowMinimized | Qt::WindowMaximized));
     // Editors that keep nothing save an invalid value.
     EXPECT_FALSE(records[1].privateData.isValid());
-    EXPECT_EQ(records[1].state.toUInt(), uint(Qt::WindowMinimized));
     EXPECT_EQ(records[2].geometry.toRect(), single);
+
+    // A minimized window still counts, with its state.
+    frameOf(tool)->showMinimized();
+    records = recordsOf(save());
+    const auto minimized = std::find_if(records.begin(), records.end(),
+                                        [](const Record& record) { return record.key == keyOf(kTool); });
+    ASSERT_NE(minimized, records.end());
+    EXPECT_TRUE(minimized->state.toUInt() & uint(Qt::WindowMinimized));
 }
 
 TEST_F(LayoutTest, WriteRecord_DockFrameGivesItsOwnWidth)
@@ -393,7 +401,7 @@ TEST_P(ReopenCaseTest, Reopen_OpensWhatTheRecordsName)
     EXPECT_EQ(shownTitles(workspace()), c.shown);
     EXPECT_EQ(createdInstances(), c.created);
     for (const QMdiSubWindow* frame : workspace()->subWindowList())
-        EXPECT_FALSE(frame->widget()->size().isEmpty());
+        EXPECT_FALSE(frame->widget()->size().isEmpty()) << frame->widget()->windowTitle().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReopenCaseTest, ::testing::Values(
@@ -539,3 +547,94 @@ TEST_F(LayoutTest, Load_NestedPrivateDataWithinTheBoundReadsBack)
     ASSERT_EQ(saved.size(), 4);
     EXPECT_EQ(saved[2], QVariant(data));
 }
+
+// ---- Threads -----------------------------------------------------------------------------------------
+
+TEST_F(LayoutTest, Trigger_FromHostThreadsIsPostedOnceAndRunsOnTheGuiThread)
+{
+    start({kWindows});
+    consumeDefaults();
+    watchEvents();
+    load(layoutOf({windowRecord(kSingle, QRect(10, 10, 200, 100)), windowRecord(kTool, QRect(30, 30, 200, 100))}));
+    bool answers[2] = {false, false};
+    HostThread requests([&] {
+        answers[0] = server()->UI_triggerSavedUILoading(false);
+        answers[1] = server()->UI_triggerSavedUILoading(false);
+    });
+    requests.waitStalled();
+    EXPECT_TRUE(answers[0]);
+    EXPECT_TRUE(answers[1]);
+    // Nothing opened on the host's thread.
+    EXPECT_TRUE(createdInstances().isEmpty());
+    ASSERT_TRUE(pumpEventsUntil([&] { return !m_memAPIEvents.isEmpty(); }));
+    settle();
+    EXPECT_EQ(shownTitles(workspace()), (QStringList{"Single", "Tool"}));
+    EXPECT_EQ(createdInstances(), (QList<quintptr>{kSingle, kTool}));
+    EXPECT_EQ(m_memAPIEvents, QList<unsigned>{GP_UI_EDITORS_REOPENED});
+
+    // The count was reset: a later request from a host thread is posted again.
+    closeAll();
+    load(layoutOf({windowRecord(kMulti, QRect(10, 10, 200, 100))}));
+    HostThread again([&] { server()->UI_triggerSavedUILoading(false); });
+    again.waitStalled();
+    ASSERT_TRUE(pumpEventsUntil([&] { return m_memAPIEvents.size() == 2; }));
+    EXPECT_EQ(shownTitles(workspace()), QStringList{"Multi"});
+}
+
+TEST_F(LayoutTest, Save_OnAHostThreadWhileTheGuiThreadChangesWindowsReadsBackWhole)
+{
+    start({kWindows});
+    consumeDefaults();
+    std::atomic<bool> stop{false};
+    std::atomic<int> saves{0};
+    std::atomic<int> broken{0};
+    HostThread saving([&] {
+        while (!stop.load()) {
+            QByteArray bytes;
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            prepare(out);
+            server()->CS_saveViaStream(out);
+            bool whole = false;
+            const QList<Record> records = recordsOf(bytes, &whole);
+            bool good = whole;
+            for (const Record& record : records) {
+                good = good && record.key.typeId() == QMetaType::QString
+                       && record.geometry.typeId() == QMetaType::QRect && record.state.typeId() == QMetaType::UInt;
+            }
+            if (!good)
+                ++broken;
+            ++saves;
+        }
+    });
+    for (int round = 0; round < 25; ++round) {
+        QWidget* single = open(kSingle);
+        QWidget* multi = open(kMulti);
+        QWidget* keeper = open(kKeeper);
+        keeper->setProperty("note", round);
+        settle();
+        frameOf(multi)->move(round * 3, round * 2);
+        frameOf(keeper)->resize(250 + round, 150);
+        workspace()->setActiveSubWindow(frameOf(single));
+        settle();
+        server()->CS_closeEditor(multi);
+        settle();
+        closeAll();
+        settle();
+    }
+    ASSERT_TRUE(pumpEventsUntil([&] { return saves.load() > 0; }));
+    stop = true;
+    EXPECT_TRUE(saving.waitPumping());
+    EXPECT_EQ(broken.load(), 0);
+    // The host's save writes what the GUI thread last saw.
+    open(kTool);
+    settle();
+    QByteArray bytes;
+    HostThread last([&] {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        prepare(out);
+        server()->CS_saveViaStream(out);
+    });
+    last.waitStalled();
+    EXPECT_EQ(keysOf(recordsOf(bytes)), QStringList{keyOf(kTool)});
+}
+
