@@ -223,6 +223,8 @@ void CUserInterfaceServer::loadLayout(QDataStream& stream)
 
 int32_t CUserInterfaceServer::UI_saveUIState()
 {
+    if (!onGuiThread())
+        return kSuccess;
     m_pSnapshot.reset();
     if (m_reopening.load() || !QCoreApplication::instance() || !memAPI())
         return kSuccess;
@@ -244,20 +246,21 @@ int32_t CUserInterfaceServer::UI_saveUIState()
 
 int32_t CUserInterfaceServer::UI_loadUIState()
 {
-    if (onGuiThread()) {
-        if (m_pSnapshot && !m_pSnapshot->data().isEmpty()) {
-            m_pSnapshot->open(QIODevice::ReadOnly);
-            QDataStream stream(m_pSnapshot.get());
-            stream.setVersion(kSnapshotVersion);
-            stream.setByteOrder(QDataStream::BigEndian);
-            UI_saveLoadUIstate(true, stream);
-            m_pSnapshot->close();
-        }
-        // A show without a snapshot still reopens what a project load left, or the default
-        // editors the first time.
-        UI_triggerSavedUILoading(false);
+    // The snapshot belongs to the GUI thread, where the page's calls are posted.
+    if (!onGuiThread())
+        return kSuccess;
+    if (m_pSnapshot && !m_pSnapshot->data().isEmpty()) {
+        m_pSnapshot->open(QIODevice::ReadOnly);
+        QDataStream stream(m_pSnapshot.get());
+        stream.setVersion(kSnapshotVersion);
+        stream.setByteOrder(QDataStream::BigEndian);
+        UI_saveLoadUIstate(true, stream);
+        m_pSnapshot->close();
     }
     m_pSnapshot.reset();
+    // A show without a snapshot still reopens what a project load left, or the default editors
+    // the first time.
+    UI_triggerSavedUILoading(false);
     return kSuccess;
 }
 

@@ -1,4 +1,5 @@
 #include "FakeHost.h"
+#include "LoopbackPorts.h"
 #include "TempModuleDir.h"
 #include "WorkspaceFixture.h"
 
@@ -51,15 +52,22 @@ protected:
             m_component->MPDisconnect();
         WorkspaceFixtureTest::TearDown();
     }
+    int32_t connect()
+    {
+        uint32_t flags = 0x40;
+        return m_component->MPConnect(m_host.unknown(), m_host.output(), MPINIT_DEFAULT, 0, &flags);
+    }
+    // What a host thread does to the component again and again.
+    void reconnect()
+    {
+        m_component->MPDisconnect();
+        connect();
+    }
     // Connects to the fake host and puts proxy 0 on the first loopback pair, proxy 1 on the second.
     void connectWithPorts()
     {
-        uint32_t flags = 0x40;
-        ASSERT_EQ(m_component->MPConnect(m_host.unknown(), m_host.output(), MPINIT_DEFAULT, 0, &flags), kSuccess);
-        const QUuid tone[2] = {Loopback::kInput1, Loopback::kOutput1};
-        const QUuid surface[2] = {Loopback::kInput2, Loopback::kOutput2};
-        m_component->inputOutput(0)->selectPorts(tone, 0);
-        m_component->inputOutput(1)->selectPorts(surface, 1);
+        ASSERT_EQ(connect(), kSuccess);
+        selectLoopbackPorts(m_component);
     }
     static QByteArray emptyLayout()
     {
@@ -252,11 +260,8 @@ TEST_F(ClientServicesTest, UpdatePortInformation_WhileAHostThreadReconnectsNever
     connectWithPorts();
     std::atomic<bool> stop{false};
     HostThread reconnecting([&] {
-        while (!stop.load()) {
-            m_component->MPDisconnect();
-            uint32_t flags = 0x40;
-            m_component->MPConnect(m_host.unknown(), m_host.output(), MPINIT_DEFAULT, 0, &flags);
-        }
+        while (!stop.load())
+            reconnect();
     });
     for (int round = 0; round < 6; ++round)
         EXPECT_EQ(server()->CS_updatePortInformation(), kSuccess);
@@ -288,11 +293,8 @@ TEST_F(ClientServicesTest, Load_OnAHostThreadWhileAnotherReconnectsNeitherDeadlo
     const QByteArray layout = emptyLayout();
     std::atomic<bool> stop{false};
     HostThread reconnecting([&] {
-        for (int round = 0; round < 8; ++round) {
-            m_component->MPDisconnect();
-            uint32_t flags = 0x40;
-            m_component->MPConnect(m_host.unknown(), m_host.output(), MPINIT_DEFAULT, 0, &flags);
-        }
+        for (int round = 0; round < 8; ++round)
+            reconnect();
         stop = true;
     });
     HostThread loading([&] {
@@ -327,11 +329,8 @@ TEST_F(ClientServicesTest, Reopen_WhileAHostThreadReconnectsNeverDeadlocks)
 
     std::atomic<bool> stop{false};
     HostThread reconnecting([&] {
-        while (!stop.load()) {
-            m_component->MPDisconnect();
-            uint32_t flags = 0x40;
-            m_component->MPConnect(m_host.unknown(), m_host.output(), MPINIT_DEFAULT, 0, &flags);
-        }
+        while (!stop.load())
+            reconnect();
     });
     for (int round = 0; round < 5; ++round) {
         QDataStream in(layout);
