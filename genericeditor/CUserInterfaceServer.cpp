@@ -1,5 +1,6 @@
 #include "CUserInterfaceServer.h"
 
+#include "CUserInterfaceServerHelpers.h"
 #include "ForwardCall.h"
 
 #include "CompIMPInitialise.h"
@@ -13,6 +14,7 @@
 #include <WidgetUtilities.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFont>
 #include <QKeySequence>
@@ -24,14 +26,9 @@
 #include <algorithm>
 
 using namespace ResultCodes;
+using namespace UIServerHelpers;
 
 namespace {
-
-bool onGuiThread()
-{
-    const QCoreApplication* application = QCoreApplication::instance();
-    return application && QThread::currentThread() == application->thread();
-}
 
 // Puts the item before every other item of the menu, its id in the action's data.
 QAction* insertFirst(QMenu* menu, const QString& text, const QKeySequence& key, int id)
@@ -53,13 +50,6 @@ QAction* itemWithId(const QMenu* menu, int id)
     return found == actions.end() ? nullptr : *found;
 }
 
-// The workspace's frame around an editor, or null when the editor is not in one.
-QMdiSubWindow* frameOf(const QWidget* editor)
-{
-    auto* frame = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
-    return frame && frame->widget() == editor ? frame : nullptr;
-}
-
 // A framed editor goes with its frame, so no empty frame stays behind in the workspace.
 void deleteEditor(QWidget* editor)
 {
@@ -79,64 +69,7 @@ void resizeEditor(QWidget* editor, const QSize& size)
         editor->resize(size);
 }
 
-void processPendingEvents()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-// A description read from an add-on, handed back to it once.
-class Description {
-public:
-    Description(IGenericEditorPluginInterface* addOn, int index, bool raw)
-        : m_pAddOn(addOn)
-        , m_pInformation(raw ? addOn->GP_rawInformation(index, nullptr) : addOn->GP_inforamtion(index, nullptr))
-    {
-    }
-    ~Description() { release(); }
-    Description(const Description&) = delete;
-    Description& operator=(const Description&) = delete;
-
-    const TGP_Information* operator->() const { return m_pInformation; }
-    explicit operator bool() const { return m_pInformation; }
-    void release()
-    {
-        if (m_pInformation)
-            m_pAddOn->GP_releaseInformation(m_pInformation);
-        m_pInformation = nullptr;
-    }
-
-private:
-    IGenericEditorPluginInterface* m_pAddOn;
-    TGP_Information* m_pInformation;
-};
-
 } // namespace
-
-// The lock the creation, binding, closing and destruction of editors are serialised with; none
-// without a memory API.
-class CUserInterfaceServer::MemAPILock {
-public:
-    explicit MemAPILock(IMemAPI* api, bool take = true)
-        : m_pAPI(take ? api : nullptr)
-    {
-        if (m_pAPI)
-            m_pAPI->MAPI_lock(true);
-    }
-    ~MemAPILock() { unlock(); }
-    MemAPILock(const MemAPILock&) = delete;
-    MemAPILock& operator=(const MemAPILock&) = delete;
-
-    void unlock()
-    {
-        if (m_pAPI)
-            m_pAPI->MAPI_lock(false);
-        m_pAPI = nullptr;
-    }
-
-private:
-    IMemAPI* m_pAPI;
-};
 
 CUserInterfaceServer::CUserInterfaceServer(CompIMPInitialise* owner)
     : m_pOwner(owner)
@@ -159,6 +92,9 @@ int32_t CUserInterfaceServer::UI_assignContext(QMenuBar* menuBar, QMdiArea* work
     m_pWorkspace = workspace;
     m_pMenuBar = menuBar;
     clearMenuTable();
+    if (workspace)
+        connect(workspace, &QMdiArea::subWindowActivated, this, &CUserInterfaceServer::scheduleLayoutRefresh,
+                Qt::UniqueConnection);
     if (!onGuiThread())
         return kSuccess;
     IMemAPI* memAPI = m_pOwner ? m_pOwner->memAPI() : nullptr;
@@ -184,7 +120,10 @@ TMenuRecord* CUserInterfaceServer::UI_menuObjectFromID(const QString& name, int 
     std::unique_ptr<TMenuRecord>& record = m_menus[name];
     if (!record) {
         record = std::make_unique<TMenuRecord>();
-        record->menu = new QMenu(name, m_pWorkspace.data());
+        // Without a workspace the step parent holds the menu, which would otherwise outlive the
+        // server with nobody to delete it.
+        QWidget* parent = m_pWorkspace ? static_cast<QWidget*>(m_pWorkspace.data()) : stepParent(true);
+        record->menu = new QMenu(name, parent);
     }
     record->id = id;
     return record.get();
@@ -334,6 +273,7 @@ bool CUserInterfaceServer::openEditor(const EditorRequest& request, MemAPILock& 
     request.serving->GP_selectSubId(current, request.subId);
     if (request.show && current)
         bringForward(current, request.key);
+    scheduleLayoutRefresh();
     return true;
 }
 
@@ -412,10 +352,18 @@ void CUserInterfaceServer::placeInWorkspace(QWidget* editor, const QRect* rect)
         if (editor->minimumSize() == editor->maximumSize())
             frameFlags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                 | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+        const bool sizedItself = editor->testAttribute(Qt::WA_Resized);
+        const QSize ownSize = editor->size();
         QMdiSubWindow* frame = m_pWorkspace->addSubWindow(editor, frameFlags);
         // The frame lives and dies with its editor: one that only hides keeps its frame.
         frame->setAttribute(Qt::WA_DeleteOnClose, editor->testAttribute(Qt::WA_DeleteOnClose));
         frame->move(0, 0);
+        // The frame takes its editor's size hint, which an editor laid out by hand does not give:
+        // it would open as a bare title bar. An editor that sized itself keeps that size.
+        if (sizedItself)
+            resizeEditor(editor, ownSize);
+        // Its moves and resizes change the saved layout.
+        frame->installEventFilter(this);
         frame->show();
     }
     if (!rect || !editor)
@@ -518,6 +466,19 @@ void CUserInterfaceServer::layerMenuAboutToShow()
 
 bool CUserInterfaceServer::eventFilter(QObject* watched, QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Close:
+    case QEvent::WindowStateChange:
+    case QEvent::ZOrderChange:
+        scheduleLayoutRefresh();
+        break;
+    default:
+        break;
+    }
     if (event->type() == QEvent::Close) {
         const auto keyed = std::find_if(m_editors.begin(), m_editors.end(),
                                         [watched](const auto& entry) { return entry.second == watched; });
@@ -549,6 +510,7 @@ void CUserInterfaceServer::createdEditorsDestroyedHandler(QObject* editor)
     }
     if (api)
         api->MAPI_suspendNotifications(false);
+    scheduleLayoutRefresh();
     // Asked once the deletion is over: an editor may die with the workspace itself, which must
     // not be asked anything while it is being destroyed.
     QMetaObject::invokeMethod(
@@ -558,11 +520,6 @@ void CUserInterfaceServer::createdEditorsDestroyedHandler(QObject* editor)
                 m_pWorkspace->setFocus();
         },
         Qt::QueuedConnection);
-}
-
-bool CUserInterfaceServer::UI_reopenSavedEditorWindows()
-{
-    return false;
 }
 
 int32_t CUserInterfaceServer::destroyHiddenWindows()
@@ -587,111 +544,4 @@ int32_t CUserInterfaceServer::destroyHiddenWindows()
             deleteEditor(editor);
     }
     return kSuccess;
-}
-
-int32_t CUserInterfaceServer::CS_mainWidget(QWidget** out)
-{
-    return forwardCall(out);
-}
-
-int32_t CUserInterfaceServer::CS_modulePath(IUnknown*, QString& path)
-{
-    return forwardCall(&path);
-}
-
-int32_t CUserInterfaceServer::CS_iUnk(const QUuid&, IUnknown** out)
-{
-    return forwardCall(out);
-}
-
-int32_t CUserInterfaceServer::CS_isEditorOpened(const QUuid& classId, int instance, QWidget** out)
-{
-    if (!out)
-        return kFailure;
-    *out = nullptr;
-    if (instance <= 0)
-        return kFailure;
-    *out = qobject_cast<QWidget*>(m_editors[editorWindowKey(instance, classId)]);
-    return kSuccess;
-}
-
-int32_t CUserInterfaceServer::CS_reparent(QWidget*, QWidget*, const QPoint&, bool)
-{
-    return forwardCall();
-}
-
-int32_t CUserInterfaceServer::CS_openEditor(const QUuid&, int, QWidget** out, const QRect*, bool)
-{
-    return forwardCall(out);
-}
-
-int32_t CUserInterfaceServer::CS_closeEditor(QWidget* editor)
-{
-    if (!onGuiThread())
-        return kFailure;
-    if (editor) {
-        doCloseWindow(editor);
-        return kSuccess;
-    }
-    const QPointer<CUserInterfaceServer> self(this);
-    doCloseAllWindows();
-    processPendingEvents();
-    if (self)
-        destroyHiddenWindows();
-    return kSuccess;
-}
-
-int32_t CUserInterfaceServer::CS_reopenDefaultEditors(bool)
-{
-    return forwardCall();
-}
-
-int32_t CUserInterfaceServer::CS_menuObject(const QString&, QMenu** out)
-{
-    return forwardCall(out);
-}
-
-int32_t CUserInterfaceServer::CS_menuObjectFromID(int, QMenu** out)
-{
-    return forwardCall(out);
-}
-
-int32_t CUserInterfaceServer::CS_activeWindow(QWidget** out)
-{
-    if (!out)
-        return kFailure;
-    // The workspace's own front window: it stays current while another application is active.
-    const QMdiSubWindow* front = m_pWorkspace ? m_pWorkspace->currentSubWindow() : nullptr;
-    *out = front ? front->widget() : nullptr;
-    return kSuccess;
-}
-
-int32_t CUserInterfaceServer::CS_updatePortInformation()
-{
-    return forwardCall();
-}
-
-int32_t CUserInterfaceServer::CS_closeParent()
-{
-    return forwardCall();
-}
-
-int32_t CUserInterfaceServer::CS_showHelp(const QString&)
-{
-    return forwardCall();
-}
-
-int32_t CUserInterfaceServer::CS_saveViaStream(QDataStream&)
-{
-    return forwardCall();
-}
-
-int32_t CUserInterfaceServer::CS_loadViaStream(QDataStream&)
-{
-    return forwardCall();
-}
-
-CompIMPInitialise* CUserInterfaceServer::CS_compInitialize()
-{
-    return m_pOwner;
 }

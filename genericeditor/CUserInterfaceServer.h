@@ -7,18 +7,26 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QVariant>
 
+#include <atomic>
 #include <map>
 #include <memory>
 
 class IGenericEditorPluginInterface;
 class IMemAPI;
 class TModalDialogObserver;
+class QBuffer;
 class QEvent;
+
+namespace UIServerHelpers {
+class MemAPILock;
+}
 
 // One menu the add-ons put entries under, known by its name. The menu itself belongs to its Qt
 // parent; the record only watches it.
@@ -76,6 +84,28 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // ---- The saved window layout ----------------------------------------------------------------
+    // Writes (load false) or reads the layout of the workspace's windows in the stream, at the
+    // stream's own version; 0. A save off the GUI thread writes the records the GUI thread keeps
+    // current; reading keeps the whole records before the end marker or a cut, and opens nothing.
+    virtual int32_t UI_saveLoadUIstate(bool load, QDataStream& stream);
+    // The record of one window: key, geometry, private data and window state.
+    void writeEditorWindowRecord(QWidget* editor, int instance, IGenericEditorPluginInterface* addOn,
+                                 QDataStream& stream);
+    // Keeps the layout of the workspace's windows in memory for the next UI_loadUIState.
+    int32_t UI_saveUIState();
+    // On the GUI thread: reads the kept layout (when there is one), then asks for a reopening.
+    int32_t UI_loadUIState();
+    // Asks for the saved windows to be reopened (on the GUI thread, posted from elsewhere) when
+    // records are kept, when the default editors are still due, or when forced; answers whether
+    // records are kept.
+    bool UI_triggerSavedUILoading(bool force);
+    // Opens the editor of a window key ("<instance>;<class>"), or every default editor for a null
+    // class; the editor, or null.
+    QWidget* open_any_editor(const QString& key, const QRect* rect, unsigned modifierFlags);
+    // The help viewer's identifier pattern; the lower-cased title goes into "%1".
+    static const char* const kHelpViewerPattern;
+
     int32_t CS_mainWidget(QWidget** out) override;
     int32_t CS_modulePath(IUnknown* addOn, QString& path) override;
     int32_t CS_iUnk(const QUuid& classId, IUnknown** out) override;
@@ -116,7 +146,14 @@ private:
     // Lets tests give an editor the state a move into another parent leaves.
     friend class UserInterfaceServerProbe;
 
-    class MemAPILock;
+    using MemAPILock = UIServerHelpers::MemAPILock;
+    // One window of the saved layout.
+    struct TWindowRecord {
+        QString key;
+        QRect geometry;
+        QVariant privateData;
+        uint windowState = 0;
+    };
     // What one opening needs of the editor's description, which goes back to its add-on early.
     struct EditorRequest {
         bool show;
@@ -148,6 +185,21 @@ private:
     // Shows and activates the window, where it was when last closed if it is hidden.
     void bringForward(QWidget* editor, const QString& key);
 
+    // The record of a window, when its add-on describes it; false otherwise.
+    bool editorWindowRecord(QWidget* editor, int instance, IGenericEditorPluginInterface* addOn,
+                            TWindowRecord& record);
+    // Under the memory API's lock, on the GUI thread: the records of the workspace's windows in
+    // stacking order.
+    QList<TWindowRecord> liveWindowRecords();
+    // The layout save proper, outside the reopening.
+    void saveLayout(QDataStream& stream);
+    void loadLayout(QDataStream& stream);
+    // The GUI thread keeps the records a save on another thread writes: refreshed once the events
+    // that change them (opening, closing, activation, moves and resizes) are handled.
+    void scheduleLayoutRefresh();
+    void refreshLayoutRecords();
+    static void reopenCallback(QObject* server);
+
     // Window key to editor; looking a key up adds an empty entry.
     std::map<QString, QObject*> m_editors;
     // Where each keyed window was when it was last closed.
@@ -162,6 +214,20 @@ private:
     std::unique_ptr<QWidget> m_pStepParent;
     int m_closeAllId = -1;
     int m_closeId = -1;
+
+    // Guards the saved and the kept records, which the host's threads read and write; a leaf: it
+    // is never held while anything else is called.
+    mutable QMutex m_layoutLock;
+    // The loaded records, four values per window, in stream order; emptied as windows reopen.
+    QVariantList m_savedRecords;
+    // The windows' records as the GUI thread last saw them.
+    QList<TWindowRecord> m_currentRecords;
+    bool m_layoutRefreshPending = false;
+    // The layout kept across a page removal (GUI thread).
+    std::unique_ptr<QBuffer> m_pSnapshot;
+    std::atomic<bool> m_reopening{false};
+    // Reopening requests since the last reopening ended.
+    std::atomic<int> m_pendingReopens{0};
 
     CompIMPInitialise* m_pOwner;
     // Made with the server, without a parent.

@@ -316,11 +316,6 @@ int32_t CompIMPInitialise::obtainMemAPI()
     return m_pMemAPI ? kSuccess : result;
 }
 
-TInputOutput* CompIMPInitialise::inputOutput(int index)
-{
-    QMutexLocker lock(m_pMutex.get());
-    return index >= 0 && index < m_ioProxies.size() ? m_ioProxies.at(index) : nullptr;
-}
 
 CUserInterfaceServer* CompIMPInitialise::ui() const
 {

@@ -68,8 +68,14 @@ public:
                       uint32_t* flags) override;
     int32_t MPDisconnect() override;
 
-    // Under the component mutex: the port proxy at `index`, or null past the end.
+    // The port proxy at `index`, or null past the end. Read under the memory API's lock, which
+    // every change of the proxies holds (the disconnection takes no component mutex): a caller
+    // that goes on using the proxy holds that lock itself for as long. Takes no component mutex,
+    // so a caller may hold the memory API's lock.
     TInputOutput* inputOutput(int index);
+    // Reads the port lists of every proxy anew, from the last to the first, under the component
+    // mutex and the memory API's lock, so no proxy goes away during its refresh.
+    void forceUpdatePortInformationForAll();
 
     // The document's unsaved-changes state, kept by the memory API's Qt-side object; without a
     // memory API the setter does nothing and the getter answers false.
@@ -113,7 +119,10 @@ public:
                              CUserInterfaceServer* server, const QRect* rect);
     int32_t pageWidth() const { return m_pageWidth; }
     int32_t pageHeight() const { return m_pageHeight; }
-    bool savedWindowsToReopen() const { return m_reopenSavedWindows; }
+    // The default-editors flag: true from the initialisation until the first reopening of the
+    // saved windows starts, which clears it.
+    bool savedWindowsToReopen() const { return m_reopenSavedWindows.load(); }
+    void clearSavedWindowsToReopen() { m_reopenSavedWindows = false; }
     bool tearingDown() const { return m_tearingDown.load(); }
 
 protected:
@@ -160,7 +169,7 @@ private:
 
     int32_t m_pageWidth = 0;
     int32_t m_pageHeight = 0;
-    bool m_reopenSavedWindows = false;
+    std::atomic<bool> m_reopenSavedWindows{false};
     std::atomic<bool> m_tearingDown{false};
     // What a releaser on a host thread waits on; shared, so it outlives the component.
     std::shared_ptr<TReleaseCompletion> m_pCompletion;

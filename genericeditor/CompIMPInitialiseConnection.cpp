@@ -151,6 +151,26 @@ void CompIMPInitialise::releaseProxies()
     drop();
 }
 
+TInputOutput* CompIMPInitialise::inputOutput(int index)
+{
+    IMemAPI* api = m_pMemAPI;
+    // Without a memory API no proxy was ever made.
+    if (!api)
+        return nullptr;
+    const MemAPILock lock(api);
+    return index >= 0 && index < m_ioProxies.size() ? m_ioProxies.at(index) : nullptr;
+}
+
+void CompIMPInitialise::forceUpdatePortInformationForAll()
+{
+    QMutexLocker lock(m_pMutex.get());
+    if (!m_pMemAPI)
+        return;
+    const MemAPILock proxiesStay(m_pMemAPI);
+    for (qsizetype index = m_ioProxies.size() - 1; index >= 0; --index)
+        m_ioProxies.at(index)->updatePortInformation();
+}
+
 // ---- Document dirty flag -------------------------------------------------------------------------
 
 namespace {

@@ -2,17 +2,14 @@
 
 #include "CUserInterfaceServer.h"
 #include "CompIMPInitialise.h"
+#include "TBoundedVariantReader.h"
 
 #include <HostIdentifiers.h>
 #include <ResultCodes.h>
 
 #include <QDataStream>
-#include <QIODevice>
 #include <QMutexLocker>
 #include <QUuid>
-#include <QtEndian>
-
-#include <climits>
 
 #include <iterator>
 
@@ -28,169 +25,8 @@ const struct {
 
 // ---- Reading the stream form ---------------------------------------------------------------------
 //
-// Qt's own readers size a text, a list or a map by the count the stream states before they read an
-// element, so a damaged project could ask for gigabytes. The store reads its map itself: the value
-// kinds the preferences hold, each length bounded by the bytes the device still holds, and
-// anything else refused as damaged. Headers follow the caller's stream version as Qt writes them.
-
-// The kinds whose stream form has a fixed size; Qt reads them.
-bool isFixedSize(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::QChar:
-    case QMetaType::QUuid:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Today's type of a variant header's type number; UnknownType for what Qt 3 did not have here.
-int typeOfHeader(quint32 typeId, QDataStream::Version version)
-{
-    if (version < QDataStream::Qt_4_0) {
-        switch (typeId) {
-        case 3:
-            return QMetaType::QString;
-        case 16:
-            return QMetaType::Int;
-        case 17:
-            return QMetaType::UInt;
-        case 18:
-            return QMetaType::Bool;
-        case 19:
-            return QMetaType::Double;
-        case 29:
-            return QMetaType::QByteArray;
-        case 33:
-            return QMetaType::LongLong;
-        case 34:
-            return QMetaType::ULongLong;
-        default:
-            // Invalid, or a kind the preferences never hold.
-            return typeId == 0 ? int(QMetaType::UnknownType) : -1;
-        }
-    }
-    // Qt 4 numbered the later core kinds from 128; Qt 5 moved them down by 97.
-    if (version < QDataStream::Qt_5_0 && typeId >= 128)
-        return int(typeId - 97);
-    return typeId > quint32(INT_MAX) ? -1 : int(typeId);
-}
-
-qint64 bytesLeft(const QDataStream& stream)
-{
-    const QIODevice* device = stream.device();
-    return device ? device->bytesAvailable() : 0;
-}
-
-bool refuse(QDataStream& stream)
-{
-    if (stream.status() == QDataStream::Ok)
-        stream.setStatus(QDataStream::ReadCorruptData);
-    return false;
-}
-
-// A length-prefixed byte string (0xFFFFFFFF: null), the length bounded by what is left.
-bool readBytes(QDataStream& stream, QByteArray& bytes)
-{
-    quint32 length = 0;
-    stream >> length;
-    if (stream.status() != QDataStream::Ok)
-        return false;
-    if (length == 0xFFFFFFFFu) {
-        bytes = QByteArray();
-        return true;
-    }
-    if (length > quint32(INT_MAX) || qint64(length) > bytesLeft(stream))
-        return refuse(stream);
-    bytes = QByteArray(qsizetype(length), Qt::Uninitialized);
-    if (length == 0)
-        bytes = QByteArray("");
-    else if (stream.readRawData(bytes.data(), int(length)) != int(length))
-        return refuse(stream);
-    return true;
-}
-
-// A text: its length in bytes, then UTF-16 code units in the stream's byte order.
-bool readText(QDataStream& stream, QString& text)
-{
-    QByteArray units;
-    if (!readBytes(stream, units))
-        return false;
-    if (units.isNull()) {
-        text = QString();
-        return true;
-    }
-    if (units.size() % 2)
-        return refuse(stream);
-    text = QString(units.size() / 2, Qt::Uninitialized);
-    if (text.isEmpty()) {
-        text = QStringLiteral("");
-        return true;
-    }
-    if (stream.byteOrder() == QDataStream::BigEndian)
-        qFromBigEndian<quint16>(units.constData(), text.size(), text.data());
-    else
-        qFromLittleEndian<quint16>(units.constData(), text.size(), text.data());
-    return true;
-}
-
-bool readVariant(QDataStream& stream, QVariant& value)
-{
-    const auto version = QDataStream::Version(stream.version());
-    quint32 typeNumber = 0;
-    stream >> typeNumber;
-    qint8 isNull = 0;
-    if (version >= QDataStream::Qt_4_2)
-        stream >> isNull;
-    if (stream.status() != QDataStream::Ok)
-        return false;
-
-    const int typeId = typeOfHeader(typeNumber, version);
-    if (typeId == QMetaType::UnknownType) {
-        // Before Qt 5 an invalid variant carried an empty text.
-        QString ignored;
-        if (version < QDataStream::Qt_5_0 && !readText(stream, ignored))
-            return false;
-        value = QVariant();
-        return true;
-    }
-
-    const QMetaType type(typeId);
-    if (typeId == QMetaType::QString) {
-        QString text;
-        if (!readText(stream, text))
-            return false;
-        value = text;
-    } else if (typeId == QMetaType::QByteArray) {
-        QByteArray bytes;
-        if (!readBytes(stream, bytes))
-            return false;
-        value = bytes;
-    } else if (isFixedSize(typeId)) {
-        value = QVariant(type);
-        if (!type.load(stream, value.data()) || stream.status() != QDataStream::Ok)
-            return refuse(stream);
-    } else {
-        return refuse(stream);
-    }
-    // A variant written without a value reads back without one.
-    if (isNull)
-        value = QVariant(type);
-    return true;
-}
+// The store reads its map itself, every value through the bounded reader: the value kinds the
+// preferences hold, anything else refused as damaged.
 
 // The map as Qt writes it: a 32-bit count, then each key and value.
 bool readValues(QDataStream& stream, QMap<int, QVariant>& values)
@@ -203,7 +39,8 @@ bool readValues(QDataStream& stream, QMap<int, QVariant>& values)
         qint32 key = 0;
         stream >> key;
         QVariant value;
-        if (stream.status() != QDataStream::Ok || !readVariant(stream, value))
+        if (stream.status() != QDataStream::Ok
+            || !TBoundedVariantReader::readVariant(stream, value, TBoundedVariantReader::kScalars | TBoundedVariantReader::kStrings))
             return false;
         values.insert(key, value);
     }

@@ -29,7 +29,7 @@ public:
     virtual int32_t CS_iUnk(const QUuid& classId, IUnknown** out) = 0;
     // 4: the open editor of (classId, instance), or null; instances from 1.
     virtual int32_t CS_isEditorOpened(const QUuid& classId, int instance, QWidget** out) = 0;
-    // 5: moves an editor into `parent` (or back to the workspace for null) at `pos`.
+    // 5: moves an editor into `parent` at `pos`; a null parent leaves it without parent.
     virtual int32_t CS_reparent(QWidget* editor, QWidget* parent, const QPoint& pos, bool show) = 0;
     // 6: creates or brings up editor `instance` of the add-on `classId`; 0 when a widget came back.
     virtual int32_t CS_openEditor(const QUuid& classId, int instance, QWidget** out, const QRect* rect,

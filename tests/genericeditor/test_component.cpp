@@ -276,9 +276,9 @@ TEST_F(ComponentTest, Query_NullOutPointerIsRefusedWithoutCounting)
     releaseAndWait(component);
 }
 
-// ---- Skeleton services -------------------------------------------------------------------------
+// ---- Client services without a page -------------------------------------------------------------
 
-TEST_F(ComponentTest, ClientServices_AnswerNotImplementedWithNullOutputs)
+TEST_F(ComponentTest, ClientServices_WithoutPageOrAddOnsAnswerWhatTheyFind)
 {
     CompIMPInitialise* component = makeComponent();
     ASSERT_NE(component, nullptr);
@@ -287,25 +287,28 @@ TEST_F(ComponentTest, ClientServices_AnswerNotImplementedWithNullOutputs)
     QWidget* widget = garbage;
     IUnknown* unknown = reinterpret_cast<IUnknown*>(garbage);
     QMenu* menu = reinterpret_cast<QMenu*>(garbage);
-    QString path = QStringLiteral("kept?");
+    QString path = QStringLiteral("kept");
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
 
-    EXPECT_EQ(services->CS_mainWidget(&widget), kNotImplemented);
+    EXPECT_EQ(services->CS_mainWidget(&widget), kSuccess);
     EXPECT_EQ(widget, nullptr);
     widget = garbage;
-    EXPECT_EQ(services->CS_openEditor(QUuid(), 1, &widget, nullptr, true), kNotImplemented);
+    EXPECT_EQ(services->CS_openEditor(QUuid(), 1, &widget, nullptr, true), kFailure);
     EXPECT_EQ(widget, nullptr);
-    EXPECT_EQ(services->CS_iUnk(QUuid(), &unknown), kNotImplemented);
+    EXPECT_EQ(services->CS_iUnk(QUuid(), &unknown), kFailure);
     EXPECT_EQ(unknown, nullptr);
-    EXPECT_EQ(services->CS_menuObject(QStringLiteral("File"), &menu), kNotImplemented);
-    EXPECT_EQ(menu, nullptr);
-    EXPECT_EQ(services->CS_modulePath(nullptr, path), kNotImplemented);
-    EXPECT_TRUE(path.isEmpty());
-    EXPECT_EQ(services->CS_saveViaStream(stream), kNotImplemented);
-    EXPECT_EQ(services->CS_showHelp(QStringLiteral("Manual")), kNotImplemented);
-    // Null outputs are no fault.
-    EXPECT_EQ(services->CS_menuObjectFromID(3, nullptr), kNotImplemented);
+    // A menu is made by its name even without a workspace to hold it.
+    EXPECT_EQ(services->CS_menuObject(QStringLiteral("File"), &menu), kSuccess);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), QStringLiteral("File"));
+    EXPECT_EQ(services->CS_modulePath(nullptr, path), kFailure);
+    EXPECT_EQ(path, QStringLiteral("kept"));
+    EXPECT_EQ(services->CS_closeParent(), kFailure);
+    // No window: the end marker alone.
+    EXPECT_EQ(services->CS_saveViaStream(stream), kSuccess);
+    EXPECT_EQ(bytes.size(), 4 * 5);
+    EXPECT_EQ(services->CS_menuObjectFromID(3, nullptr), kFailure);
     EXPECT_EQ(services->CS_compInitialize(), component);
     releaseAndWait(component);
 }

@@ -1,5 +1,6 @@
 #include "ComponentFixture.h"
 #include "FakeDocument.h"
+#include "LoopbackPorts.h"
 #include "TestBytes.h"
 
 #include <CAppServer.h>
@@ -100,10 +101,7 @@ protected:
     void connectWithPorts()
     {
         ASSERT_EQ(connect(), kSuccess);
-        const QUuid tone[2] = {Loopback::kInput1, Loopback::kOutput1};
-        const QUuid surface[2] = {Loopback::kInput2, Loopback::kOutput2};
-        m_component->inputOutput(0)->selectPorts(tone, 0);
-        m_component->inputOutput(1)->selectPorts(surface, 1);
+        selectLoopbackPorts(m_component);
     }
     CompIMPEventFilter* filter() const
     {

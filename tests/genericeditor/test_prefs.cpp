@@ -266,12 +266,14 @@ TEST_F(PrefsOwnerTest, Owner_LayoutGoesToTheUserInterfaceServerAndClientInfoNeed
     EditorIPrefsQuery* store = component->prefs();
     ASSERT_NE(store, nullptr);
 
-    // The server's layout operations are still forward calls.
+    // The layout of no window: the end marker, read back as no record.
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
-    EXPECT_EQ(store->writeUIPrefsToStream(out), kNotImplemented);
+    EXPECT_EQ(store->writeUIPrefsToStream(out), kSuccess);
+    EXPECT_EQ(bytes.size(), 4 * 5);
     QDataStream in(bytes);
-    EXPECT_EQ(store->readUIPrefsFromStream(in), kNotImplemented);
+    EXPECT_EQ(store->readUIPrefsFromStream(in), kSuccess);
+    EXPECT_TRUE(in.atEnd());
     // Not connected: no host to ask.
     IMPClientInfo* info = nullptr;
     EXPECT_EQ(store->getClientInfo(&info), kFailure);

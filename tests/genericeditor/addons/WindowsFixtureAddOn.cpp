@@ -14,6 +14,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QUuid>
+#include <QVariant>
 #include <QWidget>
 
 #include <iterator>
@@ -41,6 +42,8 @@ struct EditorEntry {
     int fixedWidth;
     // GP_create answers null.
     bool createsNothing;
+    // The window keeps private data in the saved layout.
+    bool keepsData;
 };
 
 constexpr uint16_t kSingle = 0x8000;
@@ -48,36 +51,37 @@ constexpr uint16_t kSingle = 0x8000;
 #if defined(FIXTURE_SET_WINDOWS)
 constexpr bool kClassPerEntry = false;
 const EditorEntry kEditors[] = {
-    {"Single", "&Windows[/]Single", 4, 1, kSingle | 0x0200, 0, 0, -1, -1, "", 0, nullptr, 0, false},
-    {"Multi", "&Windows[/]Multi", 4, 2, 0, 0, 0, -1, -1, "", 0, nullptr, 0, false},
-    {"Tool", "&Windows[/]Tool", 4, 3, kSingle | 0x0100, 0, 0, -1, -1, "", 0, nullptr, 0, false},
-    {"Hiding", "&Windows[/]Hiding", 4, 4, kSingle | 0x0080 | 0x0200, 0, 0, -1, -1, "", 0, nullptr, 0, false},
-    {"Fixed", "&Windows[/]Fixed", 4, 5, kSingle, 0, 0, -1, -1, "", 0, nullptr, 200, false},
-    {"Command", "&Tools[/]Command", 5, 1, 0x1000, 0, 0, -1, -1, "", 0, nullptr, 0, false},
-    {"Dialog", "&Tools[/]Dialog", 5, 2, 0x1000 | 0x0400, 0, 0, -1, -1, "", 0, nullptr, 0, false},
-    {"Unlocked", "&Windows[/]Unlocked", 4, 6, kSingle | 0x0800, 0, 0, -1, -1, "", 0, nullptr, 0, false},
-    {"Exclusive", "&Windows[/]Exclusive", 4, 7, kSingle | 0x0040, 0, 0, -1, -1, "", 0, nullptr, 0, false},
-    {"Numbered", nullptr, 2100, 2100, kSingle, 40, 7, -1, -1, "", 0, nullptr, 0, false},
-    {"Nothing", "&Windows[/]Nothing", 4, 8, kSingle, 0, 0, -1, -1, "", 0, nullptr, 0, true},
-    {"Alone", nullptr, 2100, 2100, kSingle | 0x0200 | 0x0040, 0, 0, -1, -1, "", 0, nullptr, 0, false},
+    {"Single", "&Windows[/]Single", 4, 1, kSingle | 0x0200, 0, 0, -1, -1, "", 0, nullptr, 0, false, false},
+    {"Multi", "&Windows[/]Multi", 4, 2, 0, 0, 0, -1, -1, "", 0, nullptr, 0, false, false},
+    {"Tool", "&Windows[/]Tool", 4, 3, kSingle | 0x0100, 0, 0, -1, -1, "", 0, nullptr, 0, false, false},
+    {"Hiding", "&Windows[/]Hiding", 4, 4, kSingle | 0x0080 | 0x0200, 0, 0, -1, -1, "", 0, nullptr, 0, false, false},
+    {"Fixed", "&Windows[/]Fixed", 4, 5, kSingle, 0, 0, -1, -1, "", 0, nullptr, 200, false, false},
+    {"Command", "&Tools[/]Command", 5, 1, 0x1000, 0, 0, -1, -1, "", 0, nullptr, 0, false, false},
+    {"Dialog", "&Tools[/]Dialog", 5, 2, 0x1000 | 0x0400, 0, 0, -1, -1, "", 0, nullptr, 0, false, false},
+    {"Unlocked", "&Windows[/]Unlocked", 4, 6, kSingle | 0x0800, 0, 0, -1, -1, "", 0, nullptr, 0, false, false},
+    {"Exclusive", "&Windows[/]Exclusive", 4, 7, kSingle | 0x0040, 0, 0, -1, -1, "", 0, nullptr, 0, false, false},
+    {"Numbered", nullptr, 2100, 2100, kSingle, 40, 7, -1, -1, "", 0, nullptr, 0, false, false},
+    {"Nothing", "&Windows[/]Nothing", 4, 8, kSingle, 0, 0, -1, -1, "", 0, nullptr, 0, true, false},
+    {"Alone", nullptr, 2100, 2100, kSingle | 0x0200 | 0x0040, 0, 0, -1, -1, "", 0, nullptr, 0, false, false},
+    {"Keeper", nullptr, 2100, 2100, kSingle, 0, 0, -1, -1, "", 0, nullptr, 0, false, true},
 };
 #elif defined(FIXTURE_SET_MENUS_A)
 constexpr bool kClassPerEntry = true;
 const EditorEntry kEditors[] = {
-    {"Part 2", "&Edit[/]Part 2", 10, 5, kSingle, 0, 0, -1, -1, "", 0, nullptr, 0, false},
-    {"Part 10", "&Edit[/]Part 10", 10, 5, kSingle, 0, 0, -1, -1, "", 0, nullptr, 0, false},
-    {"Deep", "&Edit[/]Sub[/]Deep", 10, 6, kSingle, 0, 0, 33, -1, "", 0, nullptr, 0, false},
-    {"Single", "Single", 2100, 2100, kSingle, 0, 0, -1, -1, "", 0, nullptr, 0, false},
-    {"Trimmed", "[/]&Edit[/][/]Trimmed", 10, 7, kSingle | 0x4000, 0, 0, -1, -1, "", 0, nullptr, 0, false},
-    {"Control", nullptr, 2100, 2100, kSingle, 0, 0, -1, -1, "WCTRLNAME1", 5, nullptr, 0, false},
-    {"Lonely", "[/]Lonely", 2100, 2100, kSingle, 0, 0, -1, -1, "", 0, nullptr, 0, false},
+    {"Part 2", "&Edit[/]Part 2", 10, 5, kSingle, 0, 0, -1, -1, "", 0, nullptr, 0, false, false},
+    {"Part 10", "&Edit[/]Part 10", 10, 5, kSingle, 0, 0, -1, -1, "", 0, nullptr, 0, false, false},
+    {"Deep", "&Edit[/]Sub[/]Deep", 10, 6, kSingle, 0, 0, 33, -1, "", 0, nullptr, 0, false, false},
+    {"Single", "Single", 2100, 2100, kSingle, 0, 0, -1, -1, "", 0, nullptr, 0, false, false},
+    {"Trimmed", "[/]&Edit[/][/]Trimmed", 10, 7, kSingle | 0x4000, 0, 0, -1, -1, "", 0, nullptr, 0, false, false},
+    {"Control", nullptr, 2100, 2100, kSingle, 0, 0, -1, -1, "WCTRLNAME1", 5, nullptr, 0, false, false},
+    {"Lonely", "[/]Lonely", 2100, 2100, kSingle, 0, 0, -1, -1, "", 0, nullptr, 0, false, false},
 };
 #elif defined(FIXTURE_SET_MENUS_B)
 constexpr bool kClassPerEntry = true;
 const EditorEntry kEditors[] = {
-    {"Part 1", "&Edit[/]Part 1", 10, 2, kSingle, 0, 0, 20, 501, "", 0, "Ctrl+1", 0, false},
-    {"Zoom", "&View[/]Zoom", 2, 2100, kSingle | 0x4000, 0, 0, -1, -1, "", 0, "Ctrl+Z", 0, false},
-    {"Last", "&Edit[/]Last", 0x9000, 0, kSingle, 0, 0, -1, -1, "", 0, nullptr, 0, false},
+    {"Part 1", "&Edit[/]Part 1", 10, 2, kSingle, 0, 0, 20, 501, "", 0, "Ctrl+1", 0, false, false},
+    {"Zoom", "&View[/]Zoom", 2, 2100, kSingle | 0x4000, 0, 0, -1, -1, "", 0, "Ctrl+Z", 0, false, false},
+    {"Last", "&Edit[/]Last", 0x9000, 0, kSingle, 0, 0, -1, -1, "", 0, nullptr, 0, false, false},
 };
 #else
 constexpr bool kClassPerEntry = false;
@@ -103,11 +107,13 @@ const QString& loadedFrom()
 }
 
 // An editor window as the add-ons make them: destroyed when closed, with labels whose fonts were
-// set on their own and one that inherits its font.
+// set on their own and one that inherits its font. One that keeps data saves its dynamic property
+// "note" with its title, and takes the note back.
 class FixtureWindow : public FixtureEditorBase {
 public:
     FixtureWindow(IGenericEditorPluginInterface* owner, const EditorEntry& entry)
         : FixtureEditorBase(owner)
+        , m_keepsData(entry.keepsData)
     {
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowTitle(QString::fromLatin1(entry.name));
@@ -135,6 +141,22 @@ public:
         AddOnLog::record(loadedFrom(), m_pOwner, QStringLiteral("EX_execute"), {number(this)});
         return kSuccess;
     }
+    int32_t ppd_save(QVariant* data) override
+    {
+        if (m_keepsData && data)
+            *data = QVariantMap{{QStringLiteral("title"), windowTitle()}, {QStringLiteral("note"), property("note")}};
+        return kSuccess;
+    }
+    int32_t ppd_load(const QVariant* data) override
+    {
+        AddOnLog::record(loadedFrom(), m_pOwner, QStringLiteral("ppd_load"), {number(this)});
+        if (m_keepsData && data)
+            setProperty("note", data->toMap().value(QStringLiteral("note")));
+        return kSuccess;
+    }
+
+private:
+    const bool m_keepsData;
 };
 
 class WindowsFixtureAddOn : public LoggingFixtureAddOn {
