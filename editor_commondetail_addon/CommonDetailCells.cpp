@@ -178,7 +178,8 @@ const CommonDetailCell kNameCells[] = {
     {10, nullptr, nullptr, 0},
 };
 const CommonDetailCell* const kPages[CommonDetailCells::kPageCount] = {
-    kArpeggioCells, kReverbCells, kChorusCells, kMasterEQCells, kInsertionSwitchesCells, kControlNumbersCells, kNameCells,
+    kArpeggioCells,          kReverbCells,         kChorusCells, kMasterEQCells,
+    kInsertionSwitchesCells, kControlNumbersCells, kNameCells,
 };
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <ResultCodes.h>
 #include <TMemProxy.h>
 #include <TestBytes.h>
+#include <isAsciiName.h>
 
 #include <gtest/gtest.h>
 
@@ -734,6 +735,38 @@ TEST_F(CommonDetailTest, Double_ATypeNamingSomeParametersShowsOnlyThose)
     EXPECT_EQ(namedLabel(1, QStringLiteral("FCkCommonReverb/kRevParam1"))->toolTip(), QStringLiteral("Name 1"));
 }
 
+TEST_F(CommonDetailTest, Double_ObserversAreMadeInTheirOrder)
+{
+    DoubleFixture fixture;
+    auto add = [&](const char* text, int16_t element, int16_t channel, int16_t parameter, int16_t count = 1) {
+        IMemAPI::TSingleAddress address;
+        address.element = element;
+        address.channel = channel;
+        address.parameter = parameter;
+        address.channelCount = count;
+        fixture.api.addresses.insert(QString::fromLatin1(text), address);
+    };
+    add("00kCommon/kCommARPType", 0x36, 0, 0x14);
+    add("FCkCommonEQ/kEQShape1", 0x36, 0, 0x203);
+    for (int i = 1; i <= 10; ++i)
+        add(QByteArray("00kCommon/kCommMultiName" + QByteArray::number(i)).constData(), 0x36, 0, int16_t(i - 1));
+    add("FEkEditorSwitches/kPartArpeggioSw", 0x37, -2, 0x31, 16);
+
+    openWindow(true, &fixture.api);
+    QList<uint32_t> observed;
+    for (const FakeMemAPI::Registration& registration : fixture.api.registrations) {
+        if (dynamic_cast<CSimpleNotifier*>(registration.proxy))
+            observed.append(registration.key);
+    }
+    QList<uint32_t> expected{FakeMemAPI::keyOf(0x36, 0x14, 0), FakeMemAPI::keyOf(0x36, 0x203, 0),
+                             FakeMemAPI::keyOf(0x36, 0x13, 0)};
+    for (int i = 0; i < 10; ++i)
+        expected.append(FakeMemAPI::keyOf(0x36, i, 0));
+    for (int part = 0; part < 16; ++part)
+        expected.append(FakeMemAPI::keyOf(0x37, 0x31, part));
+    EXPECT_EQ(observed, expected);
+}
+
 // ---- The multi's name ----------------------------------------------------------------------------
 
 struct NameCase {
@@ -771,7 +804,8 @@ TEST_P(NameTest, Name_AcceptedNamesStoreTenCharactersAndSendOnlyTheChanged)
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return core().port.written.size() >= expected.size(); }));
     EXPECT_EQ(sentAddresses(), expected);
-    const QString shownName = QString::fromLatin1(c.stored.left(c.stored.indexOf('\0') < 0 ? 10 : c.stored.indexOf('\0')));
+    const int end = c.stored.indexOf('\0');
+    const QString shownName = QString::fromLatin1(c.stored.left(end < 0 ? 10 : end));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty() && shown.last().at(0).toString() == shownName; }));
     EXPECT_EQ(name->text(), shownName);
 }
@@ -821,6 +855,33 @@ TEST_F(CommonDetailTest, Name_WrittenElsewhereShows)
         ASSERT_EQ(setParameter(address.constData(), 0, i < 7 ? name[i] : 0), kSuccess);
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return nameEditor()->text() == QLatin1String("Strings"); }));
+}
+
+struct AsciiCase {
+    QString given;
+    bool accepted;
+    QString after;
+};
+
+TEST(IsAsciiName, YenBecomesBackslashAndOnlyCharactersBelow128Pass)
+{
+    const QChar yen(0x00A5);
+    const AsciiCase cases[] = {
+        {QString(), true, QString()},
+        {QStringLiteral("Init Multi"), true, QStringLiteral("Init Multi")},
+        {QString(yen) + QStringLiteral("A") + yen, true, QStringLiteral("\\A\\")},
+        {QString(QChar(0x7F)), true, QString(QChar(0x7F))},
+        {QString(QChar(0x80)), false, QString(QChar(0x80))},
+        {QStringLiteral("Caf") + QChar(0x00E9) + yen, false,
+         QStringLiteral("Caf") + QChar(0x00E9) + QLatin1Char('\\')},
+        {QStringLiteral("AB") + QChar(0x4E00), false, QStringLiteral("AB") + QChar(0x4E00)},
+    };
+    for (const AsciiCase& c : cases) {
+        QString name = c.given;
+        SCOPED_TRACE(c.given.toStdString());
+        EXPECT_EQ(isAsciiName(name), c.accepted);
+        EXPECT_EQ(name, c.after);
+    }
 }
 
 // ---- Arpeggio, EQ shape and part switches ----------------------------------------------------------
