@@ -113,6 +113,34 @@ public:
     }
 };
 
+// The double's addresses: the reverb's type and parameters and the bank, each at a place of its
+// own; the reverb type names only its first three parameters.
+struct DoubleFixture {
+    BindingMemAPI api;
+    DoubleFixture()
+    {
+        auto add = [&](const QString& text, int16_t element, int16_t parameter) {
+            IMemAPI::TSingleAddress address;
+            address.element = element;
+            address.parameter = parameter;
+            address.channelCount = 1;
+            api.addresses.insert(text, address);
+        };
+        add(QStringLiteral("FCkCommonReverb/kRevType"), 0x36, 0x100);
+        add(QStringLiteral("FCkCommonChorus/kChoType"), 0x36, 0x140);
+        add(QStringLiteral("00kCommon/kCommARPTypeBank"), 0x36, 0x13);
+        for (int i = 1; i <= 16; ++i)
+            add(QStringLiteral("FCkCommonReverb/kRevParam%1").arg(i), 0x36, int16_t(0x101 + i));
+        api.displayText = [this](int kind, int value, int) {
+            if (kind != 1)
+                return QStringLiteral("v%1").arg(value);
+            const int parameter = api.displayQueries.last().parameter;
+            return parameter >= 0x102 && parameter <= 0x104 ? QStringLiteral("Name %1").arg(parameter - 0x101)
+                                                             : QString();
+        };
+    }
+};
+
 class CommonDetailTest : public ::testing::Test
 {
 protected:
@@ -249,6 +277,13 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(view));
     }
 
+    // A new double for the window; the last one stays until the window is gone.
+    DoubleFixture& makeDouble()
+    {
+        m_double = std::make_unique<DoubleFixture>();
+        return *m_double;
+    }
+
     IGenericEditorPluginInterface* addOn = nullptr;
     FakeClientServices services;
     QPointer<QWidget> view;
@@ -256,6 +291,7 @@ protected:
 
 private:
     std::unique_ptr<ShippedMemAPI> m_core;
+    std::unique_ptr<DoubleFixture> m_double;
 };
 
 // ---- Description and identity --------------------------------------------------------------------
@@ -664,34 +700,6 @@ TEST_F(CommonDetailTest, Shipped_NoEffectHidesTheParametersAndAnotherTypeNamesTh
 
 // ---- The double ----------------------------------------------------------------------------------
 
-// The double's addresses: the reverb's type and parameters and the bank, each at a place of its
-// own; the reverb type names only its first three parameters.
-struct DoubleFixture {
-    BindingMemAPI api;
-    DoubleFixture()
-    {
-        auto add = [&](const QString& text, int16_t element, int16_t parameter) {
-            IMemAPI::TSingleAddress address;
-            address.element = element;
-            address.parameter = parameter;
-            address.channelCount = 1;
-            api.addresses.insert(text, address);
-        };
-        add(QStringLiteral("FCkCommonReverb/kRevType"), 0x36, 0x100);
-        add(QStringLiteral("FCkCommonChorus/kChoType"), 0x36, 0x140);
-        add(QStringLiteral("00kCommon/kCommARPTypeBank"), 0x36, 0x13);
-        for (int i = 1; i <= 16; ++i)
-            add(QStringLiteral("FCkCommonReverb/kRevParam%1").arg(i), 0x36, int16_t(0x101 + i));
-        api.displayText = [this](int kind, int value, int) {
-            if (kind != 1)
-                return QStringLiteral("v%1").arg(value);
-            const int parameter = api.displayQueries.last().parameter;
-            return parameter >= 0x102 && parameter <= 0x104 ? QStringLiteral("Name %1").arg(parameter - 0x101)
-                                                             : QString();
-        };
-    }
-};
-
 struct ColumnCase {
     int minimum;
     int maximum;
@@ -703,7 +711,7 @@ TEST_F(CommonDetailTest, Double_PopupColumnsFollowTheRangeInThirties)
     const ColumnCase cases[] = {{0, 30, 1}, {0, 31, 2}, {0, 60, 2}, {0, 61, 3}, {5, 35, 1}, {5, 36, 2}};
     for (const ColumnCase& c : cases) {
         SCOPED_TRACE(c.maximum - c.minimum);
-        DoubleFixture fixture;
+        DoubleFixture& fixture = makeDouble();
         fixture.api.setRange(0x36, 0x100, 0, c.minimum, c.maximum);
         openWindow(true, &fixture.api);
         auto* type = cellWidget<CPopup>(1, "FCkCommonReverb/kRevType");
@@ -716,7 +724,7 @@ TEST_F(CommonDetailTest, Double_PopupColumnsFollowTheRangeInThirties)
 
 TEST_F(CommonDetailTest, Double_ATypeNamingSomeParametersShowsOnlyThose)
 {
-    DoubleFixture fixture;
+    DoubleFixture& fixture = makeDouble();
     openWindow(true, &fixture.api);
     view->show();
     QMetaObject::invokeMethod(editor(), "tab1");
@@ -737,7 +745,7 @@ TEST_F(CommonDetailTest, Double_ATypeNamingSomeParametersShowsOnlyThose)
 
 TEST_F(CommonDetailTest, Double_ObserversAreMadeInTheirOrder)
 {
-    DoubleFixture fixture;
+    DoubleFixture& fixture = makeDouble();
     auto add = [&](const char* text, int16_t element, int16_t channel, int16_t parameter, int16_t count = 1) {
         IMemAPI::TSingleAddress address;
         address.element = element;
@@ -986,6 +994,19 @@ TEST_F(CommonDetailTest, PostInitialize_TwiceWithOneMemoryApiBindsOnce)
     QCoreApplication::processEvents();
     EXPECT_EQ(shown.size(), 1);
     EXPECT_EQ(nameEditor()->text(), QStringLiteral("Jnit Multi"));
+}
+
+TEST_F(CommonDetailTest, PostInitialize_ANewMemoryApiReplacesTheObservers)
+{
+    DoubleFixture& fixture = makeDouble();
+    openWindow(true, &fixture.api);
+    ASSERT_EQ(extensions->EX_postInitialize(core().api()), kSuccess);
+    // Type, shape and bank, ten name characters, sixteen part switches: one set, on the core.
+    const QList<CSimpleNotifier*> observers = editor()->findChildren<CSimpleNotifier*>();
+    EXPECT_EQ(observers.size(), 3 + 10 + 16);
+    for (CSimpleNotifier* observer : observers)
+        EXPECT_EQ(observer->m_pMemAPI, static_cast<IMemAPI*>(core().api()));
+    EXPECT_EQ(nameEditor()->text(), QStringLiteral("Init Multi"));
 }
 
 TEST_F(CommonDetailTest, Unbound_WindowWithoutMemoryApiShowsAndWritesNothing)

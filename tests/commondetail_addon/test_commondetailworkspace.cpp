@@ -1,0 +1,116 @@
+// The common-detail add-on in the real workspace: the component loads it with the part mixer
+// from the product's add-on folder, puts its entry into the Windows menu and opens its window.
+
+#include "ComponentFixture.h"
+
+#include <CUserInterfaceServer.h>
+#include <ResultCodes.h>
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <memory>
+
+using namespace ResultCodes;
+
+namespace {
+
+const QUuid kCommonDetail(QStringLiteral("{802DBCF2-62C1-4F74-B324-3AD8E1DF4A00}"));
+
+QAction* itemNamed(const QWidget* menu, const QString& text)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+class CommonDetailWorkspaceTest : public ComponentTest
+{
+protected:
+    void start()
+    {
+        QDir().mkpath(m_product.filePath(QStringLiteral("addons")));
+        for (const char* path : {COMMONDETAIL_ADDON_PATH, LAYER_ADDON_PATH}) {
+            const QString file = QString::fromLatin1(path);
+            ASSERT_TRUE(QFile::copy(file, m_product.filePath(QStringLiteral("addons/") + QFileInfo(file).fileName())));
+        }
+        m_component = makeComponent();
+        ASSERT_NE(m_component, nullptr);
+        ASSERT_EQ(m_component->obtainMemAPI(), kSuccess);
+        m_page = std::make_unique<QMainWindow>();
+        m_page->resize(1000, 700);
+        QMdiArea* area = m_component->workspace(m_page.get());
+        m_page->setCentralWidget(area);
+        server()->UI_assignContext(m_page->menuBar(), area);
+        m_component->createUIElements(server());
+        m_page->show();
+        area->show();
+    }
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_page.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (m_component)
+            releaseAndWait(m_component);
+        ComponentTest::TearDown();
+    }
+    CUserInterfaceServer* server() const { return m_component->ui(); }
+    QMdiArea* workspace() const { return m_component->workspace(); }
+    QList<QMdiSubWindow*> commonDetailFrames() const
+    {
+        QList<QMdiSubWindow*> frames;
+        for (QMdiSubWindow* frame : workspace()->subWindowList()) {
+            if (frame->widget() && frame->widget()->windowTitle() == QLatin1String("Common Detail "))
+                frames.append(frame);
+        }
+        return frames;
+    }
+
+    CompIMPInitialise* m_component = nullptr;
+    std::unique_ptr<QMainWindow> m_page;
+};
+
+TEST_F(CommonDetailWorkspaceTest, WindowsMenu_CommonDetailOnCtrl2OpensOneWindow)
+{
+    start();
+    QAction* windowsItem = itemNamed(m_page->menuBar(), QStringLiteral("&Windows"));
+    ASSERT_NE(windowsItem, nullptr);
+    ASSERT_NE(windowsItem->menu(), nullptr);
+    QAction* entry = itemNamed(windowsItem->menu(), QStringLiteral("Common Detail"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->shortcut(), QKeySequence(QStringLiteral("Ctrl+2")));
+    // The part mixer's entry (position 3) stands before it (position 4).
+    const QList<QAction*> items = windowsItem->menu()->actions();
+    QAction* mixerEntry = itemNamed(windowsItem->menu(), QStringLiteral("Part Mixer"));
+    ASSERT_NE(mixerEntry, nullptr);
+    EXPECT_LT(items.indexOf(mixerEntry), items.indexOf(entry));
+
+    entry->trigger();
+    ASSERT_EQ(commonDetailFrames().size(), 1);
+    QWidget* opened = nullptr;
+    ASSERT_EQ(server()->CS_isEditorOpened(kCommonDetail, 1, &opened), kSuccess);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened, commonDetailFrames().first()->widget());
+
+    // A second choice brings the one window forward.
+    entry->trigger();
+    EXPECT_EQ(commonDetailFrames().size(), 1);
+    QWidget* again = nullptr;
+    ASSERT_EQ(server()->CS_isEditorOpened(kCommonDetail, 1, &again), kSuccess);
+    EXPECT_EQ(again, opened);
+}
+
+} // namespace
