@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
@@ -18,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStackedWidget>
 
 #include <memory>
 
@@ -26,6 +28,7 @@ using namespace ResultCodes;
 namespace {
 
 const QUuid kCommonDetail(QStringLiteral("{802DBCF2-62C1-4F74-B324-3AD8E1DF4A00}"));
+const QUuid kPartMixer(QStringLiteral("{FA5ACD17-920E-4385-B8A7-2AEBEE9FDD63}"));
 
 QAction* itemNamed(const QWidget* menu, const QString& text)
 {
@@ -111,6 +114,33 @@ TEST_F(CommonDetailWorkspaceTest, WindowsMenu_CommonDetailOnCtrl2OpensOneWindow)
     QWidget* again = nullptr;
     ASSERT_EQ(server()->CS_isEditorOpened(kCommonDetail, 1, &again), kSuccess);
     EXPECT_EQ(again, opened);
+}
+
+// The part mixer passes the control surface's page request to the window in front, which the
+// real client services name. (Opening through them is not built yet: the window is opened from
+// the menu here.)
+TEST_F(CommonDetailWorkspaceTest, Mixer_PassesAPageRequestToTheCommonDetailInFront)
+{
+    start();
+    QMenu* windows = itemNamed(m_page->menuBar(), QStringLiteral("&Windows"))->menu();
+    itemNamed(windows, QStringLiteral("Part Mixer"))->trigger();
+    itemNamed(windows, QStringLiteral("Common Detail"))->trigger();
+    QWidget* mixerView = nullptr;
+    ASSERT_EQ(server()->CS_isEditorOpened(kPartMixer, 1, &mixerView), kSuccess);
+    ASSERT_NE(mixerView, nullptr);
+    QWidget* detailView = nullptr;
+    ASSERT_EQ(server()->CS_isEditorOpened(kCommonDetail, 1, &detailView), kSuccess);
+    ASSERT_NE(detailView, nullptr);
+    QWidget* front = nullptr;
+    ASSERT_EQ(server()->CS_activeWindow(&front), kSuccess);
+    ASSERT_EQ(front, detailView);
+
+    auto* mixer = qobject_cast<QAbstractScrollArea*>(mixerView)->viewport()->children().value(0);
+    ASSERT_NE(mixer, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(mixer, "openGuiWindow", Q_ARG(int, 17), Q_ARG(int, 3), Q_ARG(int, -1)));
+    auto* pages = detailView->findChild<QStackedWidget*>(QStringLiteral("TabPages"));
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->currentIndex(), 3);
 }
 
 } // namespace
