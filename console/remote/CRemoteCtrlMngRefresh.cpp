@@ -7,10 +7,6 @@ void CRemoteCtrlMng::Refresh(unsigned long)
     QMutexLocker locker(&m_lock);
 }
 
-void CRemoteCtrlMng::SendInitMsg()
-{
-}
-
 void CRemoteCtrlMng::ResetFaderValue()
 {
 }
