@@ -3,10 +3,10 @@
 #include "CommonDetailIEditorExtensions.h"
 
 #include <EditorGuids.h>
+#include <EditorInView.h>
 #include <EmbeddedImage.h>
 #include <TPirelScrollView.h>
 
-#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QKeySequence>
 
@@ -109,14 +109,7 @@ QWidget* CommonDetailAddOn::GP_create(int, int32_t* status)
 IEditorExtensions* CommonDetailAddOn::GP_extension(QWidget* editor, int32_t* status)
 {
     clearStatus(status);
-    auto* view = qobject_cast<QAbstractScrollArea*>(editor);
-    if (!view || !view->viewport())
-        return nullptr;
-    const QObjectList& children = view->viewport()->children();
-    if (children.isEmpty())
-        return nullptr;
-    auto* window = qobject_cast<CommonDetailIEditorExtensions*>(children.first());
-    return window ? static_cast<IEditorExtensions*>(window) : nullptr;
+    return editorExtensionsInView<CommonDetailIEditorExtensions>(editor);
 }
 
 extern "C" IGenericEditorPluginInterface* pirel_vorn_xpq_factory()
