@@ -3,6 +3,7 @@
 #include "CommonDetailCells.h"
 
 #include <CDial.h>
+#include <CellCaption.h>
 #include <CHotspotLabel.h>
 #include <COnOffButton.h>
 #include <CPopup.h>
@@ -332,6 +333,7 @@ void CommonDetail::buildCell(QFrame* frame, int index, int kind, const char* lab
     text->setGeometry(at(5, 69, 76, 15));
     text->setProperty(kCellLabelRect, text->geometry());
     text->setText(QString::fromLatin1(label));
+    setCellCaptionColour(text);
     // Qt 6 labels take no tab-expansion flag; the labels hold no tabs.
     text->setAlignment(Qt::AlignCenter);
     text->setToolTip(QString::fromLatin1(label));

@@ -3,6 +3,7 @@
 #include "PartDetailCells.h"
 
 #include <CDial.h>
+#include <CellCaption.h>
 #include <CHotspotLabel.h>
 #include <COnOffButton.h>
 #include <CSimpleNotifier.h>
@@ -253,11 +254,9 @@ void PartDetail::buildCells()
                 const QString text = tr(cell.label);
                 auto* caption = new QLabel(frame);
                 caption->setGeometry(x0 + 5, y0 + 69, 76, 15);
-                // Drawn over the page picture, light enough to read on its dark panels.
+                // Drawn over the page picture.
                 caption->setAutoFillBackground(false);
-                QPalette captionColours = caption->palette();
-                captionColours.setColor(QPalette::WindowText, QColor(190, 196, 204));
-                caption->setPalette(captionColours);
+                setCellCaptionColour(caption);
                 caption->setText(text);
                 caption->setFocusPolicy(Qt::NoFocus);
                 caption->setAlignment(Qt::AlignCenter);
