@@ -6,6 +6,7 @@
 #include <EditorGuids.h>
 #include <IClientServices.h>
 #include <IMemAPI.h>
+#include <ModuleAnswer.h>
 #include <ResultCodes.h>
 #include <TMemProxy.h>
 #include <queryList.h>
@@ -65,10 +66,7 @@ int32_t CommonDetailIEditorExtensions::EX_execute()
 
 int32_t CommonDetailIEditorExtensions::EX_module(IGenericEditorPluginInterface** owner)
 {
-    if (!owner)
-        return kFailure;
-    *owner = m_addOn;
-    return m_addOn ? kSuccess : kFailure;
+    return answerModule(m_addOn, owner);
 }
 
 int32_t CommonDetailIEditorExtensions::EX_postInitialize(IMemAPI* api)

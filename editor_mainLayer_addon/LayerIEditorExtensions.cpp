@@ -11,6 +11,7 @@
 #include <EditorGuids.h>
 #include <IClientServices.h>
 #include <IMemAPI.h>
+#include <ModuleAnswer.h>
 #include <NS_Utilities.h>
 #include <ResultCodes.h>
 #include <TMemProxy.h>
@@ -104,10 +105,7 @@ int32_t LayerIEditorExtensions::EX_execute()
 
 int32_t LayerIEditorExtensions::EX_module(IGenericEditorPluginInterface** owner)
 {
-    if (!owner)
-        return kFailure;
-    *owner = m_addOn;
-    return m_addOn ? kSuccess : kFailure;
+    return answerModule(m_addOn, owner);
 }
 
 int32_t LayerIEditorExtensions::EX_postInitialize(IMemAPI* api)

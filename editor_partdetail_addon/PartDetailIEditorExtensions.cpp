@@ -5,6 +5,7 @@
 #include <CTextSlider.h>
 #include <EditorGuids.h>
 #include <IClientServices.h>
+#include <ModuleAnswer.h>
 #include <ResultCodes.h>
 #include <TMemProxy.h>
 #include <queryList.h>
@@ -59,10 +60,7 @@ int32_t PartDetailIEditorExtensions::EX_execute()
 
 int32_t PartDetailIEditorExtensions::EX_module(IGenericEditorPluginInterface** owner)
 {
-    if (!owner)
-        return kFailure;
-    *owner = m_addOn;
-    return m_addOn ? kSuccess : kFailure;
+    return answerModule(m_addOn, owner);
 }
 
 void PartDetailIEditorExtensions::setLayerNumber(const int part)
