@@ -8,8 +8,12 @@
 
 #include <QString>
 
-// The component's services for the host (aggregated in CompIMPInitialise): total recall, error
-// texts, the plug-in's images and the recall features. Every operation is a forward call so far.
+class CompIMPInitialise;
+class IMemAPI;
+
+// The component's services for the host (aggregated in CompIMPInitialise): total recall (the
+// memory API's), error texts, the plug-in's images and the recall features. Called on host
+// threads.
 class CompIMPServices : public TPlainComponentObject<IMPServices, &IMPServicesInterfaceID> {
 public:
     explicit CompIMPServices(IUnknown* outer);
@@ -32,4 +36,8 @@ protected:
 
 private:
     ~CompIMPServices() override = default;
+
+    CompIMPInitialise* owner() const;
+    // The owner's memory API, or null.
+    IMemAPI* memAPI() const;
 };

@@ -6,14 +6,18 @@
 #include <QCoreApplication>
 #include <QThread>
 
+void moveToGuiThread(QObject* object)
+{
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        if (object->thread() != application->thread())
+            object->moveToThread(application->thread());
+    }
+}
+
 ObjectWrapper::ObjectWrapper(CompIMPInitialise* component)
     : m_pComponent(component)
 {
-    // Made on a host thread it would keep that thread, whose loop never serves deleteLater().
-    if (QCoreApplication* application = QCoreApplication::instance()) {
-        if (thread() != application->thread())
-            moveToThread(application->thread());
-    }
+    moveToGuiThread(this);
 }
 
 void ObjectWrapper::doReleaseSelf()
