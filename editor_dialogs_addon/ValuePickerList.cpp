@@ -27,6 +27,25 @@ Parameter parse(IMemAPI* api, const QString& address)
     return result;
 }
 
+void read(IMemAPI* api, const QString& address, std::optional<short> channel, int& value, int& minimum,
+          int& maximum)
+{
+    const Parameter p = parse(api, address);
+    if (!p.found)
+        return;
+    const short on = channel.value_or(p.channel);
+    value = api->MAPI_getIndParam(p.element, p.parameter, on, false, nullptr);
+    minimum = api->MAPI_getIndParamMin(p.element, p.parameter, on, nullptr);
+    maximum = api->MAPI_getIndParamMax(p.element, p.parameter, on, nullptr);
+}
+
+void write(IMemAPI* api, const QString& address, std::optional<short> channel, int value)
+{
+    const Parameter p = parse(api, address);
+    if (p.found)
+        api->MAPI_setIndParam(p.element, p.parameter, channel.value_or(p.channel), value, 0, IMemAPI::kPostNotify);
+}
+
 QList<int> fill(IMemAPI* api, QListWidget* list, const Parameter& parameter, short channel, int minimum,
                 int maximum)
 {

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class IMemAPI;
 class QListWidget;
 
@@ -20,6 +22,13 @@ struct Parameter {
 };
 
 Parameter parse(IMemAPI* api, const QString& address);
+
+// The parameter's value and range on `channel`, or on the address's own channel without one;
+// without a memory API or a parameter nothing is written.
+void read(IMemAPI* api, const QString& address, std::optional<short> channel, int& value, int& minimum,
+          int& maximum);
+// Writes `value` so that the instrument follows (dirty flags 0, the change posted).
+void write(IMemAPI* api, const QString& address, std::optional<short> channel, int value);
 
 // Refills `list` with the texts of the values minimum to maximum of the parameter on `channel`
 // and answers the value of each entry. The list's signals stay blocked: filling it picks nothing.

@@ -158,26 +158,12 @@ void ArpSelectDialog::selectVoice(int)
 
 void ArpSelectDialog::setArpValue(int value)
 {
-    IMemAPI* api = memapi();
-    if (!api)
-        return;
-    const ValuePickerList::Parameter parameter = ValuePickerList::parse(api, memAddr());
-    if (parameter.found)
-        api->MAPI_setIndParam(parameter.element, parameter.parameter, parameter.channel, value, 0,
-                              IMemAPI::kPostNotify);
+    ValuePickerList::write(memapi(), memAddr(), std::nullopt, value);
 }
 
 void ArpSelectDialog::getArpValue(int& value, int& minimum, int& maximum)
 {
-    IMemAPI* api = memapi();
-    if (!api)
-        return;
-    const ValuePickerList::Parameter parameter = ValuePickerList::parse(api, memAddr());
-    if (!parameter.found)
-        return;
-    value = api->MAPI_getIndParam(parameter.element, parameter.parameter, parameter.channel, false, nullptr);
-    minimum = api->MAPI_getIndParamMin(parameter.element, parameter.parameter, parameter.channel, nullptr);
-    maximum = api->MAPI_getIndParamMax(parameter.element, parameter.parameter, parameter.channel, nullptr);
+    ValuePickerList::read(memapi(), memAddr(), std::nullopt, value, minimum, maximum);
 }
 
 void ArpSelectDialog::updateFromList()

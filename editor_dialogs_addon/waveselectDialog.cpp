@@ -96,27 +96,12 @@ void WaveSelectDialog::selectVoice(int)
 
 void WaveSelectDialog::setWaveValue(int value)
 {
-    IMemAPI* api = memapi();
-    if (!api)
-        return;
-    const ValuePickerList::Parameter parameter = ValuePickerList::parse(api, memAddr());
-    if (parameter.found)
-        api->MAPI_setIndParam(parameter.element, parameter.parameter, short(m_channel & 0xFFFF), value, 0,
-                              IMemAPI::kPostNotify);
+    ValuePickerList::write(memapi(), memAddr(), short(m_channel & 0xFFFF), value);
 }
 
 void WaveSelectDialog::getWaveValue(int& value, int& minimum, int& maximum)
 {
-    IMemAPI* api = memapi();
-    if (!api)
-        return;
-    const ValuePickerList::Parameter parameter = ValuePickerList::parse(api, memAddr());
-    if (!parameter.found)
-        return;
-    const short channel = short(m_channel & 0xFFFF);
-    value = api->MAPI_getIndParam(parameter.element, parameter.parameter, channel, false, nullptr);
-    minimum = api->MAPI_getIndParamMin(parameter.element, parameter.parameter, channel, nullptr);
-    maximum = api->MAPI_getIndParamMax(parameter.element, parameter.parameter, channel, nullptr);
+    ValuePickerList::read(memapi(), memAddr(), short(m_channel & 0xFFFF), value, minimum, maximum);
 }
 
 void WaveSelectDialog::updateFromList()
