@@ -287,6 +287,12 @@ TEST_F(DialogsAddOnTest, DialogsAddOn_CreatesTheTablesClassPerIndex)
                 name = QStringLiteral("VoiceListCategory");
             else if (index >= 17 && index <= 32)
                 name = QStringLiteral("VoiceList");
+            else if (index == 10 || (index >= 39 && index <= 41))
+                name = QStringLiteral("ArpSelectDialog");
+            else if (index == 37)
+                name = QStringLiteral("StoreDialog");
+            else if (index == 38 || (index >= 42 && index <= 45))
+                name = QStringLiteral("WaveSelectDialog");
             EXPECT_EQ(dialog->objectName(), name);
         }
         if (auto* list = dynamic_cast<VoiceList*>(editor)) {
