@@ -3,6 +3,7 @@
 // the real client services, and the label follows what the picker writes.
 
 #include "ComponentFixture.h"
+#include "RunningMemAPITask.h"
 
 #include <CUserInterfaceServer.h>
 #include <ResultCodes.h>
@@ -53,6 +54,9 @@ protected:
         api.setRange(kArpElement, kArpParameter, 0, 0, 3);
         api.setValue(kArpElement, kArpParameter, 0, 1);
         api.displayText = [](int, int value, int) { return QStringLiteral("Arp %1").arg(value); };
+        // Writes reach the label's observer through the worker task, as with the real object.
+        m_task = std::make_unique<RunningMemAPITask>(&api);
+        api.task = m_task.get();
     }
     void TearDown() override
     {
@@ -61,6 +65,8 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (m_component)
             releaseAndWait(m_component);
+        m_factory.api.task = nullptr;
+        m_task.reset();
         ComponentTest::TearDown();
     }
 
@@ -93,14 +99,14 @@ protected:
         return nullptr;
     }
 
+    std::unique_ptr<RunningMemAPITask> m_task;
     CompIMPInitialise* m_component = nullptr;
     std::unique_ptr<QMainWindow> m_page;
 };
 
 } // namespace
 
-// Waits for the client services to open editors (CS_openEditor is still forwarded to nothing).
-TEST_F(ArpFromCommonDetailTest, DISABLED_CommonDetail_ArpLabelOpensThePickerAndFollowsIt)
+TEST_F(ArpFromCommonDetailTest, CommonDetail_ArpLabelOpensThePickerAndFollowsIt)
 {
     start();
     QMenu* windows = itemNamed(m_page->menuBar(), QStringLiteral("&Windows"))->menu();
