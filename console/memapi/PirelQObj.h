@@ -259,6 +259,9 @@ public slots:
     void fileOpen(const QString& fileName, const bool import);
     void fileSave(const QString& fileName);
     void fileNew();
+    // The save the save question asked for was given up (its prompt cancelled, its name empty or
+    // the overwrite declined): the new document or the open that waited for it is dropped too.
+    void fileSaveCancelled();
     void internalOpenGuiWindow(int element, int channel, int parameter);
     void internalRemoteControlFocus(int element, int channel, int parameter);
     void dirty(bool isDirty);
