@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -48,6 +49,17 @@ const QUuid kRemoteOut2 = QUuid::fromString(QStringLiteral("{40000000-0000-0000-
 const QUuid kGone = QUuid::fromString(QStringLiteral("{50000000-0000-0000-0000-000000000001}"));
 
 using SetupEditor = DialogsIEditorExtensions<SetupDialog>;
+
+// Preferences that keep the order of the keys written.
+class OrderedPrefs : public FakePrefsQuery {
+public:
+    QList<int> writes;
+    int32_t setProperty(int key, const QVariant& value) override
+    {
+        writes << key;
+        return FakePrefsQuery::setProperty(key, value);
+    }
+};
 
 QStringList itemsOf(const QComboBox* box)
 {
@@ -139,7 +151,7 @@ protected:
     QVariant stored(const char* key) const { return StoredSettings::open()->value(QLatin1String(key)); }
     void store(const char* key, const QVariant& value) { StoredSettings::open()->setValue(QLatin1String(key), value); }
 
-    FakePrefsQuery prefs;
+    OrderedPrefs prefs;
     RecordingPortProxy tone;
     RecordingPortProxy remote;
 };
@@ -202,6 +214,23 @@ TEST_F(SetupDialogTest, SetupDialog_FormHasItsLayoutTextsAndTabOrder)
     EXPECT_EQ(itemsOf(dialog.findChild<QComboBox*>(QStringLiteral("DialMovementComboBox"))),
               (QStringList{"Rotate", "Up/Down or Left/Right"}));
     EXPECT_EQ(dialog.findChild<QPushButton*>(QStringLiteral("OKButton"))->text(), QStringLiteral("OK"));
+    // The slots a caller may reach by name.
+    const QMetaObject* meta = dialog.metaObject();
+    const struct {
+        const char* signature;
+        QMetaMethod::Access access;
+    } formSlots[] = {
+        {"execute()", QMetaMethod::Public},
+        {"SetupMidiComboBox(IPrefsQuery*,QSettings&,TMIDIProxyInOut*,bool,int,int,QString,QString,QComboBox*)",
+         QMetaMethod::Public},
+        {"languageChange()", QMetaMethod::Protected},
+    };
+    for (const auto& slot : formSlots) {
+        const int index = meta->indexOfSlot(slot.signature);
+        ASSERT_GE(index, 0) << slot.signature;
+        EXPECT_EQ(meta->method(index).access(), slot.access) << slot.signature;
+    }
+    EXPECT_EQ(meta->methodCount() - meta->methodOffset(), 3);
     EXPECT_EQ(dialog.findChild<QPushButton*>(QStringLiteral("CancelButton"))->text(), QStringLiteral("Cancel"));
 
     // Tab order: the seven boxes top to bottom, then OK and Cancel.
@@ -383,7 +412,7 @@ TEST_F(SetupDialogTest, SetupDialog_OkStoresEverythingAndReassociates)
 {
     listPorts();
     tone.selections.clear();
-    QSignalSpy dirty(core->qobject(), SIGNAL(onDirty(bool)));
+    prefs.writes.clear();
     ASSERT_FALSE(core->qobject()->DSL_documentDirty());
     ASSERT_TRUE(runSetup([&](QDialog* dialog) {
         box(dialog, "DeviceNoComboBox")->setCurrentIndex(5);
@@ -397,6 +426,9 @@ TEST_F(SetupDialogTest, SetupDialog_OkStoresEverythingAndReassociates)
     }));
 
     EXPECT_TRUE(core->qobject()->DSL_documentDirty());
+    // Interval, device, then each port's identifier and name, the tone generator's first; the
+    // re-association then writes the memory API's own preference 518.
+    EXPECT_EQ(prefs.writes, (QList<int>{516, 0, 8, 11, 9, 12, 512, 514, 513, 515, 518}));
     EXPECT_TRUE(CDial::verticalMode());
     EXPECT_EQ(stored(StoredSettings::kVerticalDials).toInt(), 1);
     EXPECT_EQ(prefs.getProperty(IPrefsQuery::kDumpTransmitInterval).toInt(), 50);
