@@ -174,5 +174,7 @@ void FileIEditorExtensions::GiveUpSave()
 {
     // The document's save question may have sent this command; what asked must not run on the
     // next save the user makes.
-    request(SLOT(fileSaveCancelled()), SIGNAL(fileSaveCancelled()), [this] { emit fileSaveCancelled(); });
+    QObject* document = memapi()->MAPI_qself();
+    if (document && document->metaObject()->indexOfMethod("fileSaveCancelled()") >= 0)
+        QMetaObject::invokeMethod(document, "fileSaveCancelled", Qt::DirectConnection);
 }

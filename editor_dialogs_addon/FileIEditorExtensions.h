@@ -42,9 +42,6 @@ signals:
     void fileNew();
     void fileOpen(const QString& name, const bool import);
     void fileSave(const QString& name);
-    // A save given up before it began, so that the document drops a new document or an open
-    // that was waiting for it.
-    void fileSaveCancelled();
 
 private:
     void ExecOpen(bool import);
@@ -55,6 +52,8 @@ private:
     QString getSaveFileName();
     // `ask`: the user chose the name, so an existing file is only replaced when he says so.
     void DoSave(const QString& name, bool ask);
+    // Tells the document that a save was given up before it began, so that a new document or an
+    // open waiting for it is dropped.
     void GiveUpSave();
     // Connects `signal` to the document's `slot`, emits it through `emitIt`, and disconnects: the
     // document runs the whole request inside the emission.

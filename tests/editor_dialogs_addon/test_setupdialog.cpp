@@ -555,6 +555,20 @@ TEST_F(SetupDialogTest, SetupDialog_NotShownWithoutPreferencesOrAProxy)
     }
 }
 
+TEST_F(SetupDialogTest, SetupDialog_DestroyedWhileOpenStoresNothing)
+{
+    listPorts();
+    const QMap<int, QVariant> before = prefs.values;
+    // The host shutting down takes the dialog with it while the user still looks at it.
+    ASSERT_TRUE(runSetup([](QDialog* dialog) {
+        dialog->findChild<QComboBox*>(QStringLiteral("DeviceNoComboBox"))->setCurrentIndex(4);
+        delete dialog;
+    }));
+    EXPECT_TRUE(StoredSettings::open()->allKeys().isEmpty());
+    EXPECT_EQ(prefs.values, before);
+    EXPECT_FALSE(core->qobject()->DSL_documentDirty());
+}
+
 // ---- The picture -----------------------------------------------------------------------------------
 
 TEST_F(SetupDialogTest, SetupDialog_MatchesItsReferencePicture)
