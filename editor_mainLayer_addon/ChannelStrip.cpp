@@ -12,6 +12,7 @@
 #include <IMemAPI.h>
 #include <PirelQObj.h>
 #include <QMimeSourceFactory.h>
+#include <VoiceObservers.h>
 
 #include <QFrame>
 #include <QLabel>
@@ -188,16 +189,8 @@ void ChannelStrip::connectMemAPI(IMemAPI* api)
         return;
     // A second memory API replaces the observers of the first rather than adding to them.
     destroy();
-    CSimpleNotifier** observers[] = {&m_programObserver, &m_bankLsbObserver, &m_bankMsbObserver};
-    const char* const addresses[] = {"FEkMixPart/kPartPrgNo", "FEkMixPart/kPartBankSelLSB",
-                                     "FEkMixPart/kPartBankSelMSB"};
-    for (int i = 0; i < 3; ++i) {
-        auto* notifier = new CSimpleNotifier(this, nullptr);
-        CSimpleNotifier::Create(*memapi(), this, QString::fromLatin1(addresses[i]), m_part, "1voicesChanged( int )",
-                                notifier, nullptr);
-        notifier->setAlwaysUpdate(true);
-        *observers[i] = notifier;
-    }
+    createVoiceObservers(*memapi(), this, m_part, "1voicesChanged( int )", &m_programObserver, &m_bankLsbObserver,
+                         &m_bankMsbObserver);
     voicesChanged(0);
 }
 

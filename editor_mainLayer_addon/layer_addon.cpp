@@ -3,11 +3,11 @@
 #include "LayerIEditorExtensions.h"
 
 #include <EditorGuids.h>
+#include <EditorInView.h>
 #include <EmbeddedImage.h>
 #include <QMimeSourceFactory.h>
 #include <TPirelScrollView.h>
 
-#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QKeySequence>
 
@@ -110,14 +110,7 @@ QWidget* LayerAddOn::GP_create(int, int32_t* status)
 IEditorExtensions* LayerAddOn::GP_extension(QWidget* editor, int32_t* status)
 {
     clearStatus(status);
-    auto* view = qobject_cast<QAbstractScrollArea*>(editor);
-    if (!view || !view->viewport())
-        return nullptr;
-    const QObjectList& children = view->viewport()->children();
-    if (children.isEmpty())
-        return nullptr;
-    auto* window = qobject_cast<LayerIEditorExtensions*>(children.first());
-    return window ? static_cast<IEditorExtensions*>(window) : nullptr;
+    return editorExtensionsInView<LayerIEditorExtensions>(editor);
 }
 
 extern "C" IGenericEditorPluginInterface* pirel_vorn_xpq_factory()

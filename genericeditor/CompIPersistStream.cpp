@@ -1,9 +1,49 @@
 #include "CompIPersistStream.h"
 
-#include "ForwardCall.h"
+#include "CompIMPInitialise.h"
+#include "TSimpleMarshaller.h"
 
+#include <IMemAPI.h>
+#include <NS_Utilities.h>
+#include <PirelIMemAPI.h>
+#include <ResultCodes.h>
+#include <Z_GUID.h>
+
+#include <QByteArray>
+#include <QDataStream>
+#include <QIODevice>
+#include <QMutexLocker>
+#include <QRecursiveMutex>
+#include <QtEndian>
 
 using namespace ResultCodes;
+
+namespace {
+
+// The byte count of the component's form is big-endian whatever the machine.
+int32_t write_int4(IStream* stream, uint32_t value)
+{
+    const quint32 bytes = qToBigEndian(quint32(value));
+    return stream->Write(&bytes, sizeof(bytes), nullptr);
+}
+
+int32_t read_int4(IStream* stream, uint32_t& value)
+{
+    quint32 bytes = 0;
+    const int32_t result = stream->Read(&bytes, sizeof(bytes), nullptr);
+    if (result == kSuccess)
+        value = qFromBigEndian(bytes);
+    return result;
+}
+
+// The component's memory API; the connection sets it on another thread.
+IMemAPI* memAPIOf(CompIMPInitialise* component)
+{
+    QMutexLocker lock(component->mutex());
+    return component->memAPI();
+}
+
+} // namespace
 
 CompIPersistStream::CompIPersistStream(IUnknown* outer)
     : TPlainComponentObject(outer)
@@ -25,27 +65,112 @@ void CompIPersistStream::finalRelease()
     Destroy_CompIPersistStream();
 }
 
+CompIMPInitialise* CompIPersistStream::owner() const
+{
+    return dynamic_cast<CompIMPInitialise*>(outer());
+}
+
 int32_t CompIPersistStream::GetClassID(CFUUIDBytes* classId)
 {
-    return forwardCall(classId);
+    if (!classId || !owner())
+        return kFailure;
+    *classId = Z_GUID(CompIMPInitialise::guid).bytes();
+    return kSuccess;
 }
 
 int32_t CompIPersistStream::IsDirty()
 {
-    return forwardCall();
-}
-
-int32_t CompIPersistStream::Load(IStream*)
-{
-    return forwardCall();
-}
-
-int32_t CompIPersistStream::Save(IStream*, bool)
-{
-    return forwardCall();
+    const CompIMPInitialise* component = owner();
+    return component && component->documentDirty() ? kSuccess : kFailure;
 }
 
 int32_t CompIPersistStream::GetSizeMax(uint64_t* size)
 {
-    return forwardCall(size);
+    if (!size)
+        return kFailure;
+    *size = kSizeMax;
+    return kSuccess;
+}
+
+// ---- Saving --------------------------------------------------------------------------------------
+
+int32_t CompIPersistStream::Save(IStream* stream, bool clearDirty)
+{
+    CompIMPInitialise* component = owner();
+    if (!component || !stream || !component->ui())
+        return kFailure;
+    // Before the first connection there is nothing to save.
+    IMemAPI* api = memAPIOf(component);
+    if (!api)
+        return kUnexpected;
+    // The memory API clears the document's dirty state itself after a complete write.
+    const int32_t result = api->MAPI_saveIStream(stream);
+    if (result != kNotImplemented)
+        return result;
+    return saveDataStream(component, api, stream, clearDirty);
+}
+
+int32_t CompIPersistStream::saveDataStream(CompIMPInitialise* component, IMemAPI* api, IStream* stream,
+                                           bool clearDirty)
+{
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        PirelIMemAPI::prepareHostStream(out);
+        const int32_t result = api->MAPI_saveViaStream(out);
+        if (result != kSuccess)
+            return result;
+    }
+    // A project the component would refuse to load is not written.
+    if (quint64(bytes.size()) > kSizeMax)
+        return kFailure;
+    int32_t result = write_int4(stream, uint32_t(bytes.size()));
+    if (result == kSuccess)
+        result = stream->Write(bytes.constData(), uint32_t(bytes.size()), nullptr);
+    // Only a project that reached the stream whole takes the unsaved mark away.
+    if (result == kSuccess && clearDirty)
+        component->setDocumentDirty(false);
+    return result;
+}
+
+// ---- Loading -------------------------------------------------------------------------------------
+
+int32_t CompIPersistStream::Load(IStream* stream)
+{
+    CompIMPInitialise* component = owner();
+    if (!component || !component->ui())
+        return kFailure;
+    if (!stream)
+        return kInvalidArgument;
+    IMemAPI* api = memAPIOf(component);
+    if (!api) {
+        // The host loads its project before it connects: the load waits for the GUI thread, where
+        // the connection may have brought the memory API by then. The host has its answer already.
+        if (NS_Utilities::mainThreadRunning())
+            return kFailure;
+        (new IPersistStream_Load_params(this, stream))->post(&IPersistStream_Load_params::marshall);
+        return kSuccess;
+    }
+    const int32_t result = api->MAPI_loadIStream(stream);
+    if (result != kNotImplemented)
+        return result;
+    return loadDataStream(api, stream);
+}
+
+int32_t CompIPersistStream::loadDataStream(IMemAPI* api, IStream* stream)
+{
+    uint32_t length = 0;
+    int32_t result = read_int4(stream, length);
+    if (result != kSuccess)
+        return result;
+    // The count comes from the file: nothing larger than a project can be is allocated for it.
+    if (length > kSizeMax)
+        return kFailure;
+    QByteArray bytes(qsizetype(length), '\0');
+    result = stream->Read(bytes.data(), length, nullptr);
+    if (result != kSuccess)
+        return result;
+    QDataStream in(bytes);
+    PirelIMemAPI::prepareHostStream(in);
+    return api->MAPI_loadViaStream(in);
 }

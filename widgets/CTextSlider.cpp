@@ -150,7 +150,14 @@ void CTextSlider::process(const Q_UINT8* data, int operation, Q_UINT32)
     int shownAs = alternativeDefault ? 0 : operation;
     const int shown = NS_BoundWidget::reportedValue(*this, data, shownAs);
     TMemSilentHelper silent(m_silent, alternativeDefault ? operation : shownAs);
+    const int before = value();
     setValue(shown);
+    // The text comes from the memory, not from the value alone: a report of the value already
+    // held (the first report after binding, at the range's first value) still shows its text.
+    if (value() == before) {
+        refreshFace();
+        update();
+    }
 }
 
 void CTextSlider::forceUpdate()

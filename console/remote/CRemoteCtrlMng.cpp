@@ -89,11 +89,7 @@ void CRemoteCtrlMng::InitSet(CPrmCtrl* map, unsigned long deviceType, QString fo
     m_masterMoved = 0;
 
     m_cCurrentTreeRoute.fill(0);
-    for (size_t i = 0; i < m_initialRoute.size(); ++i) {
-        m_cCurrentTreeRoute[i] = m_initialRoute[i];
-        if (m_initialRoute[i] == kRouteEnd)
-            break;
-    }
+    TreeRouteRestore();
     m_faderDisplay = 0;
     m_displayMode = 0;
     ClearLcdOverField();

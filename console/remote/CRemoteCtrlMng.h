@@ -26,6 +26,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -125,6 +126,18 @@ public:
     void SetTouchedAddress(uint8_t element, uint8_t channel, uint8_t parameter);
     void ClearTouchedAddress();
 
+    // ---- Keys and LEDs ----
+    // Every recorded LED again, except the mode keys'.
+    void AllLedRestore();
+    // The nine select LEDs dark.
+    void SelLedOff();
+    // Lights the select LED of the selected channel when it is shown; darkens all nine otherwise.
+    void RenewalSelLed();
+    // The status LEDs of the current bank (solo or mute values) and the master status LED.
+    void RenewalStatusLed();
+    // The key-on jumps of a pressed key (key index), then the window request.
+    void KeyOnAndDisplay(int key);
+
     // ---- The definition as read ----
     // Read these while nothing else drives the manager (the tables change only in InitSet).
     const QString& DefinitionFile() const { return m_definitionFile; }
@@ -156,6 +169,48 @@ public:
     // The memory image's voice-bank table, not owned.
     void SetVoiceBanks(CVoiceBanks* banks);
     CVoiceBanks* VoiceBanks() const;
+
+    // ---- LCD messages ----
+    // Room for any message the builders answer: a cell run of a whole row with its blank.
+    static constexpr int kLcdMessageMax = 64;
+    static constexpr int kLcdRowLength = 55;
+    // A whole row (63 bytes) after `length` characters went into the shadow at the cell's offset,
+    // the row blanked first when `clear`; a cell index equal to the cell count writes at 0.
+    int MakeLcdMsg(uint8_t* out, int cell, bool upper, bool clear, const uint8_t* text, int length);
+    // A run of `length` characters at the cell (8 + length bytes, 9 + length past cell 0).
+    int MakeLcdMsg(uint8_t* out, int cell, bool upper, const uint8_t* text, int length);
+    // A value text in a field of `width` cells, spilling over into neighbouring cells when it is
+    // longer and moving left when it would run past the row end; as the cell-run form.
+    int MakeLcdMsg(uint8_t* out, int cell, bool upper, QString text, int width);
+    int GetLcdAddrOffset(int cell, bool upper, int length) const;
+    int GetLcdOverField(int cell, bool upper) const;
+    // Over-field counts only grow until they are cleared.
+    void SetLcdOverField(int cell, bool upper, int cells);
+
+    // ---- LCD pages ----
+    // Draws both rows of a window; 1 when they were sent.
+    int MakeLcdString(int window);
+    // Rewrites the value row of the current window; 1 when it was sent.
+    int RefreshLcdValue();
+    void ClearDispFaderFlg();
+
+    // ---- The window tree ----
+    // Levels of the current route, -1 without an end mark.
+    int GetCurrentTreeSize() const;
+    // Entries at the level after `route`, or -1.
+    int GetCategorySize(const RouteBytes& route) const;
+    // Display-shift number of the node at the end of `route`, or -1.
+    int GetDispShiftNumber(const RouteBytes& route) const;
+    // Pages right (+1) or left (-1) within the route, then enters and draws the window; -1 when
+    // the route names none.
+    int ChangeLcdPage(int direction);
+    // Moves to the top-level tree of the selected channel and the selected-channel mode.
+    void ChangeLcdPage();
+    // The lines sent when the display leaves a window; 0 for a window outside the list.
+    int SendMsgAfterChange(int window);
+    void TreeRouteRestore();
+    // One definition message line: the byte count, a comma, the bytes as hexadecimal pairs.
+    void SendMsg(QString line);
 
     // ---- Parameter bridge (CRemoteCtrlMngParam.cpp) ----
     // What the surface shows and changes, read from and written to the multi map. A field's
@@ -224,6 +279,8 @@ protected:
 
 private:
     friend struct RemoteCtrlMngProbe;
+    friend struct RemoteCtrlMngPageProbe;
+    friend struct RemoteCtrlMngKeysProbe;
 
     // ---- The definition ----
     // Finds the folder's definition file of the device and runs every reader on it; 1 when all
@@ -282,6 +339,56 @@ private:
     void ClearLcdOverField();
     int GetWindowNumber(const RouteBytes& route) const;
     int SendMsgBeforeChange(int window);
+
+    // ---- LCD rendering ----
+    // The cell's offset in its row, or -1 for a cell outside the table.
+    int LcdCellOffset(int cell, bool upper) const;
+    int LcdRowEnd(bool upper) const;
+    bool SendLcdRow(bool upper, const QByteArray& image);
+    void MakeConstUpperLcdString(QByteArray& row, const CONST_STR_INFO& field);
+    void MakeVariaLowerLcdString(QByteArray& row, const VARIA_STR_INFO& field);
+    void MakeParamConstLcdString(QByteArray& row, const FORM_MULTI_EDIT& form);
+    void MakeParamNameLcdString(QByteArray& row, const PARAM_STR_INFO& field);
+    void MakeParamValueLcdString(QByteArray& row, const PARAM_STR_INFO& field);
+    // The field's value text as shown (mask and style applied), or false when it is not shown.
+    bool LcdFieldValue(const PARAM_STR_INFO& field, bool longText, QByteArray& text);
+    bool LcdFieldName(const PARAM_STR_INFO& field, QByteArray& text);
+    // `chars` characters of the fill for a field whose parameter is not shown.
+    QByteArray LcdFill(int chars) const;
+    // Blanks a field at its cell (upper or lower row offsets) and writes its fixed text (when
+    // `fixedText` allows one), the text `read` gives, or the fill.
+    void PutLcdField(QByteArray& row, const PARAM_STR_INFO& field, bool upperOffsets, bool fixedText,
+                     const std::function<bool(QByteArray&)>& read);
+
+    // ---- Surface input ----
+    // The remote on and off switching; sees every message, whether the remote is on or not.
+    void GMEModeManagement(uint8_t status, uint8_t data1, uint8_t data2);
+    void KeyCmdCtrl(uint8_t note, uint8_t value);
+    // A press of the key (key index), dispatched by its role; ends in its jumps.
+    void KeyOnCtrl(int key);
+    void StatusKeyOnCtrl(int strip);
+    void StatusMasterKeyOnCtrl();
+    void SoloKeyOnCtrl();
+    void DispModeKeyOnCtrl();
+    void SelectedChKeyOnCtrl();
+    // Strip and master select: the key's LED alone lit, the channel's tree shown.
+    void SelectKeyOnCtrl(int key);
+    void ChangeBank(int bank);
+    // Solo or mute value of the part as the status keys show it (solo mode: solo).
+    uint8_t& PartStatus(PART_INFO& part) const;
+    void FaderCmdCtrl(uint8_t channel, uint8_t lsb, uint8_t msb);
+    void EncoderCmdCtrl(uint8_t controller, uint8_t value);
+    // Applies what the surface changed; the result is what SetReceiveMsg answers.
+    int UpdateRemoteParam();
+    // The full restore when the remote is switched on.
+    void ResetAllStatus();
+
+    // ---- Window tree ----
+    // The top-level tree the route's first index names, or null.
+    const TOP_WINDOW_TREE* RouteTop(const RouteBytes& route) const;
+    // Enters the window of the current route: its SendMsg1 lines, its page, the window request
+    // and cleared LCD state; the window, or -1 when the route names none.
+    int EnterCurrentWindow(int previous);
 
     // The first key with `note` takes `value` into `field`; its index or -1.
     int RecordKeyValue(uint8_t note, uint8_t value, uint8_t KEY_INFO::*field);

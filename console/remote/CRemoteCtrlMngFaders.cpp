@@ -12,3 +12,16 @@ int CRemoteCtrlMng::ChangeParam(_RCPARAM_INFO*)
 void CRemoteCtrlMng::RenewalAllFader()
 {
 }
+
+void CRemoteCtrlMng::FaderCmdCtrl(uint8_t, uint8_t, uint8_t)
+{
+}
+
+void CRemoteCtrlMng::EncoderCmdCtrl(uint8_t, uint8_t)
+{
+}
+
+int CRemoteCtrlMng::UpdateRemoteParam()
+{
+    return 0;
+}

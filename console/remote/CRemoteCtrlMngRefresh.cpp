@@ -7,10 +7,10 @@ void CRemoteCtrlMng::Refresh(unsigned long)
     QMutexLocker locker(&m_lock);
 }
 
-void CRemoteCtrlMng::SendInitMsg()
+void CRemoteCtrlMng::ResetFaderValue()
 {
 }
 
-void CRemoteCtrlMng::ResetFaderValue()
+void CRemoteCtrlMng::ResetAllStatus()
 {
 }

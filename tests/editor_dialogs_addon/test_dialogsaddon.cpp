@@ -279,7 +279,15 @@ TEST_F(DialogsAddOnTest, DialogsAddOn_CreatesTheTablesClassPerIndex)
         if (auto* dialog = qobject_cast<QDialog*>(editor)) {
             EXPECT_TRUE(dialog->isModal());
             EXPECT_EQ(dialog->windowType(), Qt::Dialog);
-            EXPECT_EQ(dialog->objectName(), index == 2 ? QStringLiteral("About box") : QString());
+            // Made without a name, a designer form takes its own.
+            QString name;
+            if (index == 2)
+                name = QStringLiteral("About box");
+            else if (index == 8)
+                name = QStringLiteral("VoiceListCategory");
+            else if (index >= 17 && index <= 32)
+                name = QStringLiteral("VoiceList");
+            EXPECT_EQ(dialog->objectName(), name);
         }
         if (auto* list = dynamic_cast<VoiceList*>(editor)) {
             EXPECT_EQ(list->channel(), index - 17);

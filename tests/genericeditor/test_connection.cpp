@@ -1,4 +1,5 @@
 #include "ComponentFixture.h"
+#include "FakeDocument.h"
 #include "TestBytes.h"
 
 #include <CAppServer.h>
@@ -59,18 +60,6 @@ void PrintTo(const Reading& reading, std::ostream* out)
     *out << "{port " << reading.port << ", " << reading.bytes.toHex().constData() << ", sysex " << reading.sysex
          << ", channel " << reading.channelMessage << "}";
 }
-
-// The memory API's document as the component sees it.
-class Document : public QObject, public NS_Utilities::TDocuSaveLoad {
-public:
-    QString DSL_moduleName() override { return {}; }
-    bool DSL_newSession() override { return false; }
-    int32_t DSL_saveViaStream(QDataStream&) override { return 0; }
-    int32_t DSL_loadViaStream(QDataStream&) override { return 0; }
-    void DSL_eraseCurrentDocument() override {}
-    void DSL_updateDocumentStatus() override {}
-    QString DSL_hostAppName() override { return {}; }
-};
 
 IUnknown* noFactory()
 {
@@ -297,7 +286,7 @@ TEST_F(ConnectionTest, Connection_HostWithoutContainerConnectsWithoutNotificatio
 
 TEST_F(ConnectionTest, Connection_DocumentDirtyFlagIsTheDocumentsState)
 {
-    Document document;
+    FakeDocument document;
     m_factory.api.setQtObject(&document);
     EXPECT_FALSE(m_component->documentDirty());
     ASSERT_EQ(connect(), kSuccess);

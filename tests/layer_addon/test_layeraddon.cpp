@@ -3,6 +3,7 @@
 
 #include "ButtonClicks.h"
 #include "FakeClientServices.h"
+#include "PartParameters.h"
 #include "ReferenceImage.h"
 #include "ShippedMemAPI.h"
 
@@ -63,14 +64,6 @@ public:
 public slots:
     void guiWindowChanged(int a, int b, int c) { windowRequests.append({a, b, c}); }
     void remoteFocusChanged(int e, int p, int q) { focusRequests.append({e, p, q}); }
-};
-
-// Receives nothing useful: a notifier needs a slot to report to.
-class ValueSink : public QObject
-{
-    Q_OBJECT
-public slots:
-    void changed(int) {}
 };
 
 // The observers set the labels when the worker task reports a change: wait for the text.
@@ -180,29 +173,11 @@ protected:
     }
 
     // Writes a part's parameter as a user change would.
-    int32_t setPartParameter(const char* address, int part, int value)
-    {
-        ValueSink sink;
-        CSimpleNotifier notifier(nullptr, nullptr);
-        const int32_t bound = CSimpleNotifier::Create(*core().api(), &sink, QString::fromLatin1(address), part,
-                                                      "1changed(int)", &notifier, nullptr);
-        return bound == kSuccess ? notifier.setValue(value) : bound;
-    }
     void selectVoice(int part, int msb, int lsb, int program)
     {
-        ASSERT_EQ(setPartParameter("FEkMixPart/kPartBankSelMSB", part, msb), kSuccess);
-        ASSERT_EQ(setPartParameter("FEkMixPart/kPartBankSelLSB", part, lsb), kSuccess);
-        ASSERT_EQ(setPartParameter("FEkMixPart/kPartPrgNo", part, program), kSuccess);
+        ASSERT_TRUE(PartParameters::selectVoice(*core().api(), part, msb, lsb, program));
     }
-
-    // The three address bytes and the value of each message sent since the last clear.
-    QList<QByteArray> sentAddresses() const
-    {
-        QList<QByteArray> sent;
-        for (const QByteArray& message : m_core->port.written)
-            sent.append(message.mid(6, 4));
-        return sent;
-    }
+    QList<QByteArray> sentAddresses() const { return PartParameters::sentAddresses(m_core->port); }
 
     void showActive()
     {

@@ -116,7 +116,7 @@ protected:
     {
         MemoryStream stream;
         EXPECT_EQ(api->MAPI_saveIStream(&stream), kSuccess);
-        return stream.bytes;
+        return stream.bytes();
     }
 
     FakePrefsQuery targetPrefs;
@@ -142,7 +142,7 @@ TEST_F(MemAPIHostStream, SaveAndLoadRoundTripPreferencesImagesAndLayout)
     ASSERT_EQ(other->MAPI_registerObserver(&observer, 1, nullptr), kSuccess);
     MemoryStream stream(project);
     EXPECT_EQ(other->MAPI_loadIStream(&stream), kSuccess);
-    EXPECT_EQ(stream.position, project.size());
+    EXPECT_EQ(stream.position(), project.size());
 
     // The source's values replace the target's; the port names come from the target's port list.
     QMap<int, QVariant> expected = prefs.values;
@@ -190,17 +190,18 @@ TEST_F(MemAPIHostStream, WithoutPreferencesNothingIsWrittenAfterTheTagOrRead)
     api->qself()->DSL_setDocumentDirty(true);
     MemoryStream saved;
     EXPECT_EQ(api->MAPI_saveIStream(&saved), kUnexpected);
-    EXPECT_EQ(saved.bytes, QByteArrayLiteral("XPQS2000"));
+    EXPECT_EQ(saved.bytes(), QByteArrayLiteral("XPQS2000"));
     EXPECT_TRUE(api->qself()->DSL_documentDirty());
-    QDataStream out(&saved.bytes, QIODevice::WriteOnly);
+    QByteArray body;
+    QDataStream out(&body, QIODevice::WriteOnly);
     EXPECT_EQ(api->MAPI_saveViaStream(out), kUnexpected);
 
     ASSERT_EQ(other->MAPI_associate(&targetTone, nullptr, 0, nullptr), kSuccess);
     ASSERT_EQ(other->MAPI_associate(nullptr, nullptr, 1, nullptr), kSuccess);
     MemoryStream project(QByteArrayLiteral("XPQS2000") + bigEndian(4) + "abcd");
     EXPECT_EQ(other->MAPI_loadIStream(&project), kUnexpected);
-    EXPECT_EQ(project.position, 0);
-    QDataStream in(project.bytes);
+    EXPECT_EQ(project.position(), 0);
+    QDataStream in(project.bytes());
     EXPECT_EQ(other->MAPI_loadViaStream(in), kUnexpected);
 }
 
@@ -210,7 +211,7 @@ TEST_F(MemAPIHostStream, WrongSecondTagReadsNothingMore)
     const QByteArray before = imageOf(memory(other));
     MemoryStream stream(QByteArrayLiteral("XPQS2001") + project.mid(8));
     EXPECT_EQ(other->MAPI_loadIStream(&stream), kFailure);
-    EXPECT_EQ(stream.position, 8);
+    EXPECT_EQ(stream.position(), 8);
     EXPECT_TRUE(targetPrefs.values.contains(IPrefsQuery::kMidiChannel));
     EXPECT_EQ(imageOf(memory(other)), before);
 }
@@ -222,7 +223,7 @@ TEST_F(MemAPIHostStream, HugeBodyLengthFailsAtTheStreamsEnd)
     const QByteArray before = imageOf(memory(other));
     MemoryStream stream(QByteArrayLiteral("XPQS2000") + bigEndian(0xFFFFFFF0u) + QByteArray(100, 'x'));
     EXPECT_EQ(other->MAPI_loadIStream(&stream), kFailure);
-    EXPECT_EQ(stream.position, stream.bytes.size());
+    EXPECT_EQ(stream.position(), stream.bytes().size());
     EXPECT_EQ(imageOf(memory(other)), before);
 }
 
@@ -305,7 +306,7 @@ TEST_F(MemAPIHostStream, OlderLayoutWithImageLoadsBothRawImagesAndCutOnesChangeN
     ASSERT_EQ(other->MAPI_registerObserver(&observer, 1, nullptr), kSuccess);
     MemoryStream stream(project);
     EXPECT_EQ(other->MAPI_loadIStream(&stream), kSuccess);
-    EXPECT_EQ(stream.position, project.size());
+    EXPECT_EQ(stream.position(), project.size());
     EXPECT_EQ(memory(other)->GetIndParam(0x37, 1, 3), 0x21);
     for (int16_t v = 0; v < 8; ++v) {
         int size = 0;

@@ -1,6 +1,7 @@
 #include <CLibraryFile.h>
 #include <CPrmCtrl.h>
 #include <CSynthMemory.h>
+#include <ResultCodes.h>
 
 #include "MapFixture.h"
 #include "MemoryImageMessages.h"
@@ -557,7 +558,7 @@ TEST(SynthMemory, OlderProjectLayoutReadsBothRawImages)
     ASSERT_EQ(target->SetIndParamAndDirty(1, 0, 1, 1, 0), 1); // solo, reset by the load
     MemoryStream stream(raw);
     ASSERT_TRUE(target->loadIStream(&stream));
-    EXPECT_EQ(stream.position, raw.size());
+    EXPECT_EQ(stream.position(), raw.size());
     for (int16_t v = 0; v < 8; ++v)
         EXPECT_EQ(voiceOf(*target, 1, v), voiceOf(*source, 1, v)) << v;
     EXPECT_EQ(target->GetIndParam(0x37, 3, 3), 0x33);

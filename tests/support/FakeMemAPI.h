@@ -7,6 +7,7 @@
 #include <TMIDIProxyInOut.h>
 #include <TMemProxy.h>
 
+#include <QDataStream>
 #include <QHash>
 #include <QList>
 #include <QMutexLocker>
@@ -346,8 +347,37 @@ public:
     int MAPI_maxAllChannels(int32_t*) override { return 0; }
     int32_t MAPI_postParamChangeMIDImsg(short, short, short, int) override { return 0; }
     int32_t MAPI_MPNotify(const tagMPMSG&) override { return 1; }
-    int32_t MAPI_saveViaStream(QDataStream&) override { return ResultCodes::kNotImplemented; }
-    int32_t MAPI_loadViaStream(QDataStream&) override { return ResultCodes::kNotImplemented; }
+    // The data-stream form of a project: the stored values, their count first, each as its key and
+    // value. A load takes them only when the whole form was read; otherwise nothing changes.
+    // `onSaveViaStream` writes instead when set.
+    std::function<int32_t(QDataStream&)> onSaveViaStream;
+    int32_t MAPI_saveViaStream(QDataStream& stream) override
+    {
+        if (onSaveViaStream)
+            return onSaveViaStream(stream);
+        QMutexLocker locker(&objectMutex);
+        stream << quint32(m_values.size());
+        for (auto value = m_values.cbegin(); value != m_values.cend(); ++value)
+            stream << quint32(value.key()) << qint32(value.value());
+        return stream.status() == QDataStream::Ok ? ResultCodes::kSuccess : ResultCodes::kFailure;
+    }
+    int32_t MAPI_loadViaStream(QDataStream& stream) override
+    {
+        quint32 count = 0;
+        stream >> count;
+        QHash<uint32_t, int> values;
+        for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+            quint32 key = 0;
+            qint32 value = 0;
+            stream >> key >> value;
+            values.insert(key, value);
+        }
+        if (stream.status() != QDataStream::Ok || !stream.atEnd())
+            return ResultCodes::kFailure;
+        QMutexLocker locker(&objectMutex);
+        m_values = values;
+        return ResultCodes::kSuccess;
+    }
     int32_t MAPI_getIndParamEditState(short, short, short, bool&, bool&) override { return ResultCodes::kFailure; }
     int32_t MAPI_saveIStream(IStream*) override { return ResultCodes::kNotImplemented; }
     int32_t MAPI_loadIStream(IStream*) override { return ResultCodes::kNotImplemented; }

@@ -1,44 +1,34 @@
 #pragma once
 
-#include <IStream.h>
-#include <ResultCodes.h>
+#include <CIODeviceStream.h>
 
+#include <QBuffer>
 #include <QByteArray>
 
-#include <algorithm>
-#include <cstring>
-
-// A host project stream held in memory: reads from `bytes` at `position`, writes append. A read
-// past the end delivers what is left and fails, as the host's stream does.
-class MemoryStream : public IStream {
+// A host project stream held in memory: the host's device stream over a buffer of its own that
+// starts out holding `content`. Reads and writes go on at one position, which starts at 0, so a
+// fresh stream collects what is written and a stream made from bytes hands them out in order.
+// Made on the stack it keeps the reference it was born with; a taker's AddRef and Release pair
+// never end it.
+class MemoryStream : public CIODeviceStream {
 public:
-    MemoryStream() = default;
+    MemoryStream()
+        : MemoryStream(QByteArray())
+    {
+    }
     explicit MemoryStream(const QByteArray& content)
-        : bytes(content)
+        : CIODeviceStream(&m_buffer)
     {
+        m_buffer.setData(content);
+        m_buffer.open(QIODevice::ReadWrite);
     }
-    virtual ~MemoryStream() = default;
+    ~MemoryStream() override = default;
 
-    int32_t Read(void* buffer, uint32_t count, uint32_t* read) override
-    {
-        const qsizetype left = std::max<qsizetype>(bytes.size() - position, 0);
-        const uint32_t n = uint32_t(std::min<qsizetype>(left, qsizetype(count)));
-        if (n)
-            std::memcpy(buffer, bytes.constData() + position, n);
-        position += n;
-        if (read)
-            *read = n;
-        return n == count ? ResultCodes::kSuccess : ResultCodes::kFailure;
-    }
+    // Everything the stream holds, whatever the position.
+    QByteArray bytes() const { return m_buffer.data(); }
+    // Where the next read or write goes.
+    qint64 position() const { return m_buffer.pos(); }
 
-    int32_t Write(const void* buffer, uint32_t count, uint32_t* written) override
-    {
-        bytes.append(static_cast<const char*>(buffer), qsizetype(count));
-        if (written)
-            *written = count;
-        return ResultCodes::kSuccess;
-    }
-
-    QByteArray bytes;
-    qsizetype position = 0;
+private:
+    QBuffer m_buffer;
 };

@@ -71,6 +71,13 @@ SurfaceSimulator::SurfaceSimulator(const Layout& layout)
 
 SurfaceSimulator::~SurfaceSimulator() = default;
 
+void SurfaceSimulator::setLayout(const Layout& layout)
+{
+    QMutexLocker locker(&m_mutex);
+    m_layout = layout;
+    m_leds.assign(layout.keyNotes.size(), 0);
+}
+
 void SurfaceSimulator::connectMemory(CSynthMemory* memory)
 {
     QMutexLocker locker(&m_mutex);

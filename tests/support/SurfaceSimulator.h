@@ -50,6 +50,10 @@ public:
     explicit SurfaceSimulator(const Layout& layout = defaultLayout());
     ~SurfaceSimulator() override;
 
+    // Another surface: the new layout with every LED dark. Call it while nothing writes to or
+    // presses on the surface (before the manager sends its start).
+    void setLayout(const Layout& layout);
+
     // Where the surface's messages go: the memory image, or end to end through the object.
     void connectMemory(CSynthMemory* memory);
     void connectMemAPI(IMemAPI* api);
@@ -114,7 +118,7 @@ private:
     void addLog(const QString& line);
     void addError(const QString& line);
 
-    const Layout m_layout;
+    Layout m_layout;
     mutable QMutex m_mutex;
     CSynthMemory* m_memory = nullptr;
     IMemAPI* m_api = nullptr;

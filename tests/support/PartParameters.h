@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <cstdint>
+
+class IMemAPI;
+class RecordingPortProxy;
+
+// Part parameters written as a user change would write them (through a notifier bound by the
+// address text), and what reached the port, for the editor-window tests on the shipped core.
+namespace PartParameters {
+
+// The notifier's result; 0x80000008 when the address does not bind.
+int32_t set(IMemAPI& api, const char* address, int part, int value);
+// Bank select MSB, LSB, then the program number; false at the first write that fails.
+bool selectVoice(IMemAPI& api, int part, int msb, int lsb, int program);
+// The three address bytes and the value of each parameter message sent, in order.
+QList<QByteArray> sentAddresses(const RecordingPortProxy& port);
+
+} // namespace PartParameters
