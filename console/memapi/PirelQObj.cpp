@@ -492,6 +492,11 @@ void PirelIMemAPIQObject::fileSave(const QString& fileName)
         fileOpen(m_pendingFileName, false);
 }
 
+void PirelIMemAPIQObject::fileSaveCancelled()
+{
+    m_pendingAction = kNoAction;
+}
+
 void PirelIMemAPIQObject::setCurrentFileName(const QString& name)
 {
     if (!name.isEmpty()) {

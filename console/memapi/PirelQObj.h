@@ -211,6 +211,11 @@ public:
     // dialogs' save command, which comes back through fileSave() and then runs the new or open.
     // Answers 0 when there was nothing to ask.
     int promptSaveChanges(int item);
+    // The save the save question asked for was given up (its prompt cancelled, its name empty or
+    // the overwrite declined): the new document or the open that waited for it is dropped too.
+    // Reached by name from the dialogs' save command; not a slot, so the object's slots stay as
+    // the add-ons know them.
+    Q_INVOKABLE void fileSaveCancelled();
     // The dump transmit interval in milliseconds: the preference, 0 when negative, 30 without
     // preferences.
     int getTransmitInterval() const;
