@@ -232,4 +232,27 @@ TEST_F(AddOnsInWorkspaceTest, PartMixer_PassesWindowAndFocusRequestsToTheFrontEd
     EXPECT_EQ(front->focusRequests.size(), 1);
 }
 
+TEST_F(AddOnsInWorkspaceTest, PartMixer_VoiceRequestOpensThePartsVoiceListThroughTheClientServices)
+{
+    itemNamed(barMenu(QStringLiteral("&Windows")), QStringLiteral("Part Mixer"))->trigger();
+    ASSERT_NE(mixer(), nullptr);
+    ASSERT_TRUE(widgetsOfClass("VoiceList").isEmpty());
+    // The voice list runs modally: the one that comes up is cancelled, which keeps the part's voice.
+    QByteArray shown;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shown = dialog->metaObject()->className();
+        dialog->done(QDialog::Rejected);
+    });
+    ASSERT_TRUE(QMetaObject::invokeMethod(mixer(), "openVoiceDialog", Q_ARG(int, 4)));
+    EXPECT_EQ(shown, QByteArray("VoiceList"));
+    // It goes once it has run.
+    ASSERT_TRUE(QTest::qWaitFor([] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return widgetsOfClass("VoiceList").isEmpty();
+    }));
+}
+
 #include "test_addonsinworkspace.moc"
