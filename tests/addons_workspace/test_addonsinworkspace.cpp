@@ -71,6 +71,24 @@ QList<QWidget*> widgetsOfClass(const char* className)
     return found;
 }
 
+// Runs what brings up a modal dialog and takes that dialog down again from the event loop, after
+// `before` has had it; answers the class of the dialog that came up (empty when none did).
+template <typename Open, typename Before>
+QByteArray cancelModal(Open open, Before before)
+{
+    QByteArray shown;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shown = dialog->metaObject()->className();
+        before(dialog);
+        dialog->done(QDialog::Rejected);
+    });
+    open();
+    return shown;
+}
+
 class AddOnsInWorkspaceTest : public ComponentTest {
 protected:
     void SetUp() override
@@ -168,16 +186,8 @@ TEST_F(AddOnsInWorkspaceTest, Menus_CtrlROpensTheMultiReceive)
 {
     ASSERT_TRUE(widgetsOfClass("ReceivingDialog").isEmpty());
     // The receive runs modally: the dialog that comes up is taken down again, the request with it.
-    QByteArray shown;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        shown = dialog->metaObject()->className();
-        qtSide()->stopBulkRequest();
-        dialog->done(QDialog::Rejected);
-    });
-    QTest::keyClick(m_page.get(), Qt::Key_R, Qt::ControlModifier);
+    const QByteArray shown = cancelModal([&] { QTest::keyClick(m_page.get(), Qt::Key_R, Qt::ControlModifier); },
+                                         [&](QDialog*) { qtSide()->stopBulkRequest(); });
     EXPECT_EQ(shown, QByteArray("ReceivingDialog"));
 }
 
@@ -230,6 +240,24 @@ TEST_F(AddOnsInWorkspaceTest, PartMixer_PassesWindowAndFocusRequestsToTheFrontEd
     QMetaObject::invokeMethod(mixer(), "remoteFocusChanged", Q_ARG(int, 1), Q_ARG(int, 1), Q_ARG(int, 1));
     EXPECT_EQ(front->windowRequests.size(), 1);
     EXPECT_EQ(front->focusRequests.size(), 1);
+}
+
+TEST_F(AddOnsInWorkspaceTest, PartMixer_VoiceRequestOpensThePartsVoiceListThroughTheClientServices)
+{
+    itemNamed(barMenu(QStringLiteral("&Windows")), QStringLiteral("Part Mixer"))->trigger();
+    ASSERT_NE(mixer(), nullptr);
+    ASSERT_TRUE(widgetsOfClass("VoiceList").isEmpty());
+    // The voice list runs modally: the one that comes up is cancelled, which keeps the part's voice.
+    bool asked = false;
+    const QByteArray shown = cancelModal(
+        [&] { asked = QMetaObject::invokeMethod(mixer(), "openVoiceDialog", Q_ARG(int, 4)); }, [](QDialog*) {});
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(shown, QByteArray("VoiceList"));
+    // It goes once it has run.
+    ASSERT_TRUE(QTest::qWaitFor([] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return widgetsOfClass("VoiceList").isEmpty();
+    }));
 }
 
 #include "test_addonsinworkspace.moc"

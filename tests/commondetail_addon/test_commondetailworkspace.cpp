@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QStackedWidget>
 
 #include <memory>
@@ -117,8 +118,7 @@ TEST_F(CommonDetailWorkspaceTest, WindowsMenu_CommonDetailOnCtrl2OpensOneWindow)
 }
 
 // The part mixer passes the control surface's page request to the window in front, which the
-// real client services name. (Opening through them is not built yet: the window is opened from
-// the menu here.)
+// real client services name; here the window was opened from the menu.
 TEST_F(CommonDetailWorkspaceTest, Mixer_PassesAPageRequestToTheCommonDetailInFront)
 {
     start();
@@ -141,6 +141,43 @@ TEST_F(CommonDetailWorkspaceTest, Mixer_PassesAPageRequestToTheCommonDetailInFro
     auto* pages = detailView->findChild<QStackedWidget*>(QStringLiteral("TabPages"));
     ASSERT_NE(pages, nullptr);
     EXPECT_EQ(pages->currentIndex(), 3);
+}
+
+TEST_F(CommonDetailWorkspaceTest, Mixer_OpensTheCommonDetailThroughTheClientServicesAndShowsThePage)
+{
+    start();
+    itemNamed(itemNamed(m_page->menuBar(), QStringLiteral("&Windows"))->menu(), QStringLiteral("Part Mixer"))->trigger();
+    QWidget* mixerView = nullptr;
+    ASSERT_EQ(server()->CS_isEditorOpened(kPartMixer, 1, &mixerView), kSuccess);
+    ASSERT_NE(mixerView, nullptr);
+    ASSERT_TRUE(commonDetailFrames().isEmpty());
+    QObject* mixer = qobject_cast<QAbstractScrollArea*>(mixerView)->viewport()->children().value(0);
+    ASSERT_NE(mixer, nullptr);
+    QSignalSpy passed(mixer, SIGNAL(guiWindowChanged(int,int,int)));
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(mixer, "openGuiWindow", Q_ARG(int, 17), Q_ARG(int, 3), Q_ARG(int, -1)));
+    ASSERT_EQ(commonDetailFrames().size(), 1);
+    QWidget* detailView = nullptr;
+    ASSERT_EQ(server()->CS_isEditorOpened(kCommonDetail, 1, &detailView), kSuccess);
+    ASSERT_NE(detailView, nullptr);
+    EXPECT_EQ(detailView, commonDetailFrames().first()->widget());
+    EXPECT_TRUE(detailView->isVisible());
+    QWidget* front = nullptr;
+    ASSERT_EQ(server()->CS_activeWindow(&front), kSuccess);
+    EXPECT_EQ(front, detailView);
+    ASSERT_EQ(passed.size(), 1);
+    EXPECT_EQ(passed.first(), (QVariantList{17, 3, -1}));
+    auto* pages = detailView->findChild<QStackedWidget*>(QStringLiteral("TabPages"));
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->currentIndex(), 3);
+
+    // A second request brings the same window forward on its new page.
+    ASSERT_TRUE(QMetaObject::invokeMethod(mixer, "openGuiWindow", Q_ARG(int, 17), Q_ARG(int, 1), Q_ARG(int, -1)));
+    EXPECT_EQ(commonDetailFrames().size(), 1);
+    QWidget* again = nullptr;
+    ASSERT_EQ(server()->CS_isEditorOpened(kCommonDetail, 1, &again), kSuccess);
+    EXPECT_EQ(again, detailView);
+    EXPECT_EQ(pages->currentIndex(), 1);
 }
 
 } // namespace
