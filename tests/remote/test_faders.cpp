@@ -257,12 +257,7 @@ class SurfaceWithoutDefinition : public SurfaceFixture {};
 
 TEST_F(SurfaceWithoutDefinition, FailedDefinition_SendsAndChangesNothing)
 {
-    ASSERT_TRUE(build(QStringLiteral("prmctrl"),
-                      {{QStringLiteral("ZK9.tpr"), DefinitionVariant::fixture(QStringLiteral("remote/ZK9.tpr"))
-                                                        .dropSection("KeyOnJump")
-                                                        .bytes()}}));
-    initSetAgain();
-    ASSERT_FALSE(reporter.boxes.isEmpty());
+    ASSERT_TRUE(buildWithFailedDefinition());
     const int from = int(surface.written().size());
     const qsizetype sent = port0.written.size();
     surface.send(QByteArray::fromHex("E37F7F"));
@@ -329,4 +324,32 @@ TEST_F(OneBankFaders, FirstAddresses_MoveTheirStrip)
     reportChange(bytes3(0x37, 4, kVolume), 0);
     ASSERT_EQ(1, bendsFrom(from).size());
     EXPECT_EQ(0, surface.motor(4));
+}
+
+// ---- Changes made elsewhere in the shown window -------------------------------------------------
+
+// On the mixer's volume page a change of another parameter of a shown part re-sends that part's
+// cells; a part of the other bank sends nothing.
+TEST_F(SurfaceFaders, ChangeParam_ResendsThePartMixerCellsOfTheChangedPart)
+{
+    setVolume(1, 99);
+    int from = mark();
+    reportChange(bytes3(0x37, 1, 0x0E), 64);
+    const QList<QByteArray> written = surface.written().mid(from);
+    ASSERT_EQ(1, written.size());
+    EXPECT_EQ(uint8_t(0xF0), uint8_t(written.first()[0]));
+    EXPECT_EQ(QByteArray("99"), surface.row(1).mid(7, 6).trimmed());
+
+    from = mark();
+    reportChange(bytes3(0x37, 9, 0x0E), 64);
+    EXPECT_EQ(from, mark());
+}
+
+// While the FADER page shows, a change outside the faders redraws the normal page.
+TEST_F(SurfaceFaders, ChangeParam_LeavesTheFaderPage)
+{
+    surface.moveFader(0, 515);
+    ASSERT_TRUE(surface.row(0).startsWith("FADER"));
+    reportChange(bytes3(0x37, 1, 0x0E), 64);
+    EXPECT_FALSE(surface.row(0).startsWith("FADER"));
 }

@@ -450,12 +450,7 @@ TEST_F(SurfaceKeysFixture, Leds_RestoreSkipsTheModeKeysAndSelectLightsOnlyOne)
 
 TEST_F(SurfaceFixture, SurfaceKeys_FailedDefinitionSendsAndChangesNothing)
 {
-    ASSERT_TRUE(build(QStringLiteral("prmctrl"),
-                      {{QStringLiteral("ZK9.tpr"), DefinitionVariant::fixture(QStringLiteral("remote/ZK9.tpr"))
-                                                        .dropSection("KeyOnJump")
-                                                        .bytes()}}));
-    initSetAgain();
-    ASSERT_FALSE(reporter.boxes.isEmpty());
+    ASSERT_TRUE(buildWithFailedDefinition());
     const int from = int(surface.written().size());
     for (int key = 0; key < 61; ++key)
         surface.press(key);
