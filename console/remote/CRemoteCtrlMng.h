@@ -378,6 +378,39 @@ private:
     uint8_t& PartStatus(PART_INFO& part) const;
     void FaderCmdCtrl(uint8_t channel, uint8_t lsb, uint8_t msb);
     void EncoderCmdCtrl(uint8_t controller, uint8_t value);
+    // ---- Faders (CRemoteCtrlMngFaders.cpp) ----
+    // Sets the parameter fader `index` drives (8 x BankGroup: the master) to the position's value.
+    void ChangeFaderParam(int index, int pos);
+    void RenewalFader(int part);
+    // The FADER page, and one fader's value cell.
+    void DisplayFaderValue();
+    void DisplayFaderValue(int part);
+    void SendFaderPosition(int channel, int pos);
+    // Moves the motor fader a change elsewhere drives; true when the address is a fader's.
+    bool FaderRemoteCtrl(const _RCPARAM_INFO* info);
+    // Shows a change elsewhere in the current window; true when the window took it.
+    bool EncoderRemoteCtrl(const _RCPARAM_INFO* info);
+    // ---- Encoders and push keys (CRemoteCtrlMngEncoders.cpp) ----
+    void AddEncValue(int encoder, bool clockwise, int step);
+    void ClearEncValue();
+    void EncoderKnobCtrl(uint8_t id, bool clockwise, uint8_t amount);
+    // Position of the first knob combination with the encoder id (or push key), or -1.
+    int SearchKnobCombNumber(int id, bool pushKey) const;
+    void KnobKeyOnCtrl(int key);
+    // The first field of the current window that the knob edits (only toggle fields when asked).
+    const PARAM_STR_INFO* KnobField(int window, int knob, bool toggleOnly) const;
+    void ChangeValueAndSendMsg(const PARAM_STR_INFO& field, int step);
+    void GetInitValueAndSendMsg(const PARAM_STR_INFO& field);
+    void ReverseValueAndSendMsg(const PARAM_STR_INFO& field);
+    void SendValueMsg(const PARAM_STR_INFO& field);
+    // The value cell of a field after a step: its text, or the fill when it is not shown.
+    void DispEncoderValue(const PARAM_STR_INFO& field, const _RCPARAM_INFO& info, const QString& text);
+    // The mask's word for a field, or 0 when it has none.
+    int FieldMask(const PARAM_STR_INFO& field) const;
+    // The text a field shows for `value`: the mask makes it 0 or 1, the style may rename it.
+    QByteArray StyledFieldText(const PARAM_STR_INFO& field, int value, QByteArray text) const;
+    // The field's parameter as the bridge takes it; false when its address names none.
+    static bool FieldParam(const PARAM_STR_INFO& field, _RCPARAM_INFO& info);
     // Applies what the surface changed; the result is what SetReceiveMsg answers.
     int UpdateRemoteParam();
     // The full restore when the remote is switched on.

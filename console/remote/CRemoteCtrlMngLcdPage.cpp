@@ -32,8 +32,9 @@ void Blank(QByteArray& row, int pos, int chars)
     Put(row, pos, QByteArray(std::max(chars, 0), ' '), chars);
 }
 
-// The field's parameter as the bridge takes it; false when its address is too short to name one.
-bool FieldParam(const PARAM_STR_INFO& field, _RCPARAM_INFO& info)
+} // namespace
+
+bool CRemoteCtrlMng::FieldParam(const PARAM_STR_INFO& field, _RCPARAM_INFO& info)
 {
     if (field.address.size() < kAddressLength)
         return false;
@@ -44,7 +45,26 @@ bool FieldParam(const PARAM_STR_INFO& field, _RCPARAM_INFO& info)
     return true;
 }
 
-} // namespace
+int CRemoteCtrlMng::FieldMask(const PARAM_STR_INFO& field) const
+{
+    // Indices outside their lists count as none.
+    if (field.bitMask >= 0 && field.bitMask < int(m_bitMasks.size()))
+        return m_bitMasks[size_t(field.bitMask)].word;
+    return 0;
+}
+
+QByteArray CRemoteCtrlMng::StyledFieldText(const PARAM_STR_INFO& field, int value, QByteArray text) const
+{
+    if (field.bitMask >= 0 && field.bitMask < int(m_bitMasks.size()))
+        value = (value & m_bitMasks[size_t(field.bitMask)].word) != 0 ? 1 : 0;
+    if (field.dispStyle >= 0 && field.dispStyle < int(m_dispStyles.size()) && m_dispStyles[size_t(field.dispStyle)]) {
+        for (const DISP_STYLE& style : m_dispStyles[size_t(field.dispStyle)]->rows) {
+            if (DefinitionText::Decimal(style.value) == value)
+                text = style.text;
+        }
+    }
+    return text;
+}
 
 QByteArray CRemoteCtrlMng::LcdFill(int chars) const
 {
@@ -61,17 +81,7 @@ bool CRemoteCtrlMng::LcdFieldValue(const PARAM_STR_INFO& field, bool longText, Q
     QString read;
     if (!FieldParam(field, info) || GetParam(&info, read, longText ? 1 : 0, kCurrentValue) != 1 || !info.shown)
         return false;
-    int value = info.value;
-    // Indices outside their lists count as none.
-    if (field.bitMask >= 0 && field.bitMask < int(m_bitMasks.size()))
-        value = (value & m_bitMasks[size_t(field.bitMask)].word) != 0 ? 1 : 0;
-    text = read.toLatin1();
-    if (field.dispStyle >= 0 && field.dispStyle < int(m_dispStyles.size()) && m_dispStyles[size_t(field.dispStyle)]) {
-        for (const DISP_STYLE& style : m_dispStyles[size_t(field.dispStyle)]->rows) {
-            if (DefinitionText::Decimal(style.value) == value)
-                text = style.text;
-        }
-    }
+    text = StyledFieldText(field, info.value, read.toLatin1());
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include <ResultCodes.h>
 #include <TestBytes.h>
 
+#include <array>
+
 using namespace ResultCodes;
 
 namespace {
@@ -53,12 +55,12 @@ protected:
     }
     // Marks the surface's touched parameter as the manager would report it.
     void touch() { core->multi()->GetRemoteCtrlMng()->SetTouchedAddress(kPart, 3, kPartVolume); }
-    int32_t deliver(int port, bool systemExclusive, bool channelMessage)
+    // The motor fader of channel 3 unless told otherwise.
+    int32_t deliver(int port, bool systemExclusive, bool channelMessage, std::array<uint8_t, 3> message = {0xE3, 0x00, 0x40})
     {
-        const uint8_t fader[3] = {0xE3, 0x00, 0x40}; // motor fader of channel 3
         core->api()->MAPI_lock(true);
         const int32_t result =
-            core->api()->MAPI_readMIDIFromPort(port, fader, 3, systemExclusive, channelMessage);
+            core->api()->MAPI_readMIDIFromPort(port, message.data(), 3, systemExclusive, channelMessage);
         core->api()->MAPI_lock(false);
         return result;
     }
@@ -66,18 +68,17 @@ protected:
     RecordingProxyWidget touched;
 };
 
+// A real fader move: the surface sets part 3's volume and names it as the parameter it touched.
 TEST_F(SurfaceRouting, MidiRouting_TouchedParameterIsAlertedOnTheWorker)
 {
-    touch();
     EXPECT_EQ(kSuccess, deliver(1, false, true));
     flushWorker();
     const QList<RecordingProxyWidget::Call> calls = touched.calls();
     ASSERT_EQ(1, calls.size());
     EXPECT_EQ(1u, calls.first().extra);
     EXPECT_EQ(core->api()->MAPI_memApiTaskObject(nullptr), calls.first().thread);
-    // A touch changes nothing by itself: nothing is sent, the document stays clean.
-    EXPECT_TRUE(core->port.written.isEmpty());
-    EXPECT_FALSE(core->qobject()->DSL_documentDirty());
+    // The move itself goes to the tone generator once.
+    EXPECT_EQ(1, core->port.written.size());
 }
 
 struct DroppedCase {
@@ -94,7 +95,10 @@ TEST_P(SurfaceDropped, MidiRouting_DroppedMessagesAlertNothing)
 {
     if (GetParam().touched)
         touch();
-    EXPECT_EQ(kSuccess, deliver(GetParam().port, GetParam().systemExclusive, GetParam().channelMessage));
+    // An encoder turn the surface does not take stands for a message that maps to no parameter.
+    const std::array<uint8_t, 3> message = GetParam().touched ? std::array<uint8_t, 3>{0xE3, 0x00, 0x40}
+                                                               : std::array<uint8_t, 3>{0xB0, 0x20, 0x01};
+    EXPECT_EQ(kSuccess, deliver(GetParam().port, GetParam().systemExclusive, GetParam().channelMessage, message));
     flushWorker();
     EXPECT_TRUE(touched.calls().isEmpty());
     EXPECT_TRUE(core->port.written.isEmpty());

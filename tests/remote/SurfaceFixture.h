@@ -4,6 +4,7 @@
 #include <CRemoteCtrlMng.h>
 #include <CSynthMemory.h>
 
+#include "DefinitionVariant.h"
 #include "MapFixture.h"
 #include "RecordingPortProxy.h"
 #include "RecordingUserReporter.h"
@@ -46,6 +47,18 @@ protected:
         surface.connectMemory(memory.get());
         surface.watch(manager());
         return true;
+    }
+
+    // The definition fixture without its key-on jumps, which the reader refuses: the manager stays
+    // inert. True when it was built and the refusal was shown.
+    bool buildWithFailedDefinition()
+    {
+        if (!build(QStringLiteral("prmctrl"),
+                   {{QStringLiteral("ZK9.tpr"),
+                     DefinitionVariant::fixture(QStringLiteral("remote/ZK9.tpr")).dropSection("KeyOnJump").bytes()}}))
+            return false;
+        initSetAgain();
+        return !reporter.boxes.isEmpty();
     }
 
     void TearDown() override

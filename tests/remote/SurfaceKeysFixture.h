@@ -37,12 +37,13 @@ protected:
     int logMark() const { return int(surface.log().size()); }
     int mark() const { return int(surface.written().size()); }
 
-    // The log after `from` without the LCD text, which the page tests cover.
+    // The log after `from` without the LCD text and the motor positions, which the page and fader
+    // tests cover.
     QStringList keyLog(int from) const
     {
         QStringList out;
         for (const QString& line : surface.logFrom(from)) {
-            if (!line.startsWith(QLatin1String("LCD ")))
+            if (!line.startsWith(QLatin1String("LCD ")) && !line.startsWith(QLatin1String("fader ")))
                 out << line;
         }
         return out;

@@ -374,13 +374,14 @@ TEST_P(RemoteDestruction, RemoteCtrlMng_DestructionSwitchesTheRemoteLedOffWhenTh
     ASSERT_TRUE(build(QStringLiteral("prmctrl")));
     multi()->SetHostNotifyFlag(mode.hostNotify);
     initSetAgain(); // the keys are the definition's
-    ASSERT_TRUE(surface.written().isEmpty());
+    // A ready surface got its fader positions at the start.
+    const qsizetype started = surface.written().size();
 
     memory.reset();
 
     const QList<QByteArray> expected =
         mode.surfaceReady ? QList<QByteArray>{QByteArray("\x90\x29\x00", 3)} : QList<QByteArray>{};
-    EXPECT_EQ(expected, surface.written());
+    EXPECT_EQ(expected, surface.written().mid(started));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, RemoteDestruction,
