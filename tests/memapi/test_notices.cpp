@@ -128,7 +128,8 @@ TEST_F(ShippedMemAPITest, MemAPIThreads_WritersReadersAndObserversDoNotDeadlock)
     std::atomic<bool> stop{false};
 
     std::unique_ptr<QThread> midi(QThread::create([api] {
-        const uint8_t fader[3] = {0xE2, 0x00, 0x40};
+        // The surface moves another part's fader: part 2 is the GUI thread's.
+        const uint8_t fader[3] = {0xE5, 0x00, 0x40};
         for (int i = 0; i < kRounds; ++i) {
             api->MAPI_lock(true);
             api->MAPI_setIndParam(kPart, kPartVolume, 1, i % 100, 0, IMemAPI::kPostNotify);
