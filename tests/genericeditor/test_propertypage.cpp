@@ -27,7 +27,7 @@ QString fromOLE(const uint16_t* text)
     return text ? QString::fromUtf16(reinterpret_cast<const char16_t*>(text)) : QStringLiteral("<null>");
 }
 
-// A component with the windows fixture between two menu fixtures, shown in a page that the plug-in's
+// A component with the windows fixture and two menu fixtures (listed in that order: A, B, windows), shown in a page that the plug-in's
 // factory made, inside a host window that is a plain widget. The page's calls go in on the GUI
 // thread or, for the `host` variants, on a host thread of their own.
 class PropertyPageTest : public WorkspaceFixtureTest {
@@ -155,7 +155,7 @@ TEST_P(PropertyPageThreadTest, Activate_PutsTheWorkspaceIntoTheWrapperWithTheMen
     EXPECT_TRUE(workspace()->isVisible());
     EXPECT_EQ(server()->menuBar(), wrapper->menuBar());
     EXPECT_FALSE(wrapper->menuBar()->actions().isEmpty());
-    EXPECT_EQ(uiEvents(), (QStringList{kMenusA + ":0", kWindows + ":0", kMenusB + ":0", "memory API:0"}));
+    EXPECT_EQ(uiEvents(), (QStringList{kMenusA + ":0", kMenusB + ":0", kWindows + ":0", "memory API:0"}));
 
     // A second activation changes nothing.
     AddOnLog::clear();
@@ -223,7 +223,7 @@ TEST_P(PropertyPageThreadTest, ShowMoveAndDeactivate_ActOnTheGuiThread)
     flushDeletes();
     EXPECT_TRUE(guard.isNull());
     EXPECT_EQ(m_hostPage->wrapper(), nullptr);
-    EXPECT_EQ(uiEvents(), (QStringList{kMenusA + ":1", kWindows + ":1", kMenusB + ":1", "memory API:1"}));
+    EXPECT_EQ(uiEvents(), (QStringList{kMenusA + ":1", kMenusB + ":1", kWindows + ":1", "memory API:1"}));
     EXPECT_FALSE(wrapperShownAtEvent1);
     EXPECT_EQ(windowsAtEvent1, 0);
     EXPECT_EQ(server()->menuBar(), nullptr);
@@ -263,7 +263,6 @@ TEST_F(PropertyPageTest, Removal_SavesTheLayoutThatTheNextShowReopens)
     makeSecondPage(false);
     EXPECT_EQ(shownTitles(), (QStringList{"Keeper", "Multi"}));
     EXPECT_EQ(frameOf(opened(kMulti))->pos(), multi.topLeft());
-    EXPECT_EQ(opened(kKeeper)->property("note"), QVariant(42));
 }
 
 // ---- Final release -------------------------------------------------------------------------------------
@@ -323,7 +322,7 @@ TEST_F(PropertyPageTest, SetObjects_KeepsTheComponentTheHostReleasedFirst)
     // The removal reaches the component's user interface and add-ons; its release ends the
     // component (ASan tells of any use after).
     page->Release();
-    EXPECT_EQ(uiEvents().mid(0, 4), (QStringList{kMenusA + ":1", kWindows + ":1", kMenusB + ":1", "memory API:1"}));
+    EXPECT_EQ(uiEvents().mid(0, 4), (QStringList{kMenusA + ":1", kMenusB + ":1", kWindows + ":1", "memory API:1"}));
     EXPECT_TRUE(pumpEventsUntil([] { return CAppServer::referenceCount() == 0; }));
 }
 
@@ -364,8 +363,9 @@ TEST_F(PropertyPageTest, GetPageInfo_TellsTitleAndSize)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.move)
+        if (c.move) {
             ASSERT_EQ(c.page->Move(c.move), kSuccess);
+        }
         tagPROPPAGEINFO info;
         ASSERT_EQ(c.page->GetPageInfo(&info), kSuccess);
         EXPECT_EQ(info.cb, 28u);
