@@ -130,7 +130,18 @@ protected:
     qsizetype windowsAtEvent1 = -1;
 };
 
-class PropertyPageThreadTest : public PropertyPageTest, public ::testing::WithParamInterface<bool> {};
+class PropertyPageThreadTest : public PropertyPageTest, public ::testing::WithParamInterface<bool> {
+protected:
+    // A poster off the GUI thread gets 0, or the answer itself when the GUI thread ran the call
+    // before the poster asked.
+    void expectAnswer(int32_t answer, int32_t onTheGuiThread) const
+    {
+        if (GetParam())
+            EXPECT_TRUE(answer == kSuccess || answer == onTheGuiThread) << answer;
+        else
+            EXPECT_EQ(answer, onTheGuiThread);
+    }
+};
 
 } // namespace
 
@@ -188,15 +199,14 @@ TEST_P(PropertyPageThreadTest, ShowMoveAndDeactivate_ActOnTheGuiThread)
     const bool host = GetParam();
     makePage();
     ASSERT_NE(m_hostPage, nullptr);
-    EXPECT_EQ(on(host, [this] { return m_hostPage->Show(5); }), host ? kSuccess : kUnexpected);
+    expectAnswer(on(host, [this] { return m_hostPage->Show(5); }), kUnexpected);
     ASSERT_EQ(activate(host), kSuccess);
     CForeignWindowWrapper* wrapper = m_hostPage->wrapper();
     ASSERT_NE(wrapper, nullptr);
 
     EXPECT_EQ(on(host, [this] { return m_hostPage->Show(0); }), kSuccess);
     EXPECT_FALSE(wrapper->isVisible());
-    // Off the GUI thread every command answers 0 at once; the GUI thread refuses it.
-    EXPECT_EQ(on(host, [this] { return m_hostPage->Show(2); }), host ? kSuccess : kInvalidArgument);
+    expectAnswer(on(host, [this] { return m_hostPage->Show(2); }), kInvalidArgument);
     EXPECT_FALSE(wrapper->isVisible());
 
     // The first show opens the default editors.
@@ -234,7 +244,7 @@ TEST_P(PropertyPageThreadTest, ShowMoveAndDeactivate_ActOnTheGuiThread)
     // The page forgot its component: activating again shows nothing.
     EXPECT_EQ(activate(host), kSuccess);
     EXPECT_EQ(m_hostPage->wrapper(), nullptr);
-    EXPECT_EQ(on(host, [this] { return m_hostPage->Show(1); }), host ? kSuccess : kUnexpected);
+    expectAnswer(on(host, [this] { return m_hostPage->Show(1); }), kUnexpected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, PropertyPageThreadTest, ::testing::Values(false, true),
