@@ -5,6 +5,7 @@
 #include "CompIMPNotificationSink.h"
 #include "CompIMPServices.h"
 #include "CompIPersistStream.h"
+#include "CompIPropertyPage.h"
 #include "CompISpecifyPropertyPages.h"
 #include "ComponentFramework.h"
 #include "EditorIPrefsQuery.h"
@@ -479,6 +480,11 @@ void CompIMPInitialise::createEditorByCLSID(unsigned modifierFlags, bool show, c
 
 extern "C" IUnknown* MyFactoryFunction(CFAllocatorRef, CFUUIDRef typeId)
 {
+    if (CFEqual(typeId, IPropertyPageInterfaceID())) {
+        auto* page = new CompIPropertyPage;
+        page->Init_CompIPropertyPage();
+        return static_cast<IPropertyPage*>(page);
+    }
     if (!CFEqual(typeId, IMPInitialiseInterfaceID()))
         return nullptr;
     auto* component = new CompIMPInitialise;

@@ -119,6 +119,12 @@ public:
                              CUserInterfaceServer* server, const QRect* rect);
     int32_t pageWidth() const { return m_pageWidth; }
     int32_t pageHeight() const { return m_pageHeight; }
+    // The page's size as the host last moved it.
+    void setPageSize(int32_t width, int32_t height)
+    {
+        m_pageWidth = width;
+        m_pageHeight = height;
+    }
     // The default-editors flag: true from the initialisation until the first reopening of the
     // saved windows starts, which clears it.
     bool savedWindowsToReopen() const { return m_reopenSavedWindows.load(); }
@@ -167,8 +173,9 @@ private:
     QPointer<CUserInterfaceServer> m_pUIServer;
     QPointer<QMdiArea> m_pWorkspace;
 
-    int32_t m_pageWidth = 0;
-    int32_t m_pageHeight = 0;
+    // Moved on the GUI thread, asked by the host on any.
+    std::atomic<int32_t> m_pageWidth{0};
+    std::atomic<int32_t> m_pageHeight{0};
     std::atomic<bool> m_reopenSavedWindows{false};
     std::atomic<bool> m_tearingDown{false};
     // What a releaser on a host thread waits on; shared, so it outlives the component.
@@ -176,7 +183,7 @@ private:
 };
 
 // The exported factory of the component's plug-in: the component for the IMPInitialise type
-// identifier, null for any other (the property page comes with its own part). The answer is the
+// identifier, a property page for the IPropertyPage identifier, null for any other. The answer is the
 // object's IUnknown with one reference.
 extern "C" IUnknown* MyFactoryFunction(CFAllocatorRef allocator, CFUUIDRef typeId);
 // The same for the loader's entry.

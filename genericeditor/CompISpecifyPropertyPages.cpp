@@ -1,7 +1,11 @@
 #include "CompISpecifyPropertyPages.h"
 
-#include "ForwardCall.h"
+#include "CompIPropertyPage.h"
 
+#include <ResultCodes.h>
+#include <Z_GUID.h>
+
+#include <cstdlib>
 
 using namespace ResultCodes;
 
@@ -27,7 +31,14 @@ void CompISpecifyPropertyPages::finalRelease()
 
 int32_t CompISpecifyPropertyPages::GetPages(tagCAUUID* pages)
 {
-    if (pages)
-        *pages = tagCAUUID{};
-    return forwardCall();
+    if (!pages)
+        return kOutOfMemory;
+    *pages = tagCAUUID{};
+    auto* identifiers = static_cast<CFUUIDBytes*>(std::malloc(sizeof(CFUUIDBytes)));
+    if (!identifiers)
+        return kOutOfMemory;
+    *identifiers = Z_GUID(CompIPropertyPage::guid).bytes();
+    pages->cElems = 1;
+    pages->pElems = identifiers;
+    return kSuccess;
 }

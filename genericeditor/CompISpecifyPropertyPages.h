@@ -6,8 +6,8 @@
 
 #include <OleInterfaces.h>
 
-// Tells the host which property page the component has (aggregated in CompIMPInitialise). A
-// forward call so far.
+// Tells the host which property page the component has (aggregated in CompIMPInitialise): one,
+// CompIPropertyPage, in an array from malloc that the host frees.
 class CompISpecifyPropertyPages : public TPlainComponentObject<ISpecifyPropertyPages, &ISpecifyPropertyPagesInterfaceID> {
 public:
     explicit CompISpecifyPropertyPages(IUnknown* outer);

@@ -120,7 +120,8 @@ struct SystemLimitGuard {
 // the editors' code goes with the add-on libraries.
 class WorkspaceFixtureTest : public ComponentTest {
 protected:
-    void start(const QStringList& fixtures, bool withMenuBar = true)
+    // A component with the chosen fixture add-ons and its memory API, no page yet.
+    void makeWithAddOns(const QStringList& fixtures)
     {
         AddOnLog::clear();
         QDir().mkpath(m_product.filePath(QStringLiteral("addons")));
@@ -131,6 +132,12 @@ protected:
         m_component = makeComponent();
         ASSERT_NE(m_component, nullptr);
         ASSERT_EQ(m_component->obtainMemAPI(), ResultCodes::kSuccess);
+    }
+    void start(const QStringList& fixtures, bool withMenuBar = true)
+    {
+        makeWithAddOns(fixtures);
+        if (::testing::Test::HasFatalFailure())
+            return;
         m_page = std::make_unique<QMainWindow>();
         m_page->resize(800, 600);
         QMdiArea* area = m_component->workspace(m_page.get());

@@ -7,6 +7,7 @@
 #include <CompIMPNotificationSink.h>
 #include <CompIMPServices.h>
 #include <CompIPersistStream.h>
+#include <CompIPropertyPage.h>
 #include <CompISpecifyPropertyPages.h>
 #include <ComponentFramework.h>
 #include <EditorIPrefsQuery.h>
@@ -53,7 +54,7 @@ QUuid uuidOf(CFUUIDRef id)
 
 // ---- Factory entries ---------------------------------------------------------------------------
 
-TEST_F(ComponentTest, Factory_BothEntriesAnswerTheComponentOnlyForItsType)
+TEST_F(ComponentTest, Factory_BothEntriesAnswerTheComponentOrThePageOnlyForTheirTypes)
 {
     using Entry = IUnknown* (*)(CFUUIDRef);
     const Entry entries[] = {
@@ -62,26 +63,33 @@ TEST_F(ComponentTest, Factory_BothEntriesAnswerTheComponentOnlyForItsType)
     };
     CFUUIDRef someOther = CFUUIDGetConstantUUIDWithBytes(kCFAllocatorDefault, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
                                                          13, 14, 15, 16);
+    enum Made { kNothing, kComponent, kPage };
     const struct {
         const char* name;
         CFUUIDRef type;
-        bool component;
+        Made made;
     } cases[] = {
-        {"IMPInitialise", IMPInitialiseInterfaceID(), true},
-        // The page comes with its own part; until then the factory has none.
-        {"IPropertyPage", IPropertyPageInterfaceID(), false},
-        {"IUnknown", IUnknownInterfaceID(), false},
-        {"IMemAPI", IMemAPIInterfaceID(), false},
-        {"IMPServices", IMPServicesInterfaceID(), false},
-        {"other", someOther, false},
-        {"null", nullptr, false},
+        {"IMPInitialise", IMPInitialiseInterfaceID(), kComponent},
+        {"IPropertyPage", IPropertyPageInterfaceID(), kPage},
+        {"IUnknown", IUnknownInterfaceID(), kNothing},
+        {"IMemAPI", IMemAPIInterfaceID(), kNothing},
+        {"IMPServices", IMPServicesInterfaceID(), kNothing},
+        {"other", someOther, kNothing},
+        {"null", nullptr, kNothing},
     };
     for (const Entry entry : entries) {
         for (const auto& c : cases) {
             IUnknown* made = entry(c.type);
-            EXPECT_EQ(made != nullptr, c.component) << c.name;
+            EXPECT_EQ(made != nullptr, c.made != kNothing) << c.name;
             if (!made)
                 continue;
+            if (c.made == kPage) {
+                auto* page = dynamic_cast<CompIPropertyPage*>(made);
+                ASSERT_NE(page, nullptr) << c.name;
+                EXPECT_EQ(page->refCount(), 1);
+                releaseAndWait(made);
+                continue;
+            }
             CompIMPInitialise* component = asComponent(made);
             ASSERT_NE(component, nullptr) << c.name;
             EXPECT_EQ(component->refCount(), 1);
