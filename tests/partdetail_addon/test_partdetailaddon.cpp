@@ -685,9 +685,11 @@ TEST_F(PartDetailAddOnTest, Names_FollowTheVoiceAndAClickOpensThePartsVoiceList)
     EXPECT_TRUE(showsText(bank, QStringLiteral("Preset 1")));
     EXPECT_TRUE(showsText(voice, QStringLiteral("Bright Pno")));
 
-    // Another part's change leaves the names alone.
+    // Another part's change leaves the names alone: once this part's next change shows, the other
+    // part's change, made before it, has been delivered too.
     selectVoice(3, 0x00, 0x00, 0);
-    QTest::qWait(0);
+    selectVoice(4, 0x3F, 0x00, 0);
+    EXPECT_TRUE(showsText(voice, QStringLiteral("Grand Pno")));
     EXPECT_EQ(bank->text(), QStringLiteral("Preset 1"));
 
     using Editor = FakeClientServices::Editor;
