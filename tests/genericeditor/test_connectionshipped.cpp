@@ -316,9 +316,9 @@ TEST_F(ShippedConnectionTest, ShippedConnection_SurfaceMessageOnProxyOneReachesT
 {
     QSignalSpy focus(q(), SIGNAL(remoteControlFocus(int,int,int)));
     ASSERT_TRUE(focus.isValid());
-    // The remote-on key (in a host the surface waits for it), then the motor fader of channel 3,
-    // which sets part 3's volume.
-    ASSERT_TRUE(m_host.loopback().inject(Loopback::kInput2, QByteArray::fromHex("90297f")));
+    // A note-on (a key, which touches no parameter) and the motor fader of channel 3, which sets
+    // part 3's volume.
+    ASSERT_TRUE(m_host.loopback().inject(Loopback::kInput2, QByteArray::fromHex("90207f")));
     ASSERT_TRUE(m_host.loopback().inject(Loopback::kInput2, QByteArray::fromHex("e30040")));
     m_host.flushInput();
     ASSERT_TRUE(focus.wait(10000));
