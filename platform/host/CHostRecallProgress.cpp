@@ -5,8 +5,9 @@
 
 #include <algorithm>
 
-CHostRecallProgress::CHostRecallProgress(QProgressDialog* dialog)
+CHostRecallProgress::CHostRecallProgress(QProgressDialog* dialog, std::function<void()> shown)
     : m_pDialog(dialog)
+    , m_shown(std::move(shown))
 {
 }
 
@@ -23,6 +24,8 @@ int32_t CHostRecallProgress::ReportProgress(int32_t, int32_t value, int32_t maxi
             }
             dialog->setMaximum(std::max(maximum, 1));
             dialog->setValue(std::clamp(value, 0, std::max(maximum, 1)));
+            if (m_shown)
+                m_shown();
         },
         Qt::QueuedConnection);
     return 0;
@@ -36,6 +39,8 @@ int32_t CHostRecallProgress::ReportError(int32_t, int32_t code)
         [this, dialog, code] {
             m_lastError = code;
             dialog->setLabelText(QStringLiteral("%1\nError %2").arg(m_lastText).arg(code));
+            if (m_shown)
+                m_shown();
         },
         Qt::QueuedConnection);
     return 0;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QProgressDialog;
 
 // The host's progress handler for a recall: what the component reports, from whatever thread, is
@@ -12,7 +14,8 @@ class QProgressDialog;
 // and the handler the dialog: deleting the dialog drops what was posted to it and not yet shown.
 class CHostRecallProgress : public IMPClientProgressHandler {
 public:
-    explicit CHostRecallProgress(QProgressDialog* dialog);
+    // `shown` runs on the GUI thread after each report was shown.
+    CHostRecallProgress(QProgressDialog* dialog, std::function<void()> shown);
 
     int32_t ReportProgress(int32_t reserved, int32_t value, int32_t maximum, const uint16_t* text) override;
     int32_t ReportError(int32_t reserved, int32_t code) override;
@@ -23,6 +26,7 @@ public:
 
 private:
     QProgressDialog* m_pDialog;
+    std::function<void()> m_shown;
     QString m_lastText;
     int32_t m_lastError = 0;
 };

@@ -433,8 +433,8 @@ void CHostWindow::startRecall(bool upload, uint32_t features)
 {
     if (!m_pServices || m_pRecallDialog || m_shutDown)
         return;
-    auto* dialog = new QProgressDialog(upload ? QStringLiteral("Uploading to the instrument")
-                                              : QStringLiteral("Downloading from the instrument"),
+    auto* dialog = new QProgressDialog(upload ? QStringLiteral("Starting the upload to the instrument")
+                                              : QStringLiteral("Starting the download from the instrument"),
                                        QStringLiteral("Cancel"), 0, 100, this);
     dialog->setObjectName(QStringLiteral("recallProgress"));
     dialog->setWindowTitle(upload ? QStringLiteral("Recall Upload") : QStringLiteral("Recall Download"));
@@ -446,7 +446,13 @@ void CHostWindow::startRecall(bool upload, uint32_t features)
     dialog->setMinimumWidth(420);
     connect(dialog, &QProgressDialog::canceled, this, &CHostWindow::terminateRecall);
     m_pRecallDialog = dialog;
-    m_recallProgress = std::make_unique<CHostRecallProgress>(dialog);
+    m_recallCancelled = false;
+    // A Cancel that came before the recall had begun found nothing to end: it is asked again with
+    // every report until the recall returns.
+    m_recallProgress = std::make_unique<CHostRecallProgress>(dialog, [this] {
+        if (m_recallCancelled)
+            terminateRecall();
+    });
     dialog->show();
 
     // The recall's call returns only at its end, while the GUI thread does the work: it runs on a
@@ -464,8 +470,10 @@ void CHostWindow::startRecall(bool upload, uint32_t features)
 
 void CHostWindow::terminateRecall()
 {
-    if (m_pServices && m_pRecallDialog)
-        m_pServices->MPTerminateRecall();
+    if (!m_pServices || !m_pRecallDialog)
+        return;
+    m_recallCancelled = true;
+    m_pServices->MPTerminateRecall();
 }
 
 void CHostWindow::recallEnded()

@@ -134,5 +134,6 @@ private:
     std::thread m_recallThread;
     // Written by the recall's thread before it posts its end.
     std::atomic<int32_t> m_recallResult{0};
+    bool m_recallCancelled = false;
     int32_t m_lastRecallResult = 0;
 };

@@ -11,7 +11,7 @@
 namespace {
 
 // What one run of the program left behind.
-struct Run {
+struct HostRun {
     int exitCode = -1;
     bool crashed = false;
     QString out;
@@ -20,7 +20,7 @@ struct Run {
 
 // The program as the demo runs it without a display, its stored settings in a folder of their own.
 // A sanitizer's findings exit with a code of their own, so that they never pass for the program's.
-Run runHost(const QStringList& arguments, const QString& home)
+HostRun runHost(const QStringList& arguments, const QString& home)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -33,7 +33,7 @@ Run runHost(const QStringList& arguments, const QString& home)
     environment.insert(QStringLiteral("UBSAN_OPTIONS"), QStringLiteral("halt_on_error=1:exitcode=88"));
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(VORN_HOST_PROGRAM), arguments);
-    Run run;
+    HostRun run;
     if (!process.waitForFinished(180000)) {
         process.kill();
         process.waitForFinished();
@@ -63,7 +63,7 @@ protected:
     QString file(const char* name) const { return m_folder.filePath(QString::fromLatin1(name)); }
 
     // Checks the line of what ran and the image, and answers the window's size the line gave.
-    void expectScreenshot(const Run& run, const QString& image)
+    void expectScreenshot(const HostRun& run, const QString& image)
     {
         const QRegularExpression line(QStringLiteral("^vorn-host: component .* screenshot (.*) \\((\\d+) x (\\d+)\\)$"),
                                       QRegularExpression::MultilineOption);
@@ -86,7 +86,7 @@ protected:
 TEST_F(HostProgramTest, Program_ScreenshotRunEndsWithZeroAndTellsWhatRan)
 {
     const QString image = file("host.png");
-    const Run run = runHost({"--midi", "none", "--midi", "loopback", "--screenshot", image}, m_folder.path());
+    const HostRun run = runHost({"--midi", "none", "--midi", "loopback", "--screenshot", image}, m_folder.path());
     ASSERT_FALSE(run.crashed) << run.err.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     expectScreenshot(run, image);
@@ -104,7 +104,7 @@ TEST_F(HostProgramTest, Program_DamagedProjectIsReportedOnStandardErrorAndShutsD
     damaged.write(QByteArray("XPQS2000\xff\xff\xff\xff cut short", 21));
     damaged.close();
     const QString image = file("damaged.png");
-    const Run run = runHost({"--project", project, "--screenshot", image}, m_folder.path());
+    const HostRun run = runHost({"--project", project, "--screenshot", image}, m_folder.path());
     ASSERT_FALSE(run.crashed) << run.err.toStdString();
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("Open Project: The project \"%1\" did not load: error -").arg(project)))
@@ -135,7 +135,7 @@ TEST_F(HostProgramTest, Program_BadInputStartsNothing)
          "has no factory entry \"MyFactoryFunction\""},
     };
     for (const BadRun& test : cases) {
-        const Run run = runHost(test.arguments, m_folder.path());
+        const HostRun run = runHost(test.arguments, m_folder.path());
         EXPECT_FALSE(run.crashed) << test.name;
         EXPECT_EQ(run.exitCode, test.exitCode) << test.name << ": " << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QString::fromLatin1(test.message))) << test.name << ": " << run.err.toStdString();
@@ -146,7 +146,7 @@ TEST_F(HostProgramTest, Program_BadInputStartsNothing)
 
 TEST_F(HostProgramTest, Program_HelpPrintsTheUsage)
 {
-    const Run run = runHost({"--help"}, m_folder.path());
+    const HostRun run = runHost({"--help"}, m_folder.path());
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("Usage: vorn-host [--module <file>]"))) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("--midi none|loopback|instrument|alsa"))) << run.out.toStdString();

@@ -10,13 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractSlider>
+#include <QDial>
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -138,16 +139,22 @@ protected:
         m_window.reset();
     }
 
-    // Moves a control of the shown editors one step, as a key would: the project then has changes.
+    // Turns a knob of the shown editors one step with a key, as a person would: the project then has
+    // unsaved changes.
     void changeAParameter()
     {
         ASSERT_NE(m_window->workspace(), nullptr);
-        const QList<QAbstractSlider*> sliders = m_window->workspace()->findChildren<QAbstractSlider*>();
-        ASSERT_FALSE(sliders.isEmpty());
-        QAbstractSlider* slider = sliders.first();
-        const int before = slider->value();
-        slider->triggerAction(before < slider->maximum() ? QAbstractSlider::SliderSingleStepAdd
-                                                         : QAbstractSlider::SliderSingleStepSub);
+        QDial* knob = nullptr;
+        for (QDial* dial : m_window->workspace()->findChildren<QDial*>()) {
+            if (dial->isVisible() && dial->isEnabled()) {
+                knob = dial;
+                break;
+            }
+        }
+        ASSERT_NE(knob, nullptr);
+        const int before = knob->value();
+        QTest::keyClick(knob, before < knob->maximum() ? Qt::Key_Up : Qt::Key_Down);
+        ASSERT_NE(knob->value(), before);
         QCoreApplication::sendPostedEvents();
     }
 
@@ -215,8 +222,8 @@ TEST_F(HostWindowTest, Host_ShowsTheEditorSavesAndLoadsAProjectRecallsAndQuitsCl
     EXPECT_EQ(m_window->projectFile(), project);
     EXPECT_EQ(m_window->editorWindows(), shown);
 
-    // An upload recall with its dialog: the dumps leave on the tone generator's output.
-    m_window->startRecall(true, 0);
+    // An upload recall of the multi with its dialog: the dumps leave on the tone generator's output.
+    m_window->startRecall(true, 1);
     ASSERT_TRUE(m_window->recallRunning());
     EXPECT_TRUE(m_window->recallDialog()->isVisible());
     EXPECT_TRUE(m_window->recallDialog()->windowTitle().contains(QStringLiteral("Upload")));
@@ -235,13 +242,21 @@ TEST_F(HostWindowTest, Host_CancelInTheRecallDialogTerminatesTheRecall)
 {
     // A slow pace keeps the upload running until Cancel.
     StoredSettings::open()->setValue(QLatin1String(StoredSettings::kDumpTransmitInterval), 200);
-    m_window->startRecall(true, 0);
-    QProgressDialog* dialog = m_window->recallDialog();
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->labelText().startsWith(QStringLiteral("Uploading ")); }));
-    dialog->cancel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->recallRunning(); }));
-    EXPECT_EQ(m_window->lastRecallResult(), kAborted);
+    // Cancel once the upload has reported, and at once, before the recall has begun.
+    for (const bool atOnce : {false, true}) {
+        m_window->startRecall(true, 0);
+        QProgressDialog* dialog = m_window->recallDialog();
+        ASSERT_NE(dialog, nullptr);
+        if (!atOnce) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->labelText().startsWith(QStringLiteral("Uploading ")); }));
+        }
+        QPushButton* cancel = dialog->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->recallRunning(); }, 20000)) << atOnce;
+        EXPECT_EQ(m_window->lastRecallResult(), kAborted) << atOnce;
+    }
     EXPECT_TRUE(m_reporter.criticals.isEmpty());
 }
 
@@ -281,6 +296,11 @@ struct QuitCase {
     bool quits;
     bool saved;
 };
+
+void PrintTo(const QuitCase& test, std::ostream* out)
+{
+    *out << test.name;
+}
 
 class HostQuitTest : public HostWindowTest, public ::testing::WithParamInterface<QuitCase> {};
 
