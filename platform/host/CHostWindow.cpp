@@ -8,6 +8,7 @@
 #include "HostIdentifiers.h"
 #include "MPInterfaces.h"
 #include "OleInterfaces.h"
+#include "ServeEvents.h"
 
 #include <CAppServer.h>
 #include <ResultCodes.h>
@@ -15,7 +16,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,10 +26,8 @@
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QSaveFile>
-#include <QTimer>
 
 #include <cstdlib>
-#include <functional>
 #include <dlfcn.h>
 
 using namespace ResultCodes;
@@ -68,25 +66,6 @@ Interface* queryInterface(IUnknown* object, CFUUIDRef identifier)
     if (!object || object->QueryInterface(CFUUIDGetUUIDBytes(identifier), &out) != kSuccess)
         return nullptr;
     return static_cast<Interface*>(out);
-}
-
-// Serves the GUI thread's events, and the deletions they schedule, until `condition` holds; false
-// when `timeoutMs` passed first.
-bool serveUntil(const std::function<bool()>& condition, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    // Wakes the wait below when nothing else does.
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    timeout.start(timeoutMs);
-    for (;;) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (condition())
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
 }
 
 template <typename Interface>
@@ -541,7 +520,7 @@ void CHostWindow::shutdown()
     // A recall holds its caller until it ends, and it works on the GUI thread.
     if (m_recallThread.joinable()) {
         terminateRecall();
-        serveUntil([this] { return !m_recallThread.joinable(); }, kReleaseWaitMs);
+        serveEventsUntil([this] { return !m_recallThread.joinable(); }, kReleaseWaitMs);
     }
 
     if (m_pPage) {
@@ -557,7 +536,7 @@ void CHostWindow::shutdown()
     if (m_pComponent) {
         releaseInto(m_pComponent);
         // The component ends on the GUI thread, in steps it posts there.
-        if (!serveUntil([] { return CAppServer::referenceCount() == 0; }, kReleaseWaitMs))
+        if (!serveEventsUntil([] { return CAppServer::referenceCount() == 0; }, kReleaseWaitMs))
             qWarning("vorn-host: the component was not gone after %d ms", kReleaseWaitMs);
     }
 }
