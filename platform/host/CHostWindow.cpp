@@ -29,6 +29,7 @@
 
 #include <cstdlib>
 #include <dlfcn.h>
+#include <utility>
 
 using namespace ResultCodes;
 
@@ -69,7 +70,7 @@ Interface* queryInterface(IUnknown* object, CFUUIDRef identifier)
 }
 
 template <typename Interface>
-void releaseInto(Interface*& object)
+void releaseAndClear(Interface*& object)
 {
     if (object)
         std::exchange(object, nullptr)->Release();
@@ -96,8 +97,8 @@ CHostWindow::~CHostWindow()
 {
     shutdown();
     m_input.reset();
-    releaseInto(m_pOutput);
-    releaseInto(m_pHost);
+    releaseAndClear(m_pOutput);
+    releaseAndClear(m_pHost);
 }
 
 void CHostWindow::buildMenus()
@@ -525,16 +526,16 @@ void CHostWindow::shutdown()
 
     if (m_pPage) {
         closeEditor();
-        releaseInto(m_pPage);
+        releaseAndClear(m_pPage);
     }
     m_input->attach(nullptr);
     if (m_pComponent && m_connected)
         m_pComponent->MPDisconnect();
     m_connected = false;
-    releaseInto(m_pPersist);
-    releaseInto(m_pServices);
+    releaseAndClear(m_pPersist);
+    releaseAndClear(m_pServices);
     if (m_pComponent) {
-        releaseInto(m_pComponent);
+        releaseAndClear(m_pComponent);
         // The component ends on the GUI thread, in steps it posts there.
         if (!serveEventsUntil([] { return CAppServer::referenceCount() == 0; }, kReleaseWaitMs))
             qWarning("vorn-host: the component was not gone after %d ms", kReleaseWaitMs);

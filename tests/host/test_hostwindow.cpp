@@ -238,6 +238,32 @@ TEST_F(HostWindowTest, Host_ShowsTheEditorSavesAndLoadsAProjectRecallsAndQuitsCl
     EXPECT_EQ(m_window->workspace(), nullptr);
 }
 
+TEST_F(HostWindowTest, Host_EditorHidesClosesAndOpensAgainWithItsWindows)
+{
+    const QStringList shown = m_window->editorWindows();
+    ASSERT_FALSE(shown.isEmpty());
+    QMdiArea* area = m_window->workspace();
+    ASSERT_NE(area, nullptr);
+
+    m_window->hideEditor();
+    EXPECT_FALSE(area->isVisible());
+    m_window->openEditor();
+    EXPECT_TRUE(area->isVisible());
+    EXPECT_EQ(m_window->editorWindows(), shown);
+
+    // Closed, the editor keeps its layout; opened again, the same windows come back.
+    m_window->closeEditor();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(m_window->workspace(), nullptr);
+    EXPECT_TRUE(m_window->pageContainer()->findChildren<QMdiArea*>().isEmpty()
+                || !m_window->pageContainer()->findChild<QMdiArea*>()->isVisible());
+    m_window->openEditor();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_NE(m_window->workspace(), nullptr);
+    EXPECT_TRUE(m_window->workspace()->isVisible());
+    EXPECT_EQ(m_window->editorWindows(), shown);
+}
+
 TEST_F(HostWindowTest, Host_CancelInTheRecallDialogTerminatesTheRecall)
 {
     // A slow pace keeps the upload running until Cancel.
