@@ -20,3 +20,20 @@ inline IPirelVoiceData* transmitVoiceData(IMemAPI* api)
     QObject* object = api ? api->MAPI_qself() : nullptr;
     return object ? dynamic_cast<IPirelVoiceData*>(object) : nullptr;
 }
+
+// Where the edit buffer's voice came from; `unknown` when it holds no voice of a known bank.
+struct EditBufferOrigin {
+    short bank = 0;
+    short number = 0;
+    bool unknown = false;
+};
+
+// The voices of the memory API's Qt side with the edit buffer's origin read into `origin`, or null
+// (origin untouched) when there are none.
+inline IPirelVoiceData* editBufferOrigin(IMemAPI* api, EditBufferOrigin* origin)
+{
+    IPirelVoiceData* voices = transmitVoiceData(api);
+    if (voices)
+        voices->getEditBufferVoice(origin->bank, origin->number, origin->unknown);
+    return voices;
+}

@@ -2,13 +2,8 @@
 
 void MonitorEditVoiceAction::Transmit(IMemAPI* api)
 {
-    IPirelVoiceData* voices = transmitVoiceData(api);
-    if (!voices)
-        return;
-    short bank = 0;
-    short number = 0;
-    bool unknown = false;
-    voices->getEditBufferVoice(bank, number, unknown);
-    if (!unknown)
-        voices->monitorEditBuffVoice(bank, number);
+    EditBufferOrigin origin;
+    IPirelVoiceData* voices = editBufferOrigin(api, &origin);
+    if (voices && !origin.unknown)
+        voices->monitorEditBuffVoice(origin.bank, origin.number);
 }

@@ -8,6 +8,8 @@
 #include "TreeCopy.h"
 
 #include <BulkReports.h>
+#include <CAppServer.h>
+#include <TMarshallEvent.h>
 #include <IEditorExtensions.h>
 #include <ImageValues.h>
 #include <InstrumentPortProxy.h>
@@ -60,6 +62,16 @@ inline bool runUntil(const std::function<bool()>& condition, int timeoutMs = 600
     look.start(0);
     loop.exec();
     return condition();
+}
+
+// Runs the marshalled calls posted so far: they run in posting order, so once a call posted now has
+// run, every earlier one has had its turn. False when it never ran.
+inline bool runMarshalledCalls()
+{
+    QObject sentinel;
+    QCoreApplication::postEvent(CAppServer::s_marshallDispatcher,
+                                new TMarshallEvent(&sentinel, [](QObject* o) { o->setObjectName("reached"); }));
+    return waitFor([&] { return sentinel.objectName() == QStringLiteral("reached"); }, 5000);
 }
 
 // The add-on with the simulated instrument on port 0 of the memory-API object: the instrument's

@@ -4,9 +4,7 @@
 #include "InstrumentDialogFixture.h"
 #include "ReferenceImage.h"
 
-#include <CAppServer.h>
 #include <DialogsIEditorExtensions.h>
-#include <TMarshallEvent.h>
 #include <presetreceivedialog.h>
 
 #include <QFile>
@@ -205,6 +203,7 @@ TEST(PresetReceiveTimeouts, PresetReceiveDialog_EachStepRestartsTheWaitAndStopEn
     dialog.stopTransfer();
     EXPECT_FALSE(wait->isActive());
     EXPECT_TRUE(idle(&dialog));
+    EXPECT_FALSE(waitFor([&] { return statusLine(&dialog)->isVisible(); }, 800));
     dialog.StartTransfer();
     dialog.setProgress(100);
     EXPECT_FALSE(wait->isActive());
@@ -316,11 +315,7 @@ TEST(PresetReceiveReports, PresetReceiveDialog_WorkerReportsArriveAndADeletedDia
         gone->getBulkRcvError(1);
     }).join();
     delete gone;
-    // Marshalled calls run in posting order: once this one has run, the dialog's have had their turn.
-    QObject sentinel;
-    QCoreApplication::postEvent(CAppServer::s_marshallDispatcher,
-                                new TMarshallEvent(&sentinel, [](QObject* o) { o->setObjectName("reached"); }));
-    ASSERT_TRUE(waitFor([&] { return sentinel.objectName() == QStringLiteral("reached"); }, 5000));
+    ASSERT_TRUE(runMarshalledCalls());
 }
 
 } // namespace

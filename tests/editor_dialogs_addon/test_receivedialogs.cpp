@@ -6,8 +6,6 @@
 #include "ReferenceImage.h"
 
 #include <BulkReports.h>
-#include <CAppServer.h>
-#include <TMarshallEvent.h>
 #include <DialogsIEditorExtensions.h>
 #include <ImageValues.h>
 #include <InstrumentPortProxy.h>
@@ -442,11 +440,7 @@ TEST_F(ReceiveDialogTest, BulkDialogs_ReportsForADeletedDialogReachNothing)
     }).join();
     delete voice;
     delete multi;
-    // Marshalled calls run in posting order: once this one has run, the dialogs' have had their turn.
-    QObject sentinel;
-    QCoreApplication::postEvent(CAppServer::s_marshallDispatcher,
-                                new TMarshallEvent(&sentinel, [](QObject* o) { o->setObjectName("reached"); }));
-    ASSERT_TRUE(waitFor([&] { return sentinel.objectName() == QStringLiteral("reached"); }, 5000));
+    ASSERT_TRUE(runMarshalledCalls());
     EXPECT_TRUE(reporter.boxes.isEmpty());
 }
 

@@ -7,9 +7,7 @@
 #include "RecordingUserReporter.h"
 #include "ReferenceImage.h"
 
-#include <CAppServer.h>
 #include <DialogsIEditorExtensions.h>
-#include <TMarshallEvent.h>
 #include <TransmitDialog.h>
 #include <TransmitProgressIEditorExtensions.h>
 #include <TransmittingDialog.h>
@@ -589,11 +587,7 @@ TEST_F(TransmitTest, BulkTransmit_ReportsForADeletedDialogReachNothing)
     }).join();
     delete voice;
     delete multi;
-    // Marshalled calls run in posting order: once this one has run, the dialogs' have had their turn.
-    QObject sentinel;
-    QCoreApplication::postEvent(CAppServer::s_marshallDispatcher,
-                                new TMarshallEvent(&sentinel, [](QObject* o) { o->setObjectName("reached"); }));
-    ASSERT_TRUE(runUntil([&] { return sentinel.objectName() == QStringLiteral("reached"); }, 5000));
+    ASSERT_TRUE(runMarshalledCalls());
 }
 
 // ==== Pictures =====================================================================================
