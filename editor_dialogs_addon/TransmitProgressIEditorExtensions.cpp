@@ -1,13 +1,5 @@
 #include "TransmitProgressIEditorExtensions.h"
 
-void MonitorEditVoiceAction::Transmit(IMemAPI*)
-{
-}
-
-void MonitorVoiceAction::Transmit(IMemAPI*)
-{
-}
-
 TransmitProgressIEditorExtensions::TransmitProgressIEditorExtensions(IGenericEditorPluginInterface* module,
                                                                      IClientServices* services,
                                                                      ITransmitAction* action, QWidget* parent,

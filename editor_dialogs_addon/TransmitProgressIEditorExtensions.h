@@ -1,27 +1,10 @@
 #pragma once
 
 #include "DialogsIEditorExtensions.h"
+#include "ITransmitAction.h"
+#include "MonitorEditVoiceAction.h"
+#include "MonitorVoiceAction.h"
 #include "TransmittingDialog.h"
-
-// One transmission the progress dialog can run in place of the multi.
-class ITransmitAction {
-public:
-    virtual void Transmit(IMemAPI* api) = 0;
-    // The wrapper deletes its action through this interface.
-    virtual ~ITransmitAction() = default;
-};
-
-// Compare mode off: the edit buffer goes back to the instrument.
-class MonitorEditVoiceAction : public ITransmitAction {
-public:
-    void Transmit(IMemAPI* api) override;
-};
-
-// Compare mode on: the stored voice the edit buffer came from goes to the instrument.
-class MonitorVoiceAction : public ITransmitAction {
-public:
-    void Transmit(IMemAPI* api) override;
-};
 
 // The multi's progress dialog running one action instead; it owns the action.
 class TransmitProgressIEditorExtensions : public DialogsIEditorExtensions<TransmittingDialog> {

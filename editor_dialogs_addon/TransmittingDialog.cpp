@@ -1,12 +1,43 @@
 #include "TransmittingDialog.h"
 
 #include "DialogForm.h"
+#include "ui_TransmittingDialog.h"
+
+#include <IMemAPI.h>
+#include <NS_Utilities.h>
+
+#include <QCloseEvent>
+#include <QPointer>
+
+#include <iterator>
+
+namespace {
+
+const BulkConnection kConnections[] = {
+    {BulkConnection::DialogToApi, SLOT(sendMultiBulk()), SIGNAL(startBulkTransfer())},
+    {BulkConnection::ApiToDialog, SIGNAL(bulkProgressChanged(int)), SLOT(setProgress(int))},
+};
+const int kMultiOrder[] = {0, 1};
+const int kProgressOnly[] = {1};
+
+} // namespace
+
+void TransmittingDialog_setProgress_bridge(QObject* object, unsigned)
+{
+    deliverBulkProgress<TransmittingDialog>(object);
+}
 
 TransmittingDialog::TransmittingDialog(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
     : QDialog(parent, flags)
+    , m_ui(std::make_unique<Ui::TransmittingDialog>())
 {
+    m_ui->setupUi(this);
+    // The form names itself; the dialog carries only the name it is made with.
+    setObjectName(QString());
     initDialogForm(this, name, modal);
 }
+
+TransmittingDialog::~TransmittingDialog() = default;
 
 IMemAPI* TransmittingDialog::memapi() const
 {
@@ -15,15 +46,68 @@ IMemAPI* TransmittingDialog::memapi() const
 
 void TransmittingDialog::execute()
 {
-    deleteLater();
+    QPointer<TransmittingDialog> guard(this);
+    fixDialogSize(this);
+    IMemAPI* api = memapi();
+    if (api) {
+        connectBulk(api, this, kConnections, kMultiOrder, std::size(kMultiOrder), true);
+        m_completed = false;
+        m_ui->TransmitProgressBar->setValue(0);
+        emit startBulkTransfer();
+        exec();
+        if (guard)
+            connectBulk(api, this, kConnections, kMultiOrder, std::size(kMultiOrder), false);
+    }
+    if (guard)
+        deleteLater();
 }
 
 void TransmittingDialog::transmit()
 {
-    startTransmit();
-    deleteLater();
+    if (!NS_Utilities::mainThreadRunning())
+        return;
+    QPointer<TransmittingDialog> guard(this);
+    IMemAPI* api = memapi();
+    if (api) {
+        connectBulk(api, this, kConnections, kProgressOnly, std::size(kProgressOnly), true);
+        m_completed = false;
+        m_ui->TransmitProgressBar->setValue(0);
+        startTransmit();
+        exec();
+        if (guard)
+            connectBulk(api, this, kConnections, kProgressOnly, std::size(kProgressOnly), false);
+    }
+    if (guard)
+        deleteLater();
 }
 
 void TransmittingDialog::startTransmit()
 {
+}
+
+void TransmittingDialog::setProgress(int percent)
+{
+    if (!NS_Utilities::mainThreadRunning()) {
+        m_progress.report(this, TransmittingDialog_setProgress_bridge, percent);
+        return;
+    }
+    m_ui->TransmitProgressBar->setValue(qBound(0, percent, 100));
+    if (percent != 100)
+        return;
+    m_completed = true;
+    close();
+}
+
+void TransmittingDialog::closeEvent(QCloseEvent* event)
+{
+    // Escape ends the run through reject() without asking here; the close box waits for the end.
+    if (!NS_Utilities::mainThreadRunning() || isHidden() || m_completed)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TransmittingDialog::languageChange()
+{
+    m_ui->retranslateUi(this);
 }

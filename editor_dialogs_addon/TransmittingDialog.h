@@ -1,24 +1,55 @@
 #pragma once
 
+#include "BulkReports.h"
+
 #include <QDialog>
 
-class IMemAPI;
+#include <memory>
 
-// Sends the whole multi to the instrument as a bulk dump and shows its progress; the compare-mode
-// sends reuse it with their own transmission.
+class IMemAPI;
+class QCloseEvent;
+
+namespace Ui {
+class TransmittingDialog;
+}
+
+// Sends the whole multi to the instrument as a bulk dump and shows its progress, closing itself
+// once the dump is complete; the compare-mode sends reuse it with their own transmission.
 class TransmittingDialog : public QDialog {
     Q_OBJECT
 
 public:
     TransmittingDialog(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags);
+    ~TransmittingDialog() override;
     // The memory API the dialog works on; the add-on's wrapper answers it.
     virtual IMemAPI* memapi() const;
 
 public slots:
-    // Runs the dialog modally; the dialog then deletes itself.
+    // Sends the multi modally; the dialog then deletes itself.
     virtual void execute();
-    // Starts the transmission and shows its progress; the dialog then deletes itself.
+    // Runs startTransmit() modally instead; the dialog then deletes itself.
     virtual void transmit();
-    // What is sent; a wrapper may send something else.
+    // What transmit() sends; nothing here, a wrapper gives it.
     virtual void startTransmit();
+    // Any thread.
+    virtual void setProgress(int percent);
+    void closeEvent(QCloseEvent* event) override;
+
+protected slots:
+    virtual void languageChange();
+
+signals:
+    void startBulkTransfer();
+
+private:
+    template <class Dialog>
+    friend void deliverBulkProgress(QObject* object);
+
+    std::unique_ptr<Ui::TransmittingDialog> m_ui;
+    BulkProgressRelay m_progress;
+    // The dump has reported its end; until then the close box is refused.
+    bool m_completed = false;
 };
+
+// Marshalled call: the dialog's slot on the GUI thread for a report made on another.
+void TransmittingDialog_setProgress_bridge(QObject* object, unsigned value);

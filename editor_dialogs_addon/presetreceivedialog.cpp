@@ -1,11 +1,64 @@
 #include "presetreceivedialog.h"
 
 #include "DialogForm.h"
+#include "ui_presetreceivedialog.h"
+
+#include <IMemAPI.h>
+#include <IPrefsQuery.h>
+#include <NS_Utilities.h>
+
+#include <QPointer>
+#include <QTimer>
+
+#include <iterator>
+
+namespace {
+
+const BulkConnection kConnections[] = {
+    {BulkConnection::DialogToApi, SLOT(requestPresetVoiceBulk()), SIGNAL(startBulkTransfer())},
+    {BulkConnection::ApiToDialog, SIGNAL(bulkProgressChanged(int)), SLOT(setProgress(int))},
+    {BulkConnection::ApiToDialog, SIGNAL(bulkRcvErrorOccurred(int)), SLOT(getBulkRcvError(int))},
+    {BulkConnection::DialogToApi, SLOT(stopBulkRequest()), SIGNAL(stopBulkTransfer())},
+};
+const int kConnectionOrder[] = {0, 1, 2, 3};
+
+} // namespace
+
+void PresetReceiveDialog_setProgress_bridge(QObject* object, unsigned)
+{
+    deliverBulkProgress<PresetReceiveDialog>(object);
+}
+
+void PresetReceiveDialog_getBulkRcvError_bridge(QObject* object, unsigned value)
+{
+    deliverBulkError<PresetReceiveDialog>(object, value);
+}
 
 PresetReceiveDialog::PresetReceiveDialog(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
     : QDialog(parent, flags)
+    , m_ui(std::make_unique<Ui::PresetReceiveDialog>())
+    , m_timer(new QTimer(this))
 {
+    m_ui->setupUi(this);
+    // The form names itself; the dialog carries only the name it is made with.
+    setObjectName(QString());
     initDialogForm(this, name, modal);
+    // A coarse timer may fire a few percent early; the time-out is promised in full.
+    m_timer->setTimerType(Qt::PreciseTimer);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &PresetReceiveDialog::timeout);
+    connect(m_ui->StartButton, &QPushButton::clicked, this, &PresetReceiveDialog::StartTransfer);
+    connect(m_ui->StopButton, &QPushButton::clicked, this, &PresetReceiveDialog::stopTransfer);
+    connect(m_ui->CloseButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_ui->SetupButton, &QPushButton::clicked, this, &PresetReceiveDialog::launchSetup);
+    init();
+}
+
+PresetReceiveDialog::~PresetReceiveDialog() = default;
+
+void PresetReceiveDialog::init()
+{
+    m_ui->Status->hide();
 }
 
 IMemAPI* PresetReceiveDialog::memapi() const
@@ -15,9 +68,108 @@ IMemAPI* PresetReceiveDialog::memapi() const
 
 void PresetReceiveDialog::execute()
 {
-    deleteLater();
+    QPointer<PresetReceiveDialog> guard(this);
+    fixDialogSize(this);
+    IMemAPI* api = memapi();
+    if (api) {
+        connectBulk(api, this, kConnections, kConnectionOrder, std::size(kConnectionOrder), true);
+        m_ui->StopButton->hide();
+        // The memory API records there whether the preset voice data is present.
+        IPrefsQuery* prefs = api->MAPI_prefs();
+        if (prefs && prefs->getProperty(IPrefsQuery::kPresetVoicesPresent).toInt() == 0)
+            exec();
+        if (guard)
+            connectBulk(api, this, kConnections, kConnectionOrder, std::size(kConnectionOrder), false);
+    }
+    if (guard)
+        deleteLater();
+}
+
+void PresetReceiveDialog::StartTransfer()
+{
+    if (!NS_Utilities::mainThreadRunning())
+        return;
+    m_ui->CloseButton->setEnabled(false);
+    m_ui->SetupButton->setEnabled(false);
+    m_ui->StopButton->show();
+    m_ui->StartButton->hide();
+    m_ui->ReceiveProgressBar->show();
+    m_ui->Status->hide();
+    m_timer->start(BulkTimeouts::firstReportMs());
+    emit startBulkTransfer();
+}
+
+void PresetReceiveDialog::stopTransfer()
+{
+    if (!NS_Utilities::mainThreadRunning())
+        return;
+    m_timer->stop();
+    m_ui->SetupButton->setEnabled(true);
+    m_ui->CloseButton->setEnabled(true);
+    m_ui->StopButton->hide();
+    m_ui->StartButton->show();
+    emit stopBulkTransfer();
+}
+
+void PresetReceiveDialog::setProgress(int percent)
+{
+    if (!NS_Utilities::mainThreadRunning()) {
+        m_progress.report(this, PresetReceiveDialog_setProgress_bridge, percent);
+        return;
+    }
+    m_timer->stop();
+    m_ui->ReceiveProgressBar->setValue(qBound(0, percent, 100));
+    // The silence that ends a receive counts from its last step.
+    if (percent != 100) {
+        m_timer->start(BulkTimeouts::firstReportMs());
+        return;
+    }
+    m_ui->SetupButton->setEnabled(true);
+    m_ui->CloseButton->setEnabled(true);
+    m_ui->StartButton->show();
+    m_ui->StopButton->hide();
+}
+
+void PresetReceiveDialog::getBulkRcvError(int code)
+{
+    if (code == 0)
+        return;
+    if (!NS_Utilities::mainThreadRunning()) {
+        postBulkError(this, PresetReceiveDialog_getBulkRcvError_bridge, code);
+        return;
+    }
+    m_timer->stop();
+    stopTransfer();
+    // A code without a text of its own shows the line as it was.
+    showStatus(bulkReceiveErrorText(code));
+}
+
+void PresetReceiveDialog::timeout()
+{
+    if (!NS_Utilities::mainThreadRunning())
+        return;
+    stopTransfer();
+    showStatus(bulkTimeoutText());
 }
 
 void PresetReceiveDialog::setupDialog()
 {
+}
+
+void PresetReceiveDialog::launchSetup()
+{
+    setupDialog();
+}
+
+void PresetReceiveDialog::languageChange()
+{
+    m_ui->retranslateUi(this);
+}
+
+void PresetReceiveDialog::showStatus(const QString& text)
+{
+    m_ui->ReceiveProgressBar->hide();
+    if (!text.isEmpty())
+        m_ui->Status->setText(text);
+    m_ui->Status->show();
 }

@@ -56,7 +56,7 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
 
-        core = std::make_unique<ShippedMemAPI>(QStringLiteral(VORN_DATA_DIR));
+        core = std::make_unique<ShippedMemAPI>(dataFolder());
         ASSERT_TRUE(core->ready());
         mainWindow = std::make_unique<QMainWindow>();
         workspace = new QMdiArea(mainWindow.get());
@@ -90,6 +90,8 @@ protected:
     }
 
     IMemAPI* api() const { return core->api(); }
+    // The data the memory-API object is built from: the shipped data unless a test gives other.
+    virtual QString dataFolder() const { return QStringLiteral(VORN_DATA_DIR); }
 
     QStringList log;
     RecordingClientServices services{&log};

@@ -12,6 +12,7 @@
 #include <presetreceivedialog.h>
 
 #include <QSignalSpy>
+#include <QTimer>
 #include <QVariant>
 
 using namespace ResultCodes;
@@ -168,6 +169,8 @@ TEST_F(WrapperTest, TransmitProgressIEditorExtensions_RunsItsActionAndDeletesItO
                                                            QStringLiteral("Transmitting"));
     progress->EX_postInitialize(&api);
     QSignalSpy gone(progress, &QObject::destroyed);
+    // The run is modal until the send reports its end.
+    QTimer::singleShot(0, progress, [progress] { progress->setProgress(100); });
     EXPECT_EQ(progress->EX_execute(), 0);
     EXPECT_EQ(action->given, QList<IMemAPI*>{&api});
     ASSERT_TRUE(gone.wait(5000));

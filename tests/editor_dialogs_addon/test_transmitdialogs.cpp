@@ -1,0 +1,613 @@
+// The bulk transmit dialogs and the compare-mode sends on the real memory-API object, heard by the
+// simulated instrument on its own thread.
+
+#include "FakeMemAPI.h"
+#include "InstrumentDialogFixture.h"
+#include "RecordingPortProxy.h"
+#include "RecordingUserReporter.h"
+#include "ReferenceImage.h"
+
+#include <DialogsIEditorExtensions.h>
+#include <TransmitDialog.h>
+#include <TransmitProgressIEditorExtensions.h>
+#include <TransmittingDialog.h>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <thread>
+
+namespace {
+
+const QString kIdle = QStringLiteral("Transmit");
+const QString kSending = QStringLiteral("Transmitting...");
+const QString kCompleted = QStringLiteral("Transmit completed successfully");
+
+using VoiceEditor = DialogsIEditorExtensions<TransmitDialog>;
+using MultiEditor = DialogsIEditorExtensions<TransmittingDialog>;
+
+QString title(QObject* dialog)
+{
+    return child<QGroupBox>(dialog, "GroupBox")->title();
+}
+
+int progress(QObject* dialog)
+{
+    return child<QProgressBar>(dialog, "TransmitProgressBar")->value();
+}
+
+QPushButton* button(QObject* dialog, const char* name)
+{
+    return child<QPushButton>(dialog, name);
+}
+
+// The port to the instrument, also keeping what it hands over, at once and in order: the
+// instrument takes its messages on its own thread.
+class KeepingPort : public InstrumentPortProxy {
+public:
+    using InstrumentPortProxy::InstrumentPortProxy;
+    int write(int length, const void* data) override
+    {
+        written.append(QByteArray(static_cast<const char*>(data), length));
+        return InstrumentPortProxy::write(length, data);
+    }
+    QList<QByteArray> written;
+};
+
+// The transmit dialogs made by the add-on, sending through a keeping port with no pause between
+// messages unless a test sets one.
+class TransmitTest : public InstrumentDialogTest {
+protected:
+    void SetUp() override
+    {
+        InstrumentDialogTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The old port gives the instrument's answers back before the keeping one takes them.
+        attach(nullptr, &prefs);
+        port.reset();
+        keeping = new KeepingPort(*instrument, api());
+        port.reset(keeping);
+        attach(keeping, &prefs);
+        prefs.values[IPrefsQuery::kDumpTransmitInterval] = 0;
+        QObject::connect(bulkTimer(), &QTimer::timeout, bulkTimer(),
+                         [this] { ticks.append(int(keeping->written.size())); });
+    }
+
+    void TearDown() override
+    {
+        // No dump of one test may reach the next.
+        if (core)
+            runUntil([this] { return !bulkTimer()->isActive(); }, 60000);
+        InstrumentDialogTest::TearDown();
+    }
+
+    void attach(TMIDIProxyInOut* proxy, IPrefsQuery* preferences)
+    {
+        api()->MAPI_associate(proxy, preferences, 0, &services);
+    }
+
+    VoiceEditor* voiceDialog(bool withApi = true) { return create<VoiceEditor>(6, withApi); }
+    MultiEditor* multiDialog(bool withApi = true) { return create<MultiEditor>(7, withApi); }
+    TransmitProgressIEditorExtensions* compareDialog(int index) { return create<TransmitProgressIEditorExtensions>(index); }
+
+    QTimer* bulkTimer() const { return core->qobject()->bulkTimerObject(); }
+    IPirelVoiceData* voices() const { return core->qobject(); }
+
+    // What the engine sends for `start`, run to its end at once on a port of its own.
+    QList<QByteArray> engineDump(const std::function<void(CSynthMemory&)>& start)
+    {
+        RecordingPortProxy recorder;
+        attach(&recorder, &prefs);
+        api()->MAPI_lock(true);
+        start(*core->memory());
+        while (core->memory()->continueBulkSend()) {
+        }
+        api()->MAPI_lock(false);
+        attach(keeping, &prefs);
+        return recorder.written;
+    }
+
+    // Forgets what the port took and the ticks so far.
+    void startRecording()
+    {
+        keeping->written.clear();
+        ticks.clear();
+    }
+
+    KeepingPort* keeping = nullptr;
+    // How many messages the port had taken after each tick of the bulk timer.
+    QList<int> ticks;
+};
+
+// Every tick sends at most one message, the first leaving at the start.
+::testing::AssertionResult pacedOnePerTick(const QList<int>& counts, int total)
+{
+    int previous = 1;
+    for (int count : counts) {
+        if (count - previous > 1)
+            return ::testing::AssertionFailure() << count - previous << " messages in one tick";
+        previous = count;
+    }
+    if (previous != total)
+        return ::testing::AssertionFailure() << previous << " of " << total << " sent by the ticks";
+    return ::testing::AssertionSuccess();
+}
+
+// ==== TransmitDialog ===============================================================================
+
+TEST_F(TransmitTest, TransmitDialog_FormHasItsNamesTextsTabOrderAndMinimumSize)
+{
+    VoiceEditor* dialog = voiceDialog();
+    ASSERT_NE(dialog, nullptr);
+    QStringList items;
+    QStringList tabOrder;
+    QSize size;
+    bool fixed = false;
+    ASSERT_TRUE(runModal(dialog, dialog, [&] {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Transmit"));
+        EXPECT_EQ(child<QLabel>(dialog, "TransmitTypeLabel")->text(), QStringLiteral("TransmitType"));
+        EXPECT_EQ(title(dialog), kIdle);
+        EXPECT_EQ(child<QGroupBox>(dialog, "GroupBox")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        auto* list = child<QComboBox>(dialog, "TransmitTypeComboBox");
+        EXPECT_FALSE(list->isEditable());
+        EXPECT_EQ(list->maxCount(), 20);
+        EXPECT_EQ(list->maxVisibleItems(), 20);
+        for (int i = 0; i < list->count(); ++i)
+            items << list->itemText(i);
+        EXPECT_EQ(list->currentIndex(), 0);
+        EXPECT_TRUE(child<QProgressBar>(dialog, "TransmitProgressBar")->isTextVisible());
+        EXPECT_EQ(progress(dialog), 0);
+        EXPECT_EQ(button(dialog, "StartButton")->text(), QStringLiteral("Start"));
+        EXPECT_EQ(button(dialog, "StopButton")->text(), QStringLiteral("Stop"));
+        EXPECT_EQ(button(dialog, "CloseButton")->text(), QStringLiteral("Close"));
+        EXPECT_TRUE(button(dialog, "StartButton")->isVisible());
+        EXPECT_FALSE(button(dialog, "StopButton")->isVisible());
+        // Stop and Start share one place, so the chain is walked with Stop shown.
+        button(dialog, "StopButton")->show();
+        QWidget* w = list;
+        for (int i = 0; i < 4; ++i, w = w->nextInFocusChain()) {
+            while (w->focusPolicy() == Qt::NoFocus)
+                w = w->nextInFocusChain();
+            tabOrder << w->objectName();
+        }
+        button(dialog, "StopButton")->hide();
+        size = dialog->size();
+        fixed = dialog->minimumSize() == dialog->maximumSize();
+    }));
+    EXPECT_EQ(items, (QStringList{"Normal User 1", "Normal User 2", "Normal User 1 + 2 + Drum User"}));
+    EXPECT_EQ(tabOrder, (QStringList{"TransmitTypeComboBox", "StopButton", "StartButton", "CloseButton"}));
+    EXPECT_TRUE(fixed);
+    EXPECT_GE(size.width(), 313);
+    EXPECT_GE(size.height(), 214);
+}
+
+// The list as the memory API names its entries: up to the first empty name, never more than 20.
+TEST_F(TransmitTest, TransmitDialog_ListStopsAtTheFirstEmptyNameAndHoldsAtMostTwenty)
+{
+    const struct {
+        const char* label;
+        int names;
+        int offered;
+    } cases[] = {{"first name empty", 0, 0}, {"three", 3, 3}, {"twenty", 20, 20}, {"endless", -1, 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        FakeMemAPI double_;
+        double_.displayText = [&](int kind, int value, int) {
+            return kind == 4 && (c.names < 0 || value < c.names) ? QStringLiteral("Entry %1").arg(value) : QString();
+        };
+        auto* dialog = voiceDialog(false);
+        ASSERT_NE(dialog, nullptr);
+        dialog->EX_postInitialize(&double_);
+        int count = -1;
+        QString last;
+        ASSERT_TRUE(runModal(dialog, dialog, [&] {
+            auto* list = child<QComboBox>(dialog, "TransmitTypeComboBox");
+            count = list->count();
+            last = list->itemText(count - 1);
+        }));
+        EXPECT_EQ(count, c.offered);
+        if (c.offered > 0) {
+            EXPECT_EQ(last, QStringLiteral("Entry %1").arg(c.offered - 1));
+        }
+    }
+}
+
+// One entry of the transmit list and the banks it carries.
+struct Entry {
+    int index;
+    QList<int16_t> carried;
+};
+
+TEST_F(TransmitTest, TransmitDialog_EachEntrySendsItsBanksPacedAndTheInstrumentTakesThem)
+{
+    const Entry entries[] = {{1, {kUser2}}, {2, {kUser1, kUser2}}};
+    for (const Entry& entry : entries) {
+        SCOPED_TRACE(entry.index);
+        const QList<QByteArray> expected =
+            engineDump([&](CSynthMemory& memory) { memory.sendUserVoiceBulk(entry.index, nullptr); });
+        ASSERT_FALSE(expected.isEmpty());
+        startRecording();
+        instrument->setRecording(true);
+        RecordingUserReporter reporter;
+
+        VoiceEditor* dialog = voiceDialog();
+        ASSERT_NE(dialog, nullptr);
+        QStringList cursorAtStart;
+        QObject::connect(dialog, &TransmitDialog::startBulkTransfer, dialog,
+                         [&] { cursorAtStart = reporter.cursorCalls; });
+        QStringList titles;
+        ASSERT_TRUE(runModal(dialog, dialog, [&] {
+            child<QComboBox>(dialog, "TransmitTypeComboBox")->setCurrentIndex(entry.index);
+            QTest::mouseClick(button(dialog, "StartButton"), Qt::LeftButton);
+            titles << title(dialog);
+            EXPECT_EQ(reporter.cursorCalls, (QStringList{"busy", "idle"}));
+            EXPECT_LE(keeping->written.size(), 1);
+            EXPECT_FALSE(button(dialog, "CloseButton")->isEnabled());
+            EXPECT_FALSE(child<QComboBox>(dialog, "TransmitTypeComboBox")->isEnabled());
+            EXPECT_TRUE(button(dialog, "StopButton")->isVisible());
+            EXPECT_FALSE(button(dialog, "StartButton")->isVisible());
+            ASSERT_TRUE(runUntil([&] { return title(dialog) != kSending; }));
+            titles << title(dialog);
+            EXPECT_EQ(progress(dialog), 100);
+            EXPECT_TRUE(button(dialog, "CloseButton")->isEnabled());
+            EXPECT_TRUE(child<QComboBox>(dialog, "TransmitTypeComboBox")->isEnabled());
+            EXPECT_TRUE(button(dialog, "StartButton")->isVisible());
+            EXPECT_FALSE(button(dialog, "StopButton")->isVisible());
+            QTest::mouseClick(button(dialog, "CloseButton"), Qt::LeftButton);
+        }));
+        ASSERT_TRUE(instrument->waitIdle(60000));
+        EXPECT_EQ(cursorAtStart, QStringList{"busy"});
+        EXPECT_EQ(titles, (QStringList{kSending, kCompleted}));
+        EXPECT_TRUE(keeping->written == expected) << keeping->written.size() << " of " << expected.size();
+        EXPECT_TRUE(pacedOnePerTick(ticks, int(expected.size())));
+        EXPECT_TRUE(instrument->received() == expected);
+        for (int16_t category : entry.carried) {
+            for (int16_t v = 0; v < kUserVoices; ++v)
+                ASSERT_EQ(instrument->voice(category, v), editorVoice(category, v)) << category << ' ' << v;
+        }
+    }
+}
+
+TEST_F(TransmitTest, TransmitDialog_ProgressMovesTheBarAndEachHundredCompletes)
+{
+    TransmitDialog dialog(nullptr, nullptr, true, Qt::Dialog);
+    dialog.StartTransfer();
+    for (int percent : {10, 55, 99}) {
+        dialog.setProgress(percent);
+        EXPECT_EQ(progress(&dialog), percent);
+        EXPECT_EQ(title(&dialog), kSending);
+        EXPECT_FALSE(button(&dialog, "CloseButton")->isEnabled());
+    }
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        dialog.setProgress(100);
+        EXPECT_EQ(progress(&dialog), 100);
+        EXPECT_EQ(title(&dialog), kCompleted);
+        EXPECT_TRUE(button(&dialog, "CloseButton")->isEnabled());
+        EXPECT_TRUE(child<QComboBox>(&dialog, "TransmitTypeComboBox")->isEnabled());
+        EXPECT_FALSE(button(&dialog, "StartButton")->isHidden());
+        EXPECT_TRUE(button(&dialog, "StopButton")->isHidden());
+    }
+}
+
+TEST_F(TransmitTest, TransmitDialog_StopEndsTheSendingWithTheBarAtZero)
+{
+    prefs.values[IPrefsQuery::kDumpTransmitInterval] = 1;
+    VoiceEditor* dialog = voiceDialog();
+    ASSERT_NE(dialog, nullptr);
+    int atStop = -1;
+    ASSERT_TRUE(runModal(dialog, dialog, [&] {
+        QTest::mouseClick(button(dialog, "StartButton"), Qt::LeftButton);
+        ASSERT_TRUE(runUntil([&] { return keeping->written.size() >= 3; }));
+        QTest::mouseClick(button(dialog, "StopButton"), Qt::LeftButton);
+        atStop = int(keeping->written.size());
+        EXPECT_EQ(title(dialog), kIdle);
+        EXPECT_EQ(progress(dialog), 0);
+        EXPECT_TRUE(button(dialog, "StartButton")->isVisible());
+        EXPECT_FALSE(button(dialog, "StopButton")->isVisible());
+        EXPECT_TRUE(button(dialog, "CloseButton")->isEnabled());
+        ASSERT_TRUE(runUntil([&] { return !bulkTimer()->isActive(); }));
+        EXPECT_EQ(progress(dialog), 0);
+    }));
+    EXPECT_EQ(keeping->written.size(), atStop);
+    EXPECT_LT(atStop, 50);
+}
+
+TEST_F(TransmitTest, TransmitDialog_CloseBoxAndEscapeAreRefusedWhileSending)
+{
+    VoiceEditor* dialog = voiceDialog();
+    ASSERT_NE(dialog, nullptr);
+    bool closedAfterwards = false;
+    ASSERT_TRUE(runModal(dialog, dialog, [&] {
+        QTest::mouseClick(button(dialog, "StartButton"), Qt::LeftButton);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_FALSE(dialog->close());
+        EXPECT_TRUE(dialog->isVisible());
+        ASSERT_TRUE(runUntil([&] { return title(dialog) == kCompleted; }));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        closedAfterwards = !dialog->isVisible();
+    }));
+    EXPECT_TRUE(closedAfterwards);
+}
+
+TEST_F(TransmitTest, TransmitDialog_DeletedWhileSendingStopsTheDump)
+{
+    prefs.values[IPrefsQuery::kDumpTransmitInterval] = 1;
+    VoiceEditor* dialog = voiceDialog();
+    ASSERT_NE(dialog, nullptr);
+    int atDeletion = -1;
+    ASSERT_TRUE(runModal(dialog, dialog, [&] {
+        QTest::mouseClick(button(dialog, "StartButton"), Qt::LeftButton);
+        ASSERT_TRUE(runUntil([&] { return keeping->written.size() >= 3; }));
+        atDeletion = int(keeping->written.size());
+        delete dialog;
+    }));
+    ASSERT_TRUE(runUntil([&] { return !bulkTimer()->isActive(); }));
+    EXPECT_EQ(keeping->written.size(), atDeletion);
+}
+
+// Nothing hears the dump, and nothing tells the dialog so: it runs to its end as ever.
+TEST_F(TransmitTest, TransmitDialog_WithoutAPortTheDumpStillCompletes)
+{
+    instrument->setRecording(true);
+    attach(nullptr, &prefs);
+    VoiceEditor* dialog = voiceDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(runModal(dialog, dialog, [&] {
+        QTest::mouseClick(button(dialog, "StartButton"), Qt::LeftButton);
+        ASSERT_TRUE(runUntil([&] { return title(dialog) == kCompleted; }));
+        EXPECT_EQ(progress(dialog), 100);
+    }));
+    ASSERT_TRUE(instrument->waitIdle(60000));
+    EXPECT_TRUE(keeping->written.isEmpty());
+    EXPECT_TRUE(instrument->received().isEmpty());
+}
+
+// ==== TransmittingDialog ===========================================================================
+
+TEST_F(TransmitTest, TransmittingDialog_SendsTheMultiAndClosesItselfAtTheEnd)
+{
+    const QList<QByteArray> expected = engineDump([](CSynthMemory& memory) { memory.sendMultiBulk(nullptr); });
+    ASSERT_FALSE(expected.isEmpty());
+    startRecording();
+    MultiEditor* dialog = multiDialog();
+    ASSERT_NE(dialog, nullptr);
+    QString caption;
+    QSize size;
+    bool fixed = false;
+    bool refused = false;
+    ASSERT_TRUE(runModal(dialog, dialog, [&] {
+        caption = dialog->windowTitle();
+        size = dialog->size();
+        fixed = dialog->minimumSize() == dialog->maximumSize();
+        EXPECT_NE(child<QProgressBar>(dialog, "TransmitProgressBar"), nullptr);
+        refused = !dialog->close() && dialog->isVisible();
+        ASSERT_TRUE(runUntil([&] { return !dialog->isVisible(); }));
+        EXPECT_EQ(progress(dialog), 100);
+    }));
+    ASSERT_TRUE(instrument->waitIdle(60000));
+    EXPECT_EQ(caption, QStringLiteral("Transmitting bulk data....."));
+    EXPECT_TRUE(fixed);
+    EXPECT_GE(size.width(), 340);
+    EXPECT_GE(size.height(), 77);
+    EXPECT_TRUE(refused);
+    // The multi's last tick also sends the parts' mute and solo, so only the bytes are compared.
+    EXPECT_TRUE(keeping->written == expected) << keeping->written.size() << " of " << expected.size();
+    api()->MAPI_lock(true);
+    EXPECT_EQ(ImageValues::multiImage(*core->memory()), instrument->multiImage());
+    api()->MAPI_lock(false);
+}
+
+TEST_F(TransmitTest, TransmittingDialog_EscapeEndsTheRunWhileTheDumpGoesOn)
+{
+    const QList<QByteArray> expected = engineDump([](CSynthMemory& memory) { memory.sendMultiBulk(nullptr); });
+    keeping->written.clear();
+    MultiEditor* dialog = multiDialog();
+    ASSERT_NE(dialog, nullptr);
+    int atEscape = -1;
+    ASSERT_TRUE(runModal(dialog, dialog, [&] {
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        atEscape = int(keeping->written.size());
+        EXPECT_FALSE(dialog->isVisible());
+    }));
+    ASSERT_TRUE(runUntil([&] { return !bulkTimer()->isActive(); }));
+    EXPECT_LT(atEscape, expected.size());
+    EXPECT_TRUE(keeping->written == expected) << keeping->written.size() << " of " << expected.size();
+}
+
+TEST_F(TransmitTest, TransmittingDialog_ProgressBelowHundredOnlyMovesTheBar)
+{
+    TransmittingDialog dialog(nullptr, nullptr, true, Qt::Dialog);
+    dialog.show();
+    dialog.setProgress(40);
+    EXPECT_EQ(progress(&dialog), 40);
+    EXPECT_FALSE(dialog.close());
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.setProgress(100);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+// ==== Compare-mode sends ===========================================================================
+
+class CompareTest : public TransmitTest {
+protected:
+    // Runs the compare dialog of `index` until it has closed itself; false when it stays.
+    bool runToItsEnd(int index)
+    {
+        TransmitProgressIEditorExtensions* dialog = compareDialog(index);
+        if (!dialog)
+            return false;
+        QPointer<QDialog> guard(dialog);
+        bool closedItself = false;
+        const bool gone = runModal(dialog, dialog, [&] {
+            closedItself = runUntil([&] { return guard.isNull() || !guard->isVisible(); });
+        });
+        return gone && closedItself;
+    }
+};
+
+TEST_F(CompareTest, CompareSends_OnSendsTheStoredVoiceOffTheEditBuffer)
+{
+    ASSERT_TRUE(voices()->loadToEditBuffer(kUser1, 5, false));
+    // The stored voice renamed after the load: the two sends differ.
+    ASSERT_TRUE(voices()->setVoiceName(kUser1, 5, QStringLiteral("Stored")));
+    const QList<QByteArray> stored =
+        engineDump([](CSynthMemory& memory) { memory.BulkDumpVoice(kUser1, 5, nullptr); });
+    const QList<QByteArray> edited =
+        engineDump([](CSynthMemory& memory) { memory.BulkDumpEditBuffer(nullptr, kUser1); });
+    ASSERT_FALSE(stored.isEmpty());
+    ASSERT_TRUE(stored != edited);
+
+    const struct {
+        const char* label;
+        int index;
+        const QList<QByteArray>& sent;
+    } switches[] = {{"compare on", 36, stored}, {"compare off", 34, edited}};
+    for (const auto& s : switches) {
+        SCOPED_TRACE(s.label);
+        keeping->written.clear();
+        EXPECT_TRUE(runToItsEnd(s.index));
+        ASSERT_TRUE(runUntil([&] { return !bulkTimer()->isActive(); }));
+        EXPECT_TRUE(keeping->written == s.sent) << keeping->written.size() << " of " << s.sent.size();
+    }
+}
+
+// A fresh image: the edit buffer came from no bank, so compare off sends nothing, no end comes and
+// only Escape ends the run.
+TEST_F(CompareTest, CompareSends_OffWithTheOriginUnknownSendsNothingAndWaitsForEscape)
+{
+    short bank = 0;
+    short voice = 0;
+    bool unknown = false;
+    voices()->getEditBufferVoice(bank, voice, unknown);
+    ASSERT_TRUE(unknown);
+    TransmitProgressIEditorExtensions* dialog = compareDialog(34);
+    ASSERT_NE(dialog, nullptr);
+    bool waited = false;
+    bool ended = false;
+    ASSERT_TRUE(runModal(dialog, dialog, [&] {
+        waited = dialog->isVisible() && !bulkTimer()->isActive() && !dialog->close() && dialog->isVisible();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        ended = !dialog->isVisible();
+    }));
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(keeping->written.isEmpty());
+}
+
+// ==== Without a memory API or preferences ==========================================================
+
+TEST_F(TransmitTest, BulkTransmit_WithoutAMemoryApiNothingShowsAndEachGoes)
+{
+    for (int index : {6, 7, 34, 36}) {
+        SCOPED_TRACE(index);
+        int32_t status = -1;
+        QWidget* editor = addOn->GP_create(index, &status);
+        ASSERT_NE(editor, nullptr);
+        QPointer<QWidget> guard(editor);
+        bool shown = false;
+        QTimer::singleShot(0, [&] { shown = guard && guard->isVisible(); });
+        dynamic_cast<IEditorExtensions*>(editor)->EX_execute();
+        ASSERT_TRUE(runUntil([&] { return guard.isNull(); }, 5000));
+        EXPECT_FALSE(shown);
+    }
+    EXPECT_TRUE(keeping->written.isEmpty());
+}
+
+// Without preferences the memory API paces its dumps at 30 ms; the user bank is only begun.
+TEST_F(TransmitTest, BulkTransmit_WithoutPreferencesBothDialogsRunAtThirtyMilliseconds)
+{
+    attach(keeping, nullptr);
+    VoiceEditor* voice = voiceDialog();
+    ASSERT_NE(voice, nullptr);
+    int interval = -1;
+    ASSERT_TRUE(runModal(voice, voice, [&] {
+        child<QComboBox>(voice, "TransmitTypeComboBox")->setCurrentIndex(1);
+        QTest::mouseClick(button(voice, "StartButton"), Qt::LeftButton);
+        interval = bulkTimer()->interval();
+        ASSERT_TRUE(runUntil([&] { return ticks.size() >= 3; }));
+        EXPECT_EQ(title(voice), kSending);
+        QTest::mouseClick(button(voice, "StopButton"), Qt::LeftButton);
+        button(voice, "CloseButton")->click();
+    }));
+    EXPECT_EQ(interval, 30);
+    EXPECT_TRUE(pacedOnePerTick(ticks, int(keeping->written.size())));
+
+    startRecording();
+    MultiEditor* multi = multiDialog();
+    ASSERT_NE(multi, nullptr);
+    interval = -1;
+    ASSERT_TRUE(runModal(multi, multi, [&] {
+        interval = bulkTimer()->interval();
+        ASSERT_TRUE(runUntil([&] { return !multi->isVisible(); }));
+    }));
+    EXPECT_EQ(interval, 30);
+}
+
+// ==== Reports from another thread ==================================================================
+
+TEST_F(TransmitTest, BulkTransmit_WorkerReportsReachTheDialogsOnTheGuiThread)
+{
+    TransmitDialog voice(nullptr, nullptr, true, Qt::Dialog);
+    TransmittingDialog multi(nullptr, nullptr, true, Qt::Dialog);
+    voice.StartTransfer();
+    multi.show();
+    std::thread([&] {
+        for (int percent = 1; percent <= 100; ++percent) {
+            voice.setProgress(percent);
+            multi.setProgress(percent);
+        }
+    }).join();
+    // Nothing acts on the worker.
+    EXPECT_EQ(title(&voice), kSending);
+    EXPECT_TRUE(multi.isVisible());
+    ASSERT_TRUE(runUntil([&] { return title(&voice) == kCompleted && !multi.isVisible(); }, 10000));
+    EXPECT_EQ(progress(&voice), 100);
+    EXPECT_EQ(progress(&multi), 100);
+
+    // A bridge reaches only its own class.
+    voice.StartTransfer();
+    TransmittingDialog_setProgress_bridge(&voice, 100);
+    EXPECT_EQ(title(&voice), kSending);
+}
+
+TEST_F(TransmitTest, BulkTransmit_ReportsForADeletedDialogReachNothing)
+{
+    auto* voice = new TransmitDialog(nullptr, nullptr, true, Qt::Dialog);
+    auto* multi = new TransmittingDialog(nullptr, nullptr, true, Qt::Dialog);
+    std::thread([&] {
+        voice->setProgress(100);
+        multi->setProgress(100);
+    }).join();
+    delete voice;
+    delete multi;
+    ASSERT_TRUE(runMarshalledCalls());
+}
+
+// ==== Pictures =====================================================================================
+
+TEST_F(TransmitTest, BulkTransmit_MatchTheirReferencePictures)
+{
+    VoiceEditor* voice = voiceDialog();
+    ASSERT_NE(voice, nullptr);
+    ASSERT_TRUE(runModal(voice, voice, [&] { EXPECT_TRUE(matchesReference(*voice, "screens", "transmit")); }));
+
+    // The multi held at 40 %: its first message leaves, the next would only after a long pause.
+    prefs.values[IPrefsQuery::kDumpTransmitInterval] = 600000;
+    MultiEditor* multi = multiDialog();
+    ASSERT_NE(multi, nullptr);
+    ASSERT_TRUE(runModal(multi, multi, [&] {
+        multi->setProgress(40);
+        EXPECT_TRUE(matchesReference(*multi, "screens", "transmitting"));
+    }));
+    voices()->stopBulkRequest();
+    bulkTimer()->stop();
+}
+
+} // namespace
