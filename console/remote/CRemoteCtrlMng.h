@@ -349,6 +349,8 @@ private:
     int ReadFaderParam(int16_t midiType, const QByteArray& address);
     // The SendMsg1 lines of the window the current route names.
     void SendCurrentWindowMsg();
+    // After the surface was drawn as a whole: no temporary LCD content is left, the surface is ready.
+    void SurfaceShown();
     void RedrawLcdPage();
     void ClearLcdOverField();
     int GetWindowNumber(const RouteBytes& route) const;

@@ -83,9 +83,7 @@ void CRemoteCtrlMng::Refresh(unsigned long flags)
                 RefreshLcdValue();
         }
     }
-    m_faderDisplay = 0;
-    ClearLcdOverField();
-    m_surfaceReady = 1;
+    SurfaceShown();
 }
 
 void CRemoteCtrlMng::ResetAllStatus()
@@ -98,9 +96,7 @@ void CRemoteCtrlMng::ResetAllStatus()
     RenewalAllFader();
     RedrawLcdPage();
     SendCurrentWindowMsg();
-    m_faderDisplay = 0;
-    ClearLcdOverField();
-    m_surfaceReady = 1;
+    SurfaceShown();
 }
 
 void CRemoteCtrlMng::ResetPartLedStatus()
@@ -159,4 +155,11 @@ void CRemoteCtrlMng::SendCurrentWindowMsg()
     const int window = GetWindowNumber(m_cCurrentTreeRoute);
     if (window >= 0)
         SendMsgBeforeChange(window);
+}
+
+void CRemoteCtrlMng::SurfaceShown()
+{
+    m_faderDisplay = 0;
+    ClearLcdOverField();
+    m_surfaceReady = 1;
 }

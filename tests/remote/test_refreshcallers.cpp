@@ -1,6 +1,5 @@
 #include "RemoteCtrlMngKeysProbe.h"
-#include "ShippedMemAPI.h"
-#include "SurfaceSimulator.h"
+#include "SurfaceOnMemAPI.h"
 #include "TreeCopy.h"
 
 #include <InstrumentPortProxy.h>
@@ -29,28 +28,17 @@ bool containsRun(const QStringList& log, const QStringList& run)
 
 } // namespace
 
-// The whole core on the shipped data with the simulator associated as the surface port through the
-// memory-API object, its keys going in end to end.
-class RefreshCallers : public ::testing::Test {
+class RefreshCallers : public SurfaceOnMemAPI {
 public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(core.ready());
-        surface.setLayout(SurfaceSimulator::layoutOf(mng()));
-        surface.connectMemAPI(core.api());
-        surface.watch(&mng());
-        ASSERT_EQ(0, core.api()->MAPI_associate(&surface, nullptr, 1, nullptr));
-    }
     void TearDown() override
     {
-        EXPECT_TRUE(surface.errors().isEmpty()) << surface.errors().join(QLatin1Char('\n')).toStdString();
+        SurfaceOnMemAPI::TearDown();
         if (instrument) {
             EXPECT_TRUE(instrument->waitIdle(60000));
             core.api()->MAPI_associate(nullptr, nullptr, 0, nullptr);
         }
     }
 
-    CRemoteCtrlMng& mng() const { return *core.multi()->GetRemoteCtrlMng(); }
     int logMark() const { return int(surface.log().size()); }
     bool stateHas(const QString& token) const
     {
@@ -86,10 +74,7 @@ public:
         core.api()->MAPI_associate(instrumentPort.get(), nullptr, 0, nullptr);
     }
 
-    // The surface outlives the core (the manager switches the remote LED off when it goes), the core
-    // the instrument's port.
-    SurfaceSimulator surface;
-    ShippedMemAPI core{QStringLiteral(VORN_DATA_DIR)};
+    // Go before the core.
     QTemporaryDir instrumentData;
     std::unique_ptr<SimulatedInstrument> instrument;
     std::unique_ptr<InstrumentPortProxy> instrumentPort;

@@ -1,7 +1,4 @@
-#include "ShippedMemAPI.h"
-#include "SurfaceSimulator.h"
-
-#include <CRemoteCtrlMng.h>
+#include "SurfaceOnMemAPI.h"
 
 #include <gtest/gtest.h>
 
@@ -11,30 +8,11 @@
 #include <atomic>
 #include <thread>
 
-// The manager's three kinds of caller at once, on the whole core over the shipped data: the
-// surface's input on a MIDI thread through the memory-API object, two parameter writers, and the
-// GUI thread's ticks and refreshes. A lock taken out of order hangs the test (its own timeout
-// fails it); the sanitizers see what the threads do to the manager's tables.
-class SurfaceThreads : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(core.ready());
-        surface.setLayout(SurfaceSimulator::layoutOf(mng()));
-        surface.connectMemAPI(core.api());
-        surface.watch(&mng());
-        ASSERT_EQ(0, core.api()->MAPI_associate(&surface, nullptr, 1, nullptr));
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(surface.errors().isEmpty()) << surface.errors().join(QLatin1Char('\n')).toStdString();
-    }
-
-    CRemoteCtrlMng& mng() const { return *core.multi()->GetRemoteCtrlMng(); }
-
-    SurfaceSimulator surface;
-    ShippedMemAPI core{QStringLiteral(VORN_DATA_DIR)};
-};
+// The manager's three kinds of caller at once: the surface's input on a MIDI thread through the
+// memory-API object, two parameter writers, and the GUI thread's ticks and refreshes. A lock taken
+// out of order hangs the test (its own timeout fails it); the sanitizers see what the threads do to
+// the manager's tables.
+using SurfaceThreads = SurfaceOnMemAPI;
 
 TEST_F(SurfaceThreads, InputWritersAndRefreshes_RunTogetherWithoutDeadlock)
 {
