@@ -62,6 +62,8 @@ void CRemoteCtrlMng::InitSet(CPrmCtrl* map, unsigned long deviceType, QString fo
     m_definitionRead = false;
     if (MakeList(folder) != 1) {
         MessageBox(nullptr, QStringLiteral("RemoteCtrl-MakeList"), QStringLiteral("ERROR"));
+        // A failed reset leaves no timer of the definition before it running.
+        StartTickTimer();
         return;
     }
     m_definitionRead = true;
@@ -100,9 +102,7 @@ void CRemoteCtrlMng::InitSet(CPrmCtrl* map, unsigned long deviceType, QString fo
         ResetFaderValue();
         RenewalAllFader();
         RedrawLcdPage();
-        const int window = GetWindowNumber(m_cCurrentTreeRoute);
-        if (window >= 0)
-            SendMsgBeforeChange(window);
+        SendCurrentWindowMsg();
     }
 
     StartTickTimer();

@@ -87,7 +87,18 @@ public:
     int ChangeParam(_RCPARAM_INFO* info);
     void SetSoloStatus(int part, bool solo);
     void SetMuteStatus(int part, bool mute);
+    // 15 brings the whole surface in line with the map; any other value picks single actions by
+    // bit. Nothing happens while the remote is off.
     void Refresh(unsigned long flags);
+
+    // ---- Surface state read back from the map ----
+    // The full restore when the remote is switched on.
+    void ResetAllStatus();
+    // Mute mode on bank 0 with strip 0 selected; every part's solo and mute as the map holds them.
+    void ResetPartLedStatus();
+    // Every fader position and the master's from their parameters (0 when one cannot be read);
+    // nothing is sent.
+    void ResetFaderValue();
 
     // ---- Writes to the surface port ----
     // All go through port 1 of the map, fetched and written under the manager's lock, so that a
@@ -328,8 +339,13 @@ private:
 
     // ---- Surface state ----
     void SendInitMsg();
-    void ResetFaderValue();
     void RenewalAllFader();
+    // The value of a fader's parameter, 0 when it cannot be read.
+    int ReadFaderParam(int16_t midiType, const QByteArray& address);
+    // The SendMsg1 lines of the window the current route names.
+    void SendCurrentWindowMsg();
+    // After the surface was drawn as a whole: no temporary LCD content is left, the surface is ready.
+    void SurfaceShown();
     void RedrawLcdPage();
     void ClearLcdOverField();
     int GetWindowNumber(const RouteBytes& route) const;
@@ -408,8 +424,6 @@ private:
     static bool FieldParam(const PARAM_STR_INFO& field, _RCPARAM_INFO& info);
     // Applies what the surface changed; the result is what SetReceiveMsg answers.
     int UpdateRemoteParam();
-    // The full restore when the remote is switched on.
-    void ResetAllStatus();
 
     // ---- Window tree ----
     // The top-level tree the route's first index names, or null.
@@ -422,7 +436,8 @@ private:
     int RecordKeyValue(uint8_t note, uint8_t value, uint8_t KEY_INFO::*field);
 
     // ---- Timer ----
-    // Starts the 100 ms timer on the manager's own thread and stops the one before it.
+    // Starts the 100 ms timer on the manager's own thread (none without a definition) and stops
+    // the one before it.
     void StartTickTimer();
     void RestartTickTimer();
 

@@ -2,6 +2,7 @@
 // and the changes made elsewhere that the surface follows.
 
 #include "CRemoteCtrlMng.h"
+#include "FaderScale.h"
 #include "SurfaceKeys.h"
 
 #include <QMutexLocker>
@@ -9,11 +10,11 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace FaderScale;
 using namespace SurfaceKeys;
 
 namespace {
 
-constexpr int kFaderMax = 1023;
 constexpr int kAddressLength = 3;
 constexpr int kMasterChannel = 8;
 constexpr int kValueCellChars = 6;
@@ -29,11 +30,6 @@ int BendToPos(uint8_t lsb, uint8_t msb)
 int PosToBend(int pos)
 {
     return (pos * 16383 + 511) / kFaderMax;
-}
-
-int ValueToPos(int value)
-{
-    return int(unsigned(value) * kFaderMax / 127);
 }
 
 int PosToValue(int pos)

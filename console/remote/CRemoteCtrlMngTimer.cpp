@@ -31,11 +31,9 @@ void CRemoteCtrlMng::StartTickTimer()
 void CRemoteCtrlMng::RestartTickTimer()
 {
     QMutexLocker locker(&m_lock);
-    // A definition that failed since the start was posted starts nothing.
-    if (!Working())
-        return;
     const int previous = m_timerId;
-    m_timerId = startTimer(kTickMs);
+    // Without a definition (also one that failed since the start was posted) nothing ticks.
+    m_timerId = Working() ? startTimer(kTickMs) : 0;
     if (previous > 0)
         killTimer(previous);
 }

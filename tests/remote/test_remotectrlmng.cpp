@@ -122,13 +122,22 @@ TEST_P(RemoteInitSet, RemoteCtrlMng_InitSetSetsUpFlagsPartsAndMaster)
     EXPECT_EQ(mode.plugIn, manager()->PlugInMode());
     const std::vector<PART_INFO> parts = manager()->Parts();
     ASSERT_EQ(16u, parts.size());
-    for (const PART_INFO& part : parts) {
+    // A ready surface takes its fader positions from their parameters, 0 for one that cannot be read.
+    const auto position = [&](int element, int part, int parameter) {
+        const QByteArray address = QByteArray().append(char(element)).append(char(part)).append(char(parameter));
+        _RCPARAM_INFO info;
+        info.address = reinterpret_cast<const uint8_t*>(address.constData());
+        QString text;
+        return manager()->GetParam(&info, text, 1, 0) ? info.value * 1023 / 127 : 0;
+    };
+    for (int p = 0; p < 16; ++p) {
+        const PART_INFO& part = parts[size_t(p)];
         EXPECT_EQ(0, part.solo);
         EXPECT_EQ(127, part.mute);
-        EXPECT_EQ(400, part.fader);
+        EXPECT_EQ(mode.surfaceReady ? position(0x37, p, 0x0D) : 400, part.fader);
         EXPECT_EQ(0, part.moved);
     }
-    EXPECT_EQ(508, manager()->MasterFader());
+    EXPECT_EQ(mode.surfaceReady ? position(0, 0, 0) : 508, manager()->MasterFader());
     EXPECT_TRUE(RemoteCtrlMngProbe::startState(*manager()));
     // The timer runs in both modes, and it is a new one.
     EXPECT_NE(0, manager()->TimerId());
@@ -169,6 +178,20 @@ TEST_F(SurfaceFixture, RemoteCtrlMng_RepeatedInitSetReleasesThePreviousTables)
     // went with the rest).
     EXPECT_EQ(read, RemoteCtrlMngProbe::tableEntries(*manager()));
     EXPECT_EQ(nullptr, manager()->VoiceBanks());
+}
+
+// A settings reset that cannot read the definition any more leaves the manager inert: the timer of
+// the definition before it must not keep ticking.
+TEST_F(SurfaceFixture, RemoteCtrlMng_FailedRepeatedInitSetStopsTheRunningTimer)
+{
+    ASSERT_TRUE(build(QStringLiteral("prmctrl")));
+    ASSERT_NE(0, manager()->TimerId());
+
+    manager()->InitSet(multi(), 1, dir.filePath(QStringLiteral("no-surface-here")));
+
+    EXPECT_EQ(0, manager()->TimerId());
+    ASSERT_FALSE(reporter.boxes.isEmpty());
+    EXPECT_EQ(QStringLiteral("RemoteCtrl-MakeList"), reporter.boxes.last().caption);
 }
 
 // ---- Timer ------------------------------------------------------------------------------------
@@ -274,6 +297,7 @@ TEST_F(SurfaceFixture, RemoteCtrlMng_WritesReachTheSurfaceAsOneMessageEach)
 {
     ASSERT_TRUE(build(QStringLiteral("prmctrl")));
     CRemoteCtrlMng* mng = manager(); // its keys are the definition's, on the simulator's notes
+    const qsizetype from = surface.written().size(); // after the refresh of the port's association
 
     mng->SendChMessage(0xE3, 0x38, 0x40);
     const char lcd[] = "\xF0\x43\x10\x3E\x0E\x60\x40" "64" "\xF7";
@@ -284,7 +308,7 @@ TEST_F(SurfaceFixture, RemoteCtrlMng_WritesReachTheSurfaceAsOneMessageEach)
 
     const QList<QByteArray> expected = {QByteArray("\xE3\x38\x40", 3), QByteArray(lcd, 10),
                                         QByteArray("\x90\x29\x7F", 3)};
-    EXPECT_EQ(expected, surface.written());
+    EXPECT_EQ(expected, surface.written().mid(from));
     EXPECT_EQ(515, surface.motor(3));
     EXPECT_EQ(QByteArray("64"), surface.row(1).left(2));
     EXPECT_EQ(0x7F, surface.led(41));
@@ -295,6 +319,7 @@ TEST_F(SurfaceFixture, RemoteCtrlMng_WithoutASurfacePortOnlyTheBookkeepingChange
 {
     ASSERT_TRUE(build(QStringLiteral("prmctrl")));
     CRemoteCtrlMng* mng = manager();
+    const qsizetype from = surface.written().size();
 
     multi()->SuppressMIDI(true);
     mng->SendLedMsg(8, 0x7F);
@@ -303,7 +328,7 @@ TEST_F(SurfaceFixture, RemoteCtrlMng_WithoutASurfacePortOnlyTheBookkeepingChange
     mng->SendLedMsg(9, 0x7F);
     mng->SendChMessage(0x90, 0x09, 0x00);
 
-    EXPECT_TRUE(surface.written().isEmpty());
+    EXPECT_EQ(from, surface.written().size());
     EXPECT_EQ(0x7F, RemoteCtrlMngProbe::keys(*mng)[8].ledValue);
     EXPECT_EQ(0x7F, RemoteCtrlMngProbe::keys(*mng)[9].ledValue);
 }
@@ -329,6 +354,7 @@ TEST_F(SurfaceFixture, RemoteCtrlMng_KeyLookupsTakeTheFirstKeyOfANote)
     ASSERT_TRUE(build(QStringLiteral("prmctrl")));
     CRemoteCtrlMng* mng = manager();
     RemoteCtrlMngProbe::setKeys(*mng, {0x10, 0x4F, 0x4F});
+    const qsizetype from = surface.written().size();
 
     EXPECT_EQ(1, mng->SetKeyStatus(0x4F, 0x7F));
     EXPECT_EQ(1, mng->SetLedStatus(0x4F, 0x40));
@@ -339,7 +365,7 @@ TEST_F(SurfaceFixture, RemoteCtrlMng_KeyLookupsTakeTheFirstKeyOfANote)
     EXPECT_EQ(0x40, keys[1].ledValue);
     EXPECT_EQ(0, keys[2].keyValue);
     EXPECT_EQ(0, keys[2].ledValue);
-    EXPECT_TRUE(surface.written().isEmpty());
+    EXPECT_EQ(from, surface.written().size());
 }
 
 // A disconnection clears slot 1 on the host's thread and deletes the proxy at once, while the

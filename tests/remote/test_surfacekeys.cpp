@@ -304,10 +304,13 @@ TEST_P(ModeKeys, ModeKey_SwitchesOffOnlyInAHost)
     EXPECT_EQ(QStringList{"LED 11 off"}, keyLog(from));
     EXPECT_EQ(0, mng().Parts().at(2).mute);
 
-    // Key 41 switches on, lights its LED and then counts as a press.
+    // Key 41 switches on, restores the surface, lights its LED and then counts as a press.
     from = logMark();
     surface.press(41);
-    EXPECT_EQ(QStringList{"LED 41 on"}, keyLog(from));
+    const QStringList restored = keyLog(from);
+    EXPECT_LT(1, restored.size());
+    EXPECT_EQ(QStringList{"LED 41 on"}, restored.filter(QStringLiteral("LED 41 ")));
+    EXPECT_EQ(QStringLiteral("LED 41 on"), restored.last());
     EXPECT_EQ(1, mng().RemoteOn());
     EXPECT_EQ(127, keyValue(41));
 }

@@ -171,7 +171,8 @@ TEST_F(SurfaceFixture, SurfaceSimulator_KeepsTheAddressTheSurfaceTouched)
 TEST_F(SurfaceFixture, SurfaceSimulator_KeepsWindowRequestsBesideTheMessages)
 {
     ASSERT_TRUE(build(QStringLiteral("prmctrl")));
+    const int from = int(surface.log().size()); // after the refresh of the port's association
     emit manager()->openGuiWindow(3, 1, -1);
     manager()->SendChMessage(0x90, 0x29, 0x7F);
-    EXPECT_EQ(QStringList({QStringLiteral("window 3 1 -1"), QStringLiteral("LED 41 on")}), surface.log());
+    EXPECT_EQ(QStringList({QStringLiteral("window 3 1 -1"), QStringLiteral("LED 41 on")}), surface.logFrom(from));
 }
