@@ -22,10 +22,13 @@ const QMimeSource* QMimeSourceFactory::data(const QString& name) const
 
 void QMimeSourceFactory::setImage(const QString& name, const QImage& image)
 {
-    if (image.isNull())
+    if (image.isNull()) {
         m_stored.remove(name);
-    else
-        m_stored.insert(name, std::make_shared<QMimeSource>(image));
+        return;
+    }
+    // A name given as a literal points into its library's constant data, which goes when that
+    // library is unloaded while this source lives on: the stored name is a text of our own.
+    m_stored.insert(QString(name.constData(), name.size()), std::make_shared<QMimeSource>(image));
 }
 
 void QMimeSourceFactory::addFactory(QMimeSourceFactory* factory)

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
@@ -56,6 +59,21 @@ TEST(ImageSource_DefaultFactory, AsksAddedFactoriesInTurnUntilOneKnowsTheName)
     EXPECT_EQ(fromMimeSource(QStringLiteral("shared.png")).size(), QSize(3, 3));
     source->removeFactory(&second);
     EXPECT_TRUE(fromMimeSource(QStringLiteral("shared.png")).isNull());
+}
+
+TEST(ImageSource_DefaultFactory, KeepsNamesWhoseTextBelongedToACallerThatWentAway)
+{
+    // A name written as a literal in a library points into that library's constant data; once the
+    // library is unloaded, a stored name still pointing there would be read from freed memory by
+    // every later lookup. Raw data in a buffer the test overwrites stands for that text.
+    QChar text[] = {u'g', u'o', u'n', u'e', u'.', u'p', u'n', u'g'};
+    QMimeSourceFactory factory;
+    factory.setImage(QString::fromRawData(text, 8), filled(2, 2, 0xff102030));
+    std::fill(std::begin(text), std::end(text), QChar(u'x'));
+
+    ASSERT_NE(factory.data(QStringLiteral("gone.png")), nullptr);
+    EXPECT_EQ(factory.data(QStringLiteral("gone.png"))->image().size(), QSize(2, 2));
+    EXPECT_EQ(factory.data(QStringLiteral("xxxxxxxx")), nullptr);
 }
 
 // ---- Decoding rows -------------------------------------------------------------------------------
