@@ -1,3 +1,4 @@
+#include "RecordingMIDIListener.h"
 #include "TestBytes.h"
 
 #include <CMIDIPortIdentities.h>
@@ -117,44 +118,6 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-// The host's input queue as a backend meets it, recording what arrives.
-class RecordingListener : public IMIDIInputListener {
-public:
-    void midiInput(uint32_t number, const QByteArray& bytes) override
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_input.append({number, bytes});
-        m_changed.notify_all();
-    }
-    void portsChanged() override
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        ++m_portsChanged;
-        m_changed.notify_all();
-    }
-    bool waitPortsChanged(int count)
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_portsChanged >= count; });
-    }
-    int portsChangedCount()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_portsChanged;
-    }
-    QVector<QPair<uint32_t, QByteArray>> input()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_input;
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    QVector<QPair<uint32_t, QByteArray>> m_input;
-    int m_portsChanged = 0;
-};
-
 // Two interfaces of one kind and a keyboard, as RtMidi lists them on the ALSA sequencer.
 const QString kSynthA = QStringLiteral("UM-ONE:UM-ONE MIDI 1 24:0");
 const QString kSynthB = QStringLiteral("UM-ONE:UM-ONE MIDI 1 28:0");
@@ -163,7 +126,7 @@ const QString kKeys = QStringLiteral("Keystation 2:3:Keystation 2:3 MIDI 1 32:0"
 struct SequencerBackend : ::testing::Test {
     std::shared_ptr<FakeSequencer::State> state = std::make_shared<FakeSequencer::State>();
     std::shared_ptr<CSequencerMIDIBackend> backend;
-    RecordingListener listener;
+    RecordingMIDIListener listener;
 
     void SetUp() override
     {
