@@ -121,11 +121,6 @@ public:
     std::vector<PART_INFO> Parts() const;
     int MasterFader() const;
 
-    // The parameter that SetReceiveMsg reports as touched by the surface (element, channel,
-    // parameter), or none: the surface's own mapping is not driven yet, so a test sets it.
-    void SetTouchedAddress(uint8_t element, uint8_t channel, uint8_t parameter);
-    void ClearTouchedAddress();
-
     // ---- Keys and LEDs ----
     // Every recorded LED again, except the mode keys'.
     void AllLedRestore();
@@ -507,6 +502,4 @@ private:
     bool m_definitionRead = false;
     // Changes the map reported through ChangeParam; the surface's own writes never count here.
     int m_reportedChanges = 0;
-    uint8_t m_touched[3] = {0, 0, 0};
-    bool m_hasTouched = false;
 };

@@ -42,10 +42,8 @@ int CRemoteCtrlMng::SetReceiveMsg(unsigned char status, unsigned char data1, uns
             EncoderCmdCtrl(data1, data2);
     }
     const int result = UpdateRemoteParam();
-    if (changed) {
-        // Until the surface maps its own controls, a test names the touched parameter.
-        *changed = m_hasTouched ? m_touched : const_cast<unsigned char*>(m_lastChanged);
-    }
+    if (changed)
+        *changed = const_cast<unsigned char*>(m_lastChanged);
     return result;
 }
 
@@ -231,21 +229,4 @@ void CRemoteCtrlMng::SetMuteStatus(int part, bool mute)
     m_parts[size_t(part)].mute = value;
     if (!m_soloMode && part / kStrips == m_bank)
         SendLedMsg(kStripStatusFirst + part - m_bank * kStrips, value);
-}
-
-// ---- Test seam ------------------------------------------------------------------------------------
-
-void CRemoteCtrlMng::SetTouchedAddress(uint8_t element, uint8_t channel, uint8_t parameter)
-{
-    QMutexLocker locker(&m_lock);
-    m_touched[0] = element;
-    m_touched[1] = channel;
-    m_touched[2] = parameter;
-    m_hasTouched = true;
-}
-
-void CRemoteCtrlMng::ClearTouchedAddress()
-{
-    QMutexLocker locker(&m_lock);
-    m_hasTouched = false;
 }

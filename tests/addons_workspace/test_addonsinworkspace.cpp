@@ -3,6 +3,7 @@
 // menu bar and their windows into its workspace, and serves them its own client services.
 
 #include "ComponentFixture.h"
+#include "RecordingUserReporter.h"
 #include "TreeCopy.h"
 
 #include <CUserInterfaceServer.h>
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -26,6 +28,8 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <memory>
 
@@ -258,6 +262,52 @@ TEST_F(AddOnsInWorkspaceTest, PartMixer_VoiceRequestOpensThePartsVoiceListThroug
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return widgetsOfClass("VoiceList").isEmpty();
     }));
+}
+
+TEST_F(AddOnsInWorkspaceTest, Toolbar_OpensTheMixerSavesANamedDocumentAndOpensNoLibrary)
+{
+    auto* toolbar = m_page->findChild<QToolBar*>();
+    ASSERT_NE(toolbar, nullptr);
+    auto* mixerButton = toolbar->findChild<QToolButton*>(QStringLiteral("MixerButton"));
+    auto* saveButton = toolbar->findChild<QToolButton*>(QStringLiteral("SaveButton"));
+    ASSERT_TRUE(mixerButton && saveButton);
+
+    // The mixer opens, and a second click brings the open one forward.
+    ASSERT_EQ(mixerFrame(), nullptr);
+    QTest::mouseClick(mixerButton, Qt::LeftButton);
+    QMdiSubWindow* frame = mixerFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isVisible());
+    QMdiSubWindow* other = workspace()->addSubWindow(new QWidget);
+    other->show();
+    workspace()->setActiveSubWindow(other);
+    QTest::mouseClick(mixerButton, Qt::LeftButton);
+    EXPECT_EQ(mixerFrame(), frame);
+    EXPECT_EQ(workspace()->activeSubWindow(), frame);
+
+    // A named document is saved at once, asking nothing.
+    RecordingUserReporter reporter;
+    const QString name = QDir(m_product.path()).absoluteFilePath(QStringLiteral("named.c6w"));
+    qtSide()->setCurrentFileName(name);
+    IMemAPI* api = m_component->memAPI();
+    const int volume = api->MAPI_getIndParam(0x37, 13, 1, false, nullptr);
+    ASSERT_EQ(api->MAPI_setIndParam(0x37, 13, 1, volume == 5 ? 6 : 5, 0, IMemAPI::kPostNotify), kSuccess);
+    auto* label = toolbar->findChild<QLabel*>(QStringLiteral("DocumentNameLabel"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), name + QLatin1Char('*'));
+    QTest::mouseClick(saveButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(name); }));
+    EXPECT_TRUE(reporter.boxes.isEmpty());
+    EXPECT_EQ(label->text(), name);
+
+    // No add-on serves the voice library: its slots open nothing.
+    const int frames = int(workspace()->subWindowList().size());
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const char* slot : {"OnShowLibraryWindow", "OnImport", "OnShowEditWindow"})
+        EXPECT_TRUE(QMetaObject::invokeMethod(toolbar, slot)) << slot;
+    EXPECT_EQ(workspace()->subWindowList().size(), frames);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windows.size());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 #include "test_addonsinworkspace.moc"

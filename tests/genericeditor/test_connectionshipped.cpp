@@ -316,15 +316,14 @@ TEST_F(ShippedConnectionTest, ShippedConnection_SurfaceMessageOnProxyOneReachesT
 {
     QSignalSpy focus(q(), SIGNAL(remoteControlFocus(int,int,int)));
     ASSERT_TRUE(focus.isValid());
-    api()->MAPI_lock(true);
-    api()->synthMemory()->GetMultiPrmCtrl()->GetRemoteCtrlMng()->SetTouchedAddress(kPart, 3, kPartVolume);
-    api()->MAPI_lock(false);
-    // A note-on (a key) and a motor fader of channel 3.
+    // A note-on (a key, which touches no parameter) and the motor fader of channel 3, which sets
+    // part 3's volume.
     ASSERT_TRUE(m_host.loopback().inject(Loopback::kInput2, QByteArray::fromHex("90207f")));
     ASSERT_TRUE(m_host.loopback().inject(Loopback::kInput2, QByteArray::fromHex("e30040")));
     m_host.flushInput();
     ASSERT_TRUE(focus.wait(10000));
     EXPECT_EQ(focus.at(0), (QList<QVariant>{int(kPart), 3, int(kPartVolume)}));
+    EXPECT_EQ(api()->MAPI_getIndParam(kPart, kPartVolume, 3, false, nullptr), 64);
     const QVector<FakeHost::FetchedRecord> fetched = m_host.fetchedRecords();
     ASSERT_EQ(fetched.size(), 2);
     EXPECT_EQ(fetched.at(0).event.kind, uint32_t(MPEVENT_NOTE_ON));

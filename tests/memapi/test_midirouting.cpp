@@ -53,8 +53,6 @@ protected:
         ShippedMemAPITest::SetUp();
         observe(touched, kPart, kPartVolume, 3);
     }
-    // Marks the surface's touched parameter as the manager would report it.
-    void touch() { core->multi()->GetRemoteCtrlMng()->SetTouchedAddress(kPart, 3, kPartVolume); }
     // The motor fader of channel 3 unless told otherwise.
     int32_t deliver(int port, bool systemExclusive, bool channelMessage, std::array<uint8_t, 3> message = {0xE3, 0x00, 0x40})
     {
@@ -86,18 +84,17 @@ struct DroppedCase {
     int port;
     bool systemExclusive;
     bool channelMessage;
-    bool touched;
+    bool touching; // the message would touch a parameter, were it taken
 };
 
 class SurfaceDropped : public SurfaceRouting, public ::testing::WithParamInterface<DroppedCase> {};
 
 TEST_P(SurfaceDropped, MidiRouting_DroppedMessagesAlertNothing)
 {
-    if (GetParam().touched)
-        touch();
-    // An encoder turn the surface does not take stands for a message that maps to no parameter.
-    const std::array<uint8_t, 3> message = GetParam().touched ? std::array<uint8_t, 3>{0xE3, 0x00, 0x40}
-                                                               : std::array<uint8_t, 3>{0xB0, 0x20, 0x01};
+    // The fader sets part 3's volume where it is taken; an encoder turn the surface does not take
+    // maps to no parameter.
+    const std::array<uint8_t, 3> message = GetParam().touching ? std::array<uint8_t, 3>{0xE3, 0x00, 0x40}
+                                                                : std::array<uint8_t, 3>{0xB0, 0x20, 0x01};
     EXPECT_EQ(kSuccess, deliver(GetParam().port, GetParam().systemExclusive, GetParam().channelMessage, message));
     flushWorker();
     EXPECT_TRUE(touched.calls().isEmpty());

@@ -121,9 +121,11 @@ TEST_F(ShippedMemAPITest, QtSideNotifyAll_ManyCallsOffTheGuiThreadPostOneEvent)
 TEST_F(ShippedMemAPITest, MemAPIThreads_WritersReadersAndObserversDoNotDeadlock)
 {
     PirelIMemAPI* api = core->api();
-    core->multi()->GetRemoteCtrlMng()->SetTouchedAddress(kPart, 2, kPartVolume);
     RecordingProxyWidget steady;
     observe(steady, kPart, kPartVolume, 2);
+    // The part the surface's fader sets, alerted from the MIDI-like thread.
+    RecordingProxyWidget moved;
+    observe(moved, kPart, kPartVolume, 5);
     constexpr int kRounds = 200;
     std::atomic<bool> stop{false};
 
@@ -160,7 +162,9 @@ TEST_F(ShippedMemAPITest, MemAPIThreads_WritersReadersAndObserversDoNotDeadlock)
     flushWorker();
     EXPECT_EQ((kRounds - 1) % 100 + 1, api->MAPI_getIndParam(kPart, kPartVolume, 2, false, nullptr));
     EXPECT_EQ((kRounds - 1) % 100, api->MAPI_getIndParam(kPart, kPartVolume, 1, false, nullptr));
+    EXPECT_EQ(64, api->MAPI_getIndParam(kPart, kPartVolume, 5, false, nullptr));
     EXPECT_GE(steady.alerts(), 1);
+    EXPECT_GE(moved.alerts(), 1);
 }
 
 // The worker sleeps on its condition; the final Release wakes it and returns at once rather than

@@ -68,6 +68,29 @@ struct RemoteCtrlMngKeysProbe {
         QMutexLocker locker(&m.m_lock);
         m.m_pushCounters.at(size_t(encoder)) = count;
     }
+    // What one incoming message leaves for the manager to apply: encoder steps, moved faders
+    // (the master is fader 8 x BankGroup), the faders' resend after a bank change.
+    static void setEncoderSteps(CRemoteCtrlMng& m, int encoder, int steps)
+    {
+        QMutexLocker locker(&m.m_lock);
+        m.m_encoders.at(size_t(encoder)).steps = steps;
+    }
+    static void setFaderMoved(CRemoteCtrlMng& m, int fader, int pos)
+    {
+        QMutexLocker locker(&m.m_lock);
+        if (fader == 8 * m.m_bankGroups) {
+            m.m_masterFader = pos;
+            m.m_masterMoved = 1;
+        } else {
+            m.m_parts.at(size_t(fader)).fader = pos;
+            m.m_parts.at(size_t(fader)).moved = 1;
+        }
+    }
+    static void setFadersResend(CRemoteCtrlMng& m, int on)
+    {
+        QMutexLocker locker(&m.m_lock);
+        m.m_fadersResend = on;
+    }
     static void setStatus(CRemoteCtrlMng& m, int part, uint8_t solo, uint8_t mute)
     {
         QMutexLocker locker(&m.m_lock);

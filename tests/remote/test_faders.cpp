@@ -1,78 +1,10 @@
-#include "DefinitionVariant.h"
-#include "SurfaceFixture.h"
+#include "SurfaceFadersFixture.h"
 
 #include <CPrmCtrl.h>
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
-#include <QFile>
-
-namespace {
-
-QByteArray bytes3(int a, int b, int c)
-{
-    QByteArray out;
-    out.append(char(a)).append(char(b)).append(char(c));
-    return out;
-}
-
-// The shipped strip faders drive part volume (element 37, parameter 0D), the master 00 00 00.
-constexpr int kVolume = 0x0D;
-
-} // namespace
-
-// The shipped surface on the shipped maps, the simulator laid out as the definition says.
-class SurfaceFaders : public SurfaceFixture {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(build(QStringLiteral(VORN_DATA_DIR)));
-        surface.setLayout(SurfaceSimulator::layoutOf(*manager()));
-        initSetAgain();
-        ASSERT_TRUE(reporter.boxes.isEmpty());
-        ASSERT_EQ(1, manager()->RemoteOn());
-    }
-
-    int value(const QByteArray& address)
-    {
-        _RCPARAM_INFO info;
-        info.address = reinterpret_cast<const uint8_t*>(address.constData());
-        QString text;
-        EXPECT_EQ(1, manager()->GetParam(&info, text, 1, 0));
-        return info.value;
-    }
-    int volume(int part) { return value(bytes3(0x37, part, kVolume)); }
-    void setVolume(int part, int to)
-    {
-        _RCPARAM_INFO info;
-        const QByteArray address = bytes3(0x37, part, kVolume);
-        info.address = reinterpret_cast<const uint8_t*>(address.constData());
-        info.value = to;
-        QString text;
-        ASSERT_EQ(1, manager()->ChangeDocumentParam(&info, text, 0, 1));
-    }
-    // A change made elsewhere, as the map reports it.
-    void reportChange(const QByteArray& address, int to)
-    {
-        _RCPARAM_INFO info;
-        info.address = reinterpret_cast<const uint8_t*>(address.constData());
-        info.value = to;
-        EXPECT_EQ(1, manager()->ChangeParam(&info));
-    }
-    // The messages written to the surface since `from` that are pitch bends.
-    QList<QByteArray> bendsFrom(int from) const
-    {
-        QList<QByteArray> out;
-        const QList<QByteArray> all = surface.written();
-        for (int i = from; i < all.size(); ++i) {
-            if (!all[i].isEmpty() && (uint8_t(all[i][0]) & 0xF0) == 0xE0)
-                out << all[i];
-        }
-        return out;
-    }
-    int mark() const { return int(surface.written().size()); }
-};
 
 // ---- Surface to parameter -----------------------------------------------------------------------
 
@@ -176,6 +108,15 @@ TEST_F(SurfaceFaders, ChangeParam_MovesOnlyTheCurrentBanksMotors)
     EXPECT_TRUE(bendsFrom(from).isEmpty());
     EXPECT_TRUE(surface.row(0).startsWith("FADER"));
     EXPECT_EQ(1023, manager()->Parts().at(11).fader);
+
+    // In the second bank a first-bank part keeps still, the master does not.
+    surface.press(48);
+    surface.release(48);
+    const int later = mark();
+    reportChange(bytes3(0x37, 2, kVolume), 0);
+    reportChange(bytes3(0, 0, 0), 0);
+    EXPECT_EQ(QList<QByteArray>{QByteArray::fromHex("E80000")}, bendsFrom(later));
+    EXPECT_EQ(0, manager()->Parts().at(2).fader);
 }
 
 // A bank change sends the new bank's faders with the bank key and once more with the next message.
@@ -279,16 +220,10 @@ class OneBankFaders : public SurfaceFaders {
 protected:
     void SetUp() override
     {
-        QFile shipped(QStringLiteral(VORN_DATA_DIR "/WQEditor/PIREL-VORN/ZK9.tpr"));
-        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
-        ASSERT_TRUE(build(QStringLiteral(VORN_DATA_DIR),
-                          {{QStringLiteral("ZK9.tpr"),
-                            DefinitionVariant(shipped.readAll()).set("BankGroup", "Size", "1").bytes()}}));
-        surface.setLayout(SurfaceSimulator::layoutOf(*manager()));
-        initSetAgain();
-        ASSERT_TRUE(reporter.boxes.isEmpty());
+        start({{QStringLiteral("ZK9.tpr"), shippedDefinition().set("BankGroup", "Size", "1").bytes()}});
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(8u, manager()->Parts().size());
-        ASSERT_EQ(1, manager()->RemoteOn());
     }
 };
 

@@ -151,16 +151,20 @@ TEST(SurfaceLayout, SurfaceSimulator_InputFollowsTheLayout)
     EXPECT_EQ(QStringList{QStringLiteral("press: no key 61")}, surface.errors());
 }
 
+// The fixture's map has the master fader's parameter but no part volumes: only the master's move
+// touches a parameter.
 TEST_F(SurfaceFixture, SurfaceSimulator_KeepsTheAddressTheSurfaceTouched)
 {
     ASSERT_TRUE(build(QStringLiteral("prmctrl")));
-    manager()->SetTouchedAddress(0x36, 3, 0x0B);
 
-    surface.moveFader(3, 515);
-    EXPECT_EQ(bytes({0x36, 0x03, 0x0B}), surface.touched());
+    surface.moveFader(8, 1023);
+    EXPECT_EQ(bytes({0x00, 0x00, 0x00}), surface.touched());
 
-    manager()->ClearTouchedAddress();
     surface.press(41);
+    EXPECT_TRUE(surface.touched().isEmpty());
+    surface.moveFader(8, 0);
+    EXPECT_EQ(bytes({0x00, 0x00, 0x00}), surface.touched());
+    surface.moveFader(3, 515);
     EXPECT_TRUE(surface.touched().isEmpty());
 }
 

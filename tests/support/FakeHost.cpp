@@ -4,28 +4,15 @@
 #include <CMPMidiInput.h>
 #include <HostIdentifiers.h>
 #include <ResultCodes.h>
+#include <ServeEvents.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QTimer>
 
 bool pumpEventsUntil(const std::function<bool()>& condition, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    // Wakes the wait below when nothing else does.
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    timeout.start(timeoutMs);
-    for (;;) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (condition())
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
+    return serveEventsUntil(condition, timeoutMs);
 }
 
 HostThread::HostThread(std::function<void()> work)

@@ -1,0 +1,543 @@
+#include "CHostWindow.h"
+
+#include "CHostRecallProgress.h"
+#include "CIODeviceStream.h"
+#include "CMPAsyncOutput.h"
+#include "CMPHost.h"
+#include "CMPMidiInput.h"
+#include "HostIdentifiers.h"
+#include "MPInterfaces.h"
+#include "OleInterfaces.h"
+#include "ServeEvents.h"
+
+#include <CAppServer.h>
+#include <ResultCodes.h>
+#include <UserReporter.h>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressDialog>
+#include <QSaveFile>
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <utility>
+
+using namespace ResultCodes;
+
+namespace {
+
+const QString kTitle = QStringLiteral("vorn-host: a stand-in for a host sequencer");
+const QString kProjectFilter = QStringLiteral("Projects (*.vproj);;All files (*)");
+
+// The only connection flag the component looks at.
+constexpr uint32_t kConnectFlags = 0x40;
+// How long the shutdown serves the GUI thread for the component's own teardown.
+constexpr int kReleaseWaitMs = 10000;
+
+QUuid uuidOf(const CFUUIDBytes& bytes)
+{
+    return QUuid::fromRfc4122(QByteArrayView(bytes.bytes, sizeof(bytes.bytes)));
+}
+
+QUuid uuidOf(CFUUIDRef identifier)
+{
+    return uuidOf(CFUUIDGetUUIDBytes(identifier));
+}
+
+QString takeText(uint16_t* text)
+{
+    const QString taken = text ? QString::fromUtf16(reinterpret_cast<const char16_t*>(text)) : QString();
+    std::free(text);
+    return taken;
+}
+
+template <typename Interface>
+Interface* queryInterface(IUnknown* object, CFUUIDRef identifier)
+{
+    void* out = nullptr;
+    if (!object || object->QueryInterface(CFUUIDGetUUIDBytes(identifier), &out) != kSuccess)
+        return nullptr;
+    return static_cast<Interface*>(out);
+}
+
+template <typename Interface>
+void releaseAndClear(Interface*& object)
+{
+    if (object)
+        std::exchange(object, nullptr)->Release();
+}
+
+} // namespace
+
+CHostWindow::CHostWindow(std::shared_ptr<IMIDIBackend> backend, QWidget* parent)
+    : QMainWindow(parent)
+    , m_backend(std::move(backend))
+    , m_pHost(new CMPHost(m_backend))
+    , m_pOutput(new CMPAsyncOutput(m_backend))
+    , m_input(std::make_unique<CMPMidiInput>(m_backend, m_pHost))
+{
+    setWindowTitle(kTitle);
+    m_pContainer = new QWidget(this);
+    m_pContainer->setObjectName(QStringLiteral("pageContainer"));
+    m_pContainer->installEventFilter(this);
+    setCentralWidget(m_pContainer);
+    buildMenus();
+}
+
+CHostWindow::~CHostWindow()
+{
+    shutdown();
+    m_input.reset();
+    releaseAndClear(m_pOutput);
+    releaseAndClear(m_pHost);
+}
+
+void CHostWindow::buildMenus()
+{
+    QMenu* project = menuBar()->addMenu(QStringLiteral("&Project"));
+    project->addAction(QStringLiteral("&Open Project..."), this, &CHostWindow::openProject);
+    project->addAction(QStringLiteral("&Save Project"), this, &CHostWindow::saveProject);
+    project->addAction(QStringLiteral("Save Project &As..."), this, &CHostWindow::saveProjectAs);
+    project->addSeparator();
+    project->addAction(QStringLiteral("&Quit"), this, &CHostWindow::quit);
+
+    QMenu* editor = menuBar()->addMenu(QStringLiteral("&Editor"));
+    editor->addAction(QStringLiteral("&Open Editor"), this, &CHostWindow::openEditor);
+    editor->addAction(QStringLiteral("&Hide Editor"), this, &CHostWindow::hideEditor);
+    editor->addAction(QStringLiteral("&Close Editor"), this, &CHostWindow::closeEditor);
+
+    QMenu* midi = menuBar()->addMenu(QStringLiteral("&MIDI"));
+    QMenu* upload = midi->addMenu(QStringLiteral("Recall &Upload"));
+    QMenu* download = midi->addMenu(QStringLiteral("Recall &Download"));
+    // The features are the component's to name, and they may change once it is connected.
+    connect(upload, &QMenu::aboutToShow, this, [this, upload] { fillRecallMenu(upload, true); });
+    connect(download, &QMenu::aboutToShow, this, [this, download] { fillRecallMenu(download, false); });
+    midi->addSeparator();
+    midi->addAction(QStringLiteral("&Rescan Ports"), this, &CHostWindow::rescanPorts);
+}
+
+void CHostWindow::fillRecallMenu(QMenu* menu, bool upload)
+{
+    menu->clear();
+    uint32_t first = 0;
+    uint16_t* names = nullptr;
+    uint32_t third = 0;
+    bool flag = false;
+    uint32_t preferred = 0;
+    if (!m_pServices || m_pServices->MPRecallFeatureSet(&first, &names, &third, &flag, &preferred) < 0) {
+        std::free(names);
+        menu->addAction(QStringLiteral("(no component)"))->setEnabled(false);
+        return;
+    }
+    // The first name recalls everything, each further one its own feature bit.
+    const QStringList features = takeText(names).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (int index = 0; index < features.size() && index <= 32; ++index) {
+        const uint32_t mask = index == 0 ? 0u : 1u << (index - 1);
+        QAction* action = menu->addAction(features.at(index), this, [this, upload, mask] { startRecall(upload, mask); });
+        if (uint32_t(index) == preferred) {
+            QFont font = action->font();
+            font.setBold(true);
+            action->setFont(font);
+        }
+    }
+}
+
+// ---- The component -------------------------------------------------------------------------------
+
+bool CHostWindow::loadComponent(const QString& modulePath, QString* error)
+{
+    const auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (m_pComponent)
+        return fail(QStringLiteral("A component is loaded already."));
+    m_library.setFileName(QFileInfo(modulePath).absoluteFilePath());
+    if (!m_library.load())
+        return fail(QStringLiteral("The module \"%1\" does not load: %2").arg(modulePath, m_library.errorString()));
+    const auto factory = reinterpret_cast<CHostClassRegistry::Factory>(m_library.resolve("MyFactoryFunction"));
+    if (!factory)
+        return fail(QStringLiteral("The module \"%1\" has no factory entry \"MyFactoryFunction\".").arg(modulePath));
+    // The component names its page by class; the module's factory makes it.
+    m_registry.add(uuidOf(IPropertyPageInterfaceID()), factory, IPropertyPageInterfaceID());
+
+    IUnknown* made = factory(kCFAllocatorDefault, IMPInitialiseInterfaceID());
+    if (!made)
+        return fail(QStringLiteral("The factory of \"%1\" made no component.").arg(modulePath));
+    m_pComponent = queryInterface<IMPInitialise>(made, IMPInitialiseInterfaceID());
+    made->Release();
+    if (!m_pComponent)
+        return fail(QStringLiteral("The module \"%1\" made an object that is no component.").arg(modulePath));
+    m_pServices = queryInterface<IMPServices>(m_pComponent, IMPServicesInterfaceID());
+    m_pPersist = queryInterface<IPersistStream>(m_pComponent, IPersistStreamInterfaceID());
+    return true;
+}
+
+bool CHostWindow::connectComponent(QString* error)
+{
+    const auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (!m_pComponent)
+        return fail(QStringLiteral("No component is loaded."));
+    uint32_t flags = kConnectFlags;
+    const int32_t result = m_pComponent->MPConnect(m_pHost->unknown(), m_pOutput, MPINIT_DEFAULT, 0, &flags);
+    if (result != kSuccess)
+        return fail(QStringLiteral("The component did not connect: %1").arg(errorText(result)));
+    m_connected = true;
+    if (!m_input->attach(m_pComponent))
+        return fail(QStringLiteral("The component takes no MIDI input."));
+    return makePage() || fail(QStringLiteral("The component has no property page the host can make."));
+}
+
+bool CHostWindow::makePage()
+{
+    if (m_pPage)
+        return true;
+    auto* specify = queryInterface<ISpecifyPropertyPages>(m_pComponent, ISpecifyPropertyPagesInterfaceID());
+    if (!specify)
+        return false;
+    tagCAUUID pages;
+    if (specify->GetPages(&pages) == kSuccess) {
+        for (uint32_t i = 0; i < pages.cElems && !m_pPage; ++i) {
+            if (IUnknown* made = m_registry.create(uuidOf(pages.pElems[i]))) {
+                m_pPage = queryInterface<IPropertyPage>(made, IPropertyPageInterfaceID());
+                made->Release();
+            }
+        }
+        std::free(pages.pElems);
+    }
+    specify->Release();
+    return m_pPage != nullptr;
+}
+
+QString CHostWindow::errorText(int32_t code) const
+{
+    uint16_t* text = nullptr;
+    if (m_pServices && m_pServices->MPTranslateErrorCode(code, &text) == kSuccess)
+        return takeText(text);
+    std::free(text);
+    return QString::number(code);
+}
+
+void CHostWindow::report(const QString& caption, const QString& text) const
+{
+    UserReporter::instance()->critical(caption, text);
+}
+
+// ---- The page ------------------------------------------------------------------------------------
+
+void CHostWindow::openEditor()
+{
+    if (!m_pPage || m_shutDown)
+        return;
+    if (!m_pageActive) {
+        IUnknown* objects[] = {m_pComponent};
+        m_pPage->SetObjects(1, objects);
+        tagPROPPAGEINFO info;
+        if (m_pPage->GetPageInfo(&info) == kSuccess) {
+            takeText(info.pszTitle);
+            takeText(info.pszDocString);
+            takeText(info.pszHelpFile);
+            // The window grows or shrinks by what the page wants beyond the container it has.
+            if (layout())
+                layout()->activate();
+            const QSize wanted(info.size.cx, info.size.cy);
+            if (wanted.isValid())
+                resize(size() + wanted - m_pContainer->size());
+        }
+        m_pageActive = true;
+        const tagRECT rect{0, 0, m_pContainer->width(), m_pContainer->height()};
+        m_pPage->Activate(quintptr(m_pContainer), &rect, false);
+    }
+    m_pPage->Show(1);
+}
+
+void CHostWindow::hideEditor()
+{
+    if (m_pPage && m_pageActive)
+        m_pPage->Show(0);
+}
+
+void CHostWindow::closeEditor()
+{
+    if (!m_pPage || !m_pageActive)
+        return;
+    m_pageActive = false;
+    m_pPage->Deactivate();
+}
+
+bool CHostWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pContainer && event->type() == QEvent::Resize && m_pPage && m_pageActive) {
+        const tagRECT rect{0, 0, m_pContainer->width(), m_pContainer->height()};
+        m_pPage->Move(&rect);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QMdiArea* CHostWindow::workspace() const
+{
+    return m_pageActive ? m_pContainer->findChild<QMdiArea*>() : nullptr;
+}
+
+QStringList CHostWindow::editorWindows() const
+{
+    QStringList titles;
+    if (QMdiArea* area = workspace()) {
+        for (const QMdiSubWindow* frame : area->subWindowList()) {
+            if (frame->isVisible() && frame->widget() && frame->widget()->isVisible())
+                titles << frame->widget()->windowTitle();
+        }
+    }
+    titles.sort();
+    return titles;
+}
+
+QStringList CHostWindow::loadedAddOns() const
+{
+    // The component loads its add-ons from the folder beside its own.
+    const QDir folder(QFileInfo(m_library.fileName()).dir().filePath(QStringLiteral("../addons")));
+    QStringList loaded;
+    for (const QFileInfo& file : folder.entryInfoList({QStringLiteral("*.dylib")}, QDir::Files, QDir::Name)) {
+        // Asks the dynamic loader without loading anything.
+        if (void* handle = dlopen(QFile::encodeName(file.absoluteFilePath()).constData(), RTLD_LAZY | RTLD_NOLOAD)) {
+            dlclose(handle);
+            loaded << file.fileName();
+        }
+    }
+    return loaded;
+}
+
+QString CHostWindow::portSummary() const
+{
+    return QStringLiteral("%1 in, %2 out, %3 in use")
+        .arg(m_backend->ports(false).size())
+        .arg(m_backend->ports(true).size())
+        .arg(m_pHost->portsInUse().size());
+}
+
+// ---- Projects ------------------------------------------------------------------------------------
+
+bool CHostWindow::openProjectFile(const QString& file)
+{
+    if (!m_pPersist || m_shutDown)
+        return false;
+    QFile device(file);
+    if (!device.open(QIODevice::ReadOnly)) {
+        report(QStringLiteral("Open Project"),
+               QStringLiteral("The project \"%1\" cannot be read: %2").arg(file, device.errorString()));
+        return false;
+    }
+    auto* stream = new CIODeviceStream(&device);
+    const int32_t result = m_pPersist->Load(stream);
+    stream->Release();
+    if (result != kSuccess) {
+        report(QStringLiteral("Open Project"),
+               QStringLiteral("The project \"%1\" did not load: error %2").arg(file, errorText(result)));
+        return false;
+    }
+    m_projectFile = file;
+    return true;
+}
+
+bool CHostWindow::saveProjectFile(const QString& file)
+{
+    if (!m_pPersist || m_shutDown)
+        return false;
+    QSaveFile device(file);
+    if (!device.open(QIODevice::WriteOnly)) {
+        report(QStringLiteral("Save Project"),
+               QStringLiteral("The project \"%1\" cannot be written: %2").arg(file, device.errorString()));
+        return false;
+    }
+    auto* stream = new CIODeviceStream(&device);
+    const int32_t result = m_pPersist->Save(stream, true);
+    stream->Release();
+    if (result != kSuccess) {
+        device.cancelWriting();
+        report(QStringLiteral("Save Project"),
+               QStringLiteral("The project \"%1\" was not saved: error %2").arg(file, errorText(result)));
+        return false;
+    }
+    if (!device.commit()) {
+        report(QStringLiteral("Save Project"),
+               QStringLiteral("The project \"%1\" was not saved: %2").arg(file, device.errorString()));
+        return false;
+    }
+    m_projectFile = file;
+    return true;
+}
+
+void CHostWindow::openProject()
+{
+    const QString file = UserReporter::instance()->openFileName(this, QStringLiteral("Open Project"),
+                                                                QStringLiteral("openProject"), m_projectFile,
+                                                                kProjectFilter);
+    if (!file.isEmpty())
+        openProjectFile(file);
+}
+
+void CHostWindow::saveProject()
+{
+    if (m_projectFile.isEmpty())
+        saveProjectAs();
+    else
+        saveProjectFile(m_projectFile);
+}
+
+void CHostWindow::saveProjectAs()
+{
+    const QString file = UserReporter::instance()->saveFileName(this, QStringLiteral("Save Project"),
+                                                                QStringLiteral("saveProject"), m_projectFile,
+                                                                kProjectFilter);
+    if (!file.isEmpty())
+        saveProjectFile(file);
+}
+
+// ---- Recall and ports ----------------------------------------------------------------------------
+
+void CHostWindow::startRecall(bool upload, uint32_t features)
+{
+    if (!m_pServices || m_pRecallDialog || m_shutDown)
+        return;
+    auto* dialog = new QProgressDialog(upload ? QStringLiteral("Starting the upload to the instrument")
+                                              : QStringLiteral("Starting the download from the instrument"),
+                                       QStringLiteral("Cancel"), 0, 100, this);
+    dialog->setObjectName(QStringLiteral("recallProgress"));
+    dialog->setWindowTitle(upload ? QStringLiteral("Recall Upload") : QStringLiteral("Recall Download"));
+    dialog->setWindowModality(Qt::WindowModal);
+    // The dialog stays until the recall has returned, whatever the reports say.
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    dialog->setMinimumDuration(0);
+    dialog->setMinimumWidth(420);
+    connect(dialog, &QProgressDialog::canceled, this, &CHostWindow::terminateRecall);
+    m_pRecallDialog = dialog;
+    m_recallCancelled = false;
+    // A Cancel that came before the recall had begun found nothing to end: it is asked again with
+    // every report until the recall returns.
+    m_recallProgress = std::make_unique<CHostRecallProgress>(dialog, [this] {
+        if (m_recallCancelled)
+            terminateRecall();
+    });
+    dialog->show();
+
+    // The recall's call returns only at its end, while the GUI thread does the work: it runs on a
+    // thread of its own.
+    IMPServices* services = m_pServices;
+    services->AddRef();
+    CHostRecallProgress* handler = m_recallProgress.get();
+    m_recallThread = std::thread([this, services, handler, upload, features] {
+        m_recallResult = services->MPRecall(upload, handler, features);
+        services->Release();
+        // Also wakes a shutdown that waits for the recall.
+        QMetaObject::invokeMethod(this, &CHostWindow::recallEnded, Qt::QueuedConnection);
+    });
+}
+
+void CHostWindow::terminateRecall()
+{
+    if (!m_pServices || !m_pRecallDialog)
+        return;
+    m_recallCancelled = true;
+    m_pServices->MPTerminateRecall();
+}
+
+void CHostWindow::recallEnded()
+{
+    if (!m_recallThread.joinable())
+        return;
+    m_recallThread.join();
+    const int32_t result = m_recallResult;
+    m_lastRecallResult = result;
+    const QString lastText = m_recallProgress->lastText();
+    // Deleting the dialog drops what the handler posted to it; then the handler may go.
+    delete m_pRecallDialog.data();
+    m_recallProgress.reset();
+    if (result != kSuccess && result != kAborted && !m_shutDown) {
+        report(QStringLiteral("Recall"), lastText.isEmpty() ? QStringLiteral("The recall failed: error %1").arg(errorText(result))
+                                                            : QStringLiteral("%1\n(error %2)").arg(lastText, errorText(result)));
+    }
+}
+
+void CHostWindow::rescanPorts()
+{
+    m_input->portsChanged();
+}
+
+// ---- Quitting ------------------------------------------------------------------------------------
+
+void CHostWindow::quit()
+{
+    if (m_shutDown)
+        return;
+    if (m_pPersist && m_connected && m_pPersist->IsDirty() == kSuccess) {
+        const IUserReporter::Answer answer = UserReporter::instance()->warningYesNoCancel(
+            this, QStringLiteral("Quit"), QStringLiteral("The project has unsaved changes. Save them before quitting?"));
+        if (answer == IUserReporter::Answer::Cancel)
+            return;
+        if (answer == IUserReporter::Answer::Yes) {
+            saveProject();
+            // Not saved (cancelled or failed): nothing is lost, the host stays.
+            if (m_pPersist->IsDirty() == kSuccess)
+                return;
+        }
+    }
+    emit quitting();
+    shutdown();
+}
+
+void CHostWindow::closeEvent(QCloseEvent* event)
+{
+    if (!m_shutDown) {
+        quit();
+        if (!m_shutDown) {
+            event->ignore();
+            return;
+        }
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void CHostWindow::shutdown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+
+    // A recall holds its caller until it ends, and it works on the GUI thread.
+    if (m_recallThread.joinable()) {
+        terminateRecall();
+        serveEventsUntil([this] { return !m_recallThread.joinable(); }, kReleaseWaitMs);
+    }
+
+    if (m_pPage) {
+        closeEditor();
+        releaseAndClear(m_pPage);
+    }
+    m_input->attach(nullptr);
+    if (m_pComponent && m_connected)
+        m_pComponent->MPDisconnect();
+    m_connected = false;
+    releaseAndClear(m_pPersist);
+    releaseAndClear(m_pServices);
+    if (m_pComponent) {
+        releaseAndClear(m_pComponent);
+        // The component ends on the GUI thread, in steps it posts there.
+        if (!serveEventsUntil([] { return CAppServer::referenceCount() == 0; }, kReleaseWaitMs))
+            qWarning("vorn-host: the component was not gone after %d ms", kReleaseWaitMs);
+    }
+}

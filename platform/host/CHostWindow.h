@@ -1,0 +1,139 @@
+#pragma once
+
+#include "CHostClassRegistry.h"
+
+#include <QLibrary>
+#include <QMainWindow>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+class CHostRecallProgress;
+class CMPAsyncOutput;
+class CMPHost;
+class CMPMidiInput;
+class IMIDIBackend;
+class IMPInitialise;
+class IMPServices;
+class IPersistStream;
+class IPropertyPage;
+class QMdiArea;
+class QMenu;
+
+// The stand-in host sequencer's main window and what it does with the component: loads the
+// component's module and makes the component through its exported factory, connects it to the
+// host's MIDI system, embeds its property page, opens and saves projects, runs recalls with a
+// progress dialog, rescans the MIDI ports and shuts everything down in order. Everything runs on
+// the GUI thread except the recall's blocking call, which runs on a thread of the host's own.
+class CHostWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit CHostWindow(std::shared_ptr<IMIDIBackend> backend, QWidget* parent = nullptr);
+    // Shuts down first, if nobody did.
+    ~CHostWindow() override;
+
+    // Loads the module and makes the component; false with `error` set when the module does not
+    // load, has no factory entry, or the factory makes no component.
+    bool loadComponent(const QString& modulePath, QString* error);
+    // Connects the loaded component to the host and hands it the MIDI input; false with `error`.
+    bool connectComponent(QString* error);
+    // Opens the project in the file; on failure the reporter shows the component's text of the
+    // code and the editor stays as it was. False when the project did not load.
+    bool openProjectFile(const QString& file);
+    // Writes the project the component saves into the file, replacing it only once the whole
+    // project was written. False (told through the reporter) when it was not saved.
+    bool saveProjectFile(const QString& file);
+
+    // The page of the editor and the widget that holds it.
+    IPropertyPage* page() const { return m_pPage; }
+    QWidget* pageContainer() const { return m_pContainer; }
+    // The workspace of the shown editor, or null.
+    QMdiArea* workspace() const;
+    // The titles of the editor windows shown in the workspace, sorted.
+    QStringList editorWindows() const;
+    // The file names of the add-on libraries the component has loaded, sorted.
+    QStringList loadedAddOns() const;
+    // The MIDI ports: how many of each direction, how many the component uses.
+    QString portSummary() const;
+    QString modulePath() const { return m_library.fileName(); }
+    QString projectFile() const { return m_projectFile; }
+    bool recallRunning() const { return m_pRecallDialog != nullptr; }
+    QProgressDialog* recallDialog() const { return m_pRecallDialog; }
+    // The last code the recall ended with (0x80000007 when it was terminated).
+    int32_t lastRecallResult() const { return m_lastRecallResult; }
+    bool isConnected() const { return m_connected; }
+    // False once the shutdown has begun.
+    bool running() const { return !m_shutDown; }
+
+public slots:
+    // Activates the page (its objects set, sized from the page's own information) and shows it.
+    void openEditor();
+    void hideEditor();
+    // Deactivates the page: the editor saves its window layout and closes its windows.
+    void closeEditor();
+    void openProject();
+    // Saves into the project's file, asking for one when there is none yet.
+    void saveProject();
+    void saveProjectAs();
+    // A recall of the features (0: all, else a bit per feature) with its progress dialog.
+    void startRecall(bool upload, uint32_t features);
+    // What the dialog's Cancel does.
+    void terminateRecall();
+    void rescanPorts();
+    // Quits as a person asks to: with unsaved changes the reporter asks whether to save them
+    // first (Cancel stays), then shuts down. Emits quitting() before the shutdown.
+    void quit();
+    // Shuts down with no question: a recall still running is ended, then the page deactivated and
+    // released, the component disconnected and released, and the GUI thread served until it is
+    // gone. Once is enough; later calls do nothing.
+    void shutdown();
+
+signals:
+    // The window is about to shut down and then wants the program to end.
+    void quitting();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    void fillRecallMenu(QMenu* menu, bool upload);
+    void recallEnded();
+    bool makePage();
+    // The component's text of a result code.
+    QString errorText(int32_t code) const;
+    void report(const QString& caption, const QString& text) const;
+
+    std::shared_ptr<IMIDIBackend> m_backend;
+    CMPHost* m_pHost = nullptr;
+    CMPAsyncOutput* m_pOutput = nullptr;
+    std::unique_ptr<CMPMidiInput> m_input;
+
+    QLibrary m_library;
+    CHostClassRegistry m_registry;
+    IMPInitialise* m_pComponent = nullptr;
+    IMPServices* m_pServices = nullptr;
+    IPersistStream* m_pPersist = nullptr;
+    IPropertyPage* m_pPage = nullptr;
+    bool m_connected = false;
+    bool m_pageActive = false;
+    bool m_shutDown = false;
+
+    QWidget* m_pContainer = nullptr;
+    QString m_projectFile;
+
+    QPointer<QProgressDialog> m_pRecallDialog;
+    std::unique_ptr<CHostRecallProgress> m_recallProgress;
+    std::thread m_recallThread;
+    // Written by the recall's thread before it posts its end.
+    std::atomic<int32_t> m_recallResult{0};
+    bool m_recallCancelled = false;
+    int32_t m_lastRecallResult = 0;
+};

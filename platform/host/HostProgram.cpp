@@ -1,0 +1,149 @@
+#include "HostProgram.h"
+
+#include "CHostLogReporter.h"
+#include "CHostWindow.h"
+#include "HostMidiBackends.h"
+#include "HostOptions.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QStyleFactory>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+void printTo(FILE* stream, const QString& text)
+{
+    std::fputs(qPrintable(text), stream);
+    if (!text.endsWith(QLatin1Char('\n')))
+        std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+// The product's component, found from where the program itself lies (the top of the product).
+QString defaultModule()
+{
+    const QDir programFolder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
+    return programFolder.filePath(QStringLiteral("component/" VORN_COMPONENT_FILE_NAME));
+}
+
+// Writes the window into the file and tells what ran; false when the image was not written.
+bool takeScreenshot(CHostWindow& window, const HostOptions& options, bool componentReady)
+{
+    const QPixmap image = window.grab();
+    const bool written = !image.isNull() && image.save(options.screenshot, "PNG");
+    const QStringList addOns = window.loadedAddOns();
+    const QStringList editors = window.editorWindows();
+    printTo(stdout, QStringLiteral("vorn-host: component %1 (%2); add-ons loaded: %3%4; MIDI %5: %6; "
+                                   "editor windows open: %7%8; project: %9; screenshot %10 (%11 x %12)%13")
+                        .arg(window.modulePath(), componentReady ? QStringLiteral("connected") : QStringLiteral("not connected"))
+                        .arg(addOns.size())
+                        .arg(addOns.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(addOns.join(QStringLiteral(", "))))
+                        .arg(options.midi, window.portSummary())
+                        .arg(editors.size())
+                        .arg(editors.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(editors.join(QStringLiteral(", "))))
+                        .arg(options.project.isEmpty() ? QStringLiteral("none") : options.project,
+                             QFileInfo(options.screenshot).absoluteFilePath())
+                        .arg(image.width())
+                        .arg(image.height())
+                        .arg(written ? QString() : QStringLiteral(" NOT WRITTEN")));
+    return written;
+}
+
+} // namespace
+
+int runHostProgram(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const QString program = QStringLiteral("vorn-host");
+
+    HostOptions options;
+    options.module = defaultModule();
+    options.midi = HostMidiBackends::defaultName();
+    QString error;
+    switch (options.parse(arguments, &error)) {
+    case HostOptions::Parse::Help:
+        printTo(stdout, HostOptions::usage(program));
+        return 0;
+    case HostOptions::Parse::BadInput:
+        printTo(stderr, QStringLiteral("%1: %2").arg(program, error));
+        printTo(stderr, HostOptions::usage(program));
+        return 2;
+    case HostOptions::Parse::Run:
+        break;
+    }
+    std::shared_ptr<IMIDIBackend> backend = HostMidiBackends::make(options.midi, &error);
+    if (!backend) {
+        printTo(stderr, QStringLiteral("%1: %2").arg(program, error));
+        return 1;
+    }
+
+    // The editor's forms give point sizes for a screen where a point is a pixel, and the workspace
+    // enlarges flagged fonts by a quarter on top: at Qt's usual 96 dpi their labels outgrow the
+    // places laid out for them.
+    if (qEnvironmentVariableIsEmpty("QT_FONT_DPI"))
+        qputenv("QT_FONT_DPI", "72");
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(program);
+    // The editor's forms are laid out for this style and font (and name Helvetica and Arial for it):
+    // the host gives them that look on every machine.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+    for (const QString& family : {QStringLiteral("Helvetica"), QStringLiteral("Arial"), QStringLiteral("arial")})
+        QFont::insertSubstitution(family, QStringLiteral("DejaVu Sans"));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    QApplication::setFont(font);
+    const bool unattended = !options.screenshot.isEmpty();
+    std::unique_ptr<CHostLogReporter> logReporter;
+    if (unattended)
+        logReporter = std::make_unique<CHostLogReporter>();
+
+    int exitCode = 0;
+    {
+        CHostWindow window(backend);
+        if (!window.loadComponent(options.module, &error)) {
+            printTo(stderr, QStringLiteral("%1: %2").arg(program, error));
+            return 1;
+        }
+        bool succeeded = window.connectComponent(&error);
+        if (!succeeded)
+            printTo(stderr, QStringLiteral("%1: %2").arg(program, error));
+        if (succeeded && !options.project.isEmpty())
+            succeeded = window.openProjectFile(options.project);
+        window.openEditor();
+        window.show();
+        QObject::connect(&window, &CHostWindow::quitting, &application, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
+
+        if (unattended) {
+            const bool connected = window.isConnected();
+            // Once the page is shown and what that posted has run.
+            QTimer::singleShot(0, &window, [&] {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+                if (!takeScreenshot(window, options, connected))
+                    succeeded = false;
+                window.shutdown();
+                application.quit();
+            });
+            application.exec();
+            exitCode = succeeded ? 0 : 1;
+        } else {
+            exitCode = application.exec();
+        }
+        window.shutdown();
+    }
+    return exitCode;
+}

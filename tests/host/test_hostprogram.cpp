@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+// What one run of the program left behind.
+struct HostRun {
+    int exitCode = -1;
+    bool crashed = false;
+    QString out;
+    QString err;
+};
+
+// The program as the demo runs it without a display, its stored settings in a folder of their own.
+// A sanitizer's findings exit with a code of their own, so that they never pass for the program's.
+HostRun runHost(const QStringList& arguments, const QString& home)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
+    environment.remove(QStringLiteral("VORN_MODULE_DIR"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=1:exitcode=86"));
+    environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("exitcode=87"));
+    environment.insert(QStringLiteral("UBSAN_OPTIONS"), QStringLiteral("halt_on_error=1:exitcode=88"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(VORN_HOST_PROGRAM), arguments);
+    HostRun run;
+    if (!process.waitForFinished(180000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    run.crashed = process.exitStatus() != QProcess::NormalExit;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+bool ofOneColour(const QImage& image)
+{
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != first)
+                return false;
+        }
+    }
+    return true;
+}
+
+class HostProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
+    QString file(const char* name) const { return m_folder.filePath(QString::fromLatin1(name)); }
+
+    // Checks the line of what ran and the image, and answers the window's size the line gave.
+    void expectScreenshot(const HostRun& run, const QString& image)
+    {
+        const QRegularExpression line(QStringLiteral("^vorn-host: component .* screenshot (.*) \\((\\d+) x (\\d+)\\)$"),
+                                      QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch match = line.match(run.out);
+        ASSERT_TRUE(match.hasMatch()) << run.out.toStdString();
+        EXPECT_EQ(match.captured(1), image);
+        const QSize window(match.captured(2).toInt(), match.captured(3).toInt());
+        const QImage shot(image);
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_EQ(shot.size(), window);
+        // At least the page the editor asks for.
+        EXPECT_GE(shot.width(), 996);
+        EXPECT_GE(shot.height(), 716);
+        EXPECT_FALSE(ofOneColour(shot));
+    }
+
+    QTemporaryDir m_folder;
+};
+
+TEST_F(HostProgramTest, Program_ScreenshotRunEndsWithZeroAndTellsWhatRan)
+{
+    const QString image = file("host.png");
+    const HostRun run = runHost({"--midi", "none", "--midi", "loopback", "--screenshot", image}, m_folder.path());
+    ASSERT_FALSE(run.crashed) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    expectScreenshot(run, image);
+    EXPECT_TRUE(run.out.contains(QStringLiteral("(connected)"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("MIDI loopback: 2 in, 2 out"))) << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("editor windows open: 0"))) << run.out.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("Sanitizer"))) << run.err.toStdString();
+}
+
+TEST_F(HostProgramTest, Program_DamagedProjectIsReportedOnStandardErrorAndShutsDownCleanly)
+{
+    const QString project = file("damaged.vproj");
+    QFile damaged(project);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray("XPQS2000\xff\xff\xff\xff cut short", 21));
+    damaged.close();
+    const QString image = file("damaged.png");
+    const HostRun run = runHost({"--project", project, "--screenshot", image}, m_folder.path());
+    ASSERT_FALSE(run.crashed) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Open Project: The project \"%1\" did not load: error -").arg(project)))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("Sanitizer"))) << run.err.toStdString();
+    // The editor went on as it was, so the run still shows it.
+    expectScreenshot(run, image);
+}
+
+struct BadRun {
+    const char* name;
+    QStringList arguments;
+    int exitCode;
+    const char* message;
+};
+
+TEST_F(HostProgramTest, Program_BadInputStartsNothing)
+{
+    const BadRun cases[] = {
+        {"unknown option", {"--fast"}, 2, "Usage: vorn-host"},
+        {"stray argument", {"song.vproj"}, 2, "Usage: vorn-host"},
+        {"missing module", {"--module", "/nonexistent/component.so"}, 2, "Usage: vorn-host"},
+        {"missing project", {"--project", "/nonexistent/song.vproj"}, 2, "Usage: vorn-host"},
+        {"unknown backend", {"--midi", "coreaudio"}, 2, "Usage: vorn-host"},
+        {"instrument lacking", {"--midi", "instrument"}, 1, "This build lacks the MIDI backend \"instrument\"."},
+        {"alsa lacking", {"--midi", "alsa"}, 1, "This build lacks the MIDI backend \"alsa\"."},
+        {"library without the factory", {"--module", VORN_NO_FACTORY_MODULE, "--screenshot", "never.png"}, 1,
+         "has no factory entry \"MyFactoryFunction\""},
+    };
+    for (const BadRun& test : cases) {
+        const HostRun run = runHost(test.arguments, m_folder.path());
+        EXPECT_FALSE(run.crashed) << test.name;
+        EXPECT_EQ(run.exitCode, test.exitCode) << test.name << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromLatin1(test.message))) << test.name << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << test.name;
+    }
+    EXPECT_FALSE(QFile::exists(QStringLiteral("never.png")));
+}
+
+TEST_F(HostProgramTest, Program_HelpPrintsTheUsage)
+{
+    const HostRun run = runHost({"--help"}, m_folder.path());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("Usage: vorn-host [--module <file>]"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("--midi none|loopback|instrument|alsa"))) << run.out.toStdString();
+}
+
+} // namespace
