@@ -59,7 +59,8 @@ std::shared_ptr<IMIDIBackend> CSequencerMIDIBackend::openAlsa(QString* message)
     return std::make_shared<CSequencerMIDIBackend>(std::move(sequencer));
 #else
     if (message)
-        *message = QStringLiteral("this build has no ALSA MIDI: RtMidi (librtmidi-dev) was not found when it was built");
+        *message = QStringLiteral("This build lacks the MIDI backend \"alsa\": RtMidi (librtmidi-dev) was not "
+                                  "found when it was built.");
     return nullptr;
 #endif
 }

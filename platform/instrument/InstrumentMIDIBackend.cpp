@@ -2,7 +2,10 @@
 
 #include "SimulatedInstrument.h"
 
+#include <ParamMapUtilities.h>
 #include <StoredSettings.h>
+
+#include <QDir>
 
 const QUuid InstrumentMIDIBackend::kInput{0x9b2f6a41, 0x0c7d, 0x4e58, 0x8f, 0x13, 0x2a, 0x6e, 0xd4, 0x90, 0x5b, 0x71};
 const QUuid InstrumentMIDIBackend::kOutput{0xe4a81c06, 0x57b9, 0x4d2a, 0xb3, 0x6c, 0x91, 0x0f, 0x7e, 0x28, 0xc5, 0x3d};
@@ -19,7 +22,7 @@ std::shared_ptr<InstrumentMIDIBackend> InstrumentMIDIBackend::create(const QStri
     if (!instrument->isReady()) {
         if (message)
             *message = QStringLiteral("the simulated instrument found no readable data in %1")
-                           .arg(moduleFolder.isEmpty() ? QStringLiteral("the product folder") : moduleFolder);
+                           .arg(QDir::toNativeSeparators(moduleFolder.isEmpty() ? GetModulePath() : moduleFolder));
         return nullptr;
     }
     return std::shared_ptr<InstrumentMIDIBackend>(new InstrumentMIDIBackend(std::move(instrument)));

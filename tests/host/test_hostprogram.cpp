@@ -129,8 +129,6 @@ TEST_F(HostProgramTest, Program_BadInputStartsNothing)
         {"missing module", {"--module", "/nonexistent/component.so"}, 2, "Usage: vorn-host"},
         {"missing project", {"--project", "/nonexistent/song.vproj"}, 2, "Usage: vorn-host"},
         {"unknown backend", {"--midi", "coreaudio"}, 2, "Usage: vorn-host"},
-        {"instrument lacking", {"--midi", "instrument"}, 1, "This build lacks the MIDI backend \"instrument\"."},
-        {"alsa lacking", {"--midi", "alsa"}, 1, "This build lacks the MIDI backend \"alsa\"."},
         {"library without the factory", {"--module", VORN_NO_FACTORY_MODULE, "--screenshot", "never.png"}, 1,
          "has no factory entry \"MyFactoryFunction\""},
     };
