@@ -408,7 +408,12 @@ protected:
     void recall(bool upload)
     {
         m_window->startRecall(upload, 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->recallRunning(); }, 180000));
+        ASSERT_TRUE(m_window->recallRunning());
+        // The dialog goes when the recall has ended; waiting for that runs the event loop without
+        // pauses, so the upload's ticks follow each other at once.
+        QSignalSpy ended(m_window->recallDialog(), &QObject::destroyed);
+        ASSERT_TRUE(ended.wait(180000));
+        ASSERT_FALSE(m_window->recallRunning());
         EXPECT_EQ(m_window->lastRecallResult(), kSuccess);
         ASSERT_TRUE(instrument().waitIdle(60000));
         QCoreApplication::sendPostedEvents();
@@ -459,12 +464,13 @@ TEST_F(HostInstrumentTest, Host_DownloadFindsTheInstrumentThroughTheStoredSettin
 
 TEST_F(HostInstrumentTest, Host_UploadLeavesTheInstrumentEqualToTheEditor)
 {
+    // The editor's own changes to its multi go out at once as parameter changes: the instrument's
+    // multi is changed on its side instead, which the upload must undo.
+    ASSERT_TRUE(instrument().changeMulti());
     m_api->MAPI_lock(true);
-    const bool changed = ImageValues::changeMulti(editor());
     ImageValues::markVoices(editor(), kUser1, 51);
     ImageValues::markVoices(editor(), kUser2, 52);
     m_api->MAPI_lock(false);
-    ASSERT_TRUE(changed);
     ASSERT_NE(instrument().multiImage(), editorMulti());
     ASSERT_GT(differingVoices(), 0);
 
