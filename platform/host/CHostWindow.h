@@ -50,6 +50,8 @@ public:
     // project was written. False (told through the reporter) when it was not saved.
     bool saveProjectFile(const QString& file);
 
+    // The component as made by the module's factory (null before loadComponent and after shutdown).
+    IMPInitialise* component() const { return m_pComponent; }
     // The page of the editor and the widget that holds it.
     IPropertyPage* page() const { return m_pPage; }
     QWidget* pageContainer() const { return m_pContainer; }

@@ -6,6 +6,8 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -204,11 +206,14 @@ int32_t CMPHost::MPUsePort(uint32_t operation, CFUUIDBytes port, const uint16_t*
     const QUuid identifier = uuidOf(port);
     auto sameClient = [&](const PortUse& use) { return use.client == client && use.clientIndex == clientIndex; };
 
+    // The backend is called under the host's lock (its own lock is a leaf below it), so its count
+    // of acquisitions always matches the records kept here.
     if (operation == kRelease) {
         QMutexLocker lock(&m_lock);
         for (int i = 0; i < m_inUse.size(); ++i) {
             if (sameClient(m_inUse.at(i)) && m_inUse.at(i).port == identifier) {
-                m_inUse.removeAt(i);
+                const PortUse released = m_inUse.takeAt(i);
+                m_backend->release(released.output, released.port);
                 return kSuccess;
             }
         }
@@ -230,16 +235,23 @@ int32_t CMPHost::MPUsePort(uint32_t operation, CFUUIDBytes port, const uint16_t*
     use.clientIndex = clientIndex;
 
     QMutexLocker lock(&m_lock);
-    for (PortUse& held : m_inUse) {
-        // A client holds one port per direction: acquiring again or changing replaces it.
-        if (sameClient(held) && held.output == use.output) {
-            held = use;
-            return kSuccess;
-        }
-    }
-    if (operation == kChange)
+    // A client holds one port per direction: acquiring again or changing replaces it.
+    const auto held = std::find_if(m_inUse.begin(), m_inUse.end(), [&](const PortUse& kept) {
+        return sameClient(kept) && kept.output == use.output;
+    });
+    if (held == m_inUse.end() && operation == kChange)
         return kFailure;
-    m_inUse.append(use);
+    // The new port is taken before the old one is given back: a refused open leaves the client
+    // with the port it had, and a port acquired again is never closed in between.
+    if (!m_backend->acquire(use.output, use.port, use.suffix))
+        return kFailure;
+    if (held == m_inUse.end()) {
+        m_inUse.append(use);
+        return kSuccess;
+    }
+    const PortUse replaced = *held;
+    *held = use;
+    m_backend->release(replaced.output, replaced.port);
     return kSuccess;
 }
 

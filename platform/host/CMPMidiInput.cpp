@@ -161,6 +161,8 @@ void CMPMidiInput::handlePortsChanged()
         std::lock_guard<std::mutex> lock(m_queueLock);
         log = m_log;
     }
+    // A rescan asked by the host must see the system as it is now, not the backend's last look.
+    m_backend->rescan();
     for (int direction = 0; direction < 2; ++direction) {
         const QVector<IMIDIBackend::Port> now = m_backend->ports(direction == 1);
         for (const IMIDIBackend::Port& port : m_known[direction]) {

@@ -2,6 +2,9 @@
 
 #include "CLoopbackMIDIBackend.h"
 #include "CNoMIDIBackend.h"
+#include "CSequencerMIDIBackend.h"
+
+#include <InstrumentMIDIBackend.h>
 
 #include <iterator>
 
@@ -9,15 +12,24 @@ namespace {
 
 struct Backend {
     const char* name;
-    // Null: the name is known, but this build has no such backend.
-    std::shared_ptr<IMIDIBackend> (*make)();
+    // Null, with the reason in `error`, when the backend cannot be had here.
+    std::shared_ptr<IMIDIBackend> (*make)(QString* error);
 };
 
+std::shared_ptr<IMIDIBackend> makeInstrument(QString* error)
+{
+    std::shared_ptr<InstrumentMIDIBackend> instrument = InstrumentMIDIBackend::create(QString(), error);
+    // An editor that names no ports finds the instrument through the stored settings.
+    if (instrument)
+        InstrumentMIDIBackend::nameInStoredSettings();
+    return instrument;
+}
+
 const Backend kBackends[] = {
-    {"none", [] { return std::shared_ptr<IMIDIBackend>(std::make_shared<CNoMIDIBackend>()); }},
-    {"loopback", [] { return std::shared_ptr<IMIDIBackend>(std::make_shared<CLoopbackMIDIBackend>()); }},
-    {"instrument", nullptr},
-    {"alsa", nullptr},
+    {"none", [](QString*) { return std::shared_ptr<IMIDIBackend>(std::make_shared<CNoMIDIBackend>()); }},
+    {"loopback", [](QString*) { return std::shared_ptr<IMIDIBackend>(std::make_shared<CLoopbackMIDIBackend>()); }},
+    {"instrument", &makeInstrument},
+    {"alsa", &CSequencerMIDIBackend::openAlsa},
 };
 
 const char kDefault[] = "loopback";
@@ -42,13 +54,8 @@ QStringList names()
 std::shared_ptr<IMIDIBackend> make(const QString& name, QString* error)
 {
     for (const Backend& backend : kBackends) {
-        if (name != QLatin1String(backend.name))
-            continue;
-        if (backend.make)
-            return backend.make();
-        if (error)
-            *error = QStringLiteral("This build lacks the MIDI backend \"%1\".").arg(name);
-        return nullptr;
+        if (name == QLatin1String(backend.name))
+            return backend.make(error);
     }
     if (error)
         *error = QStringLiteral("Unknown MIDI backend \"%1\" (one of: %2).").arg(name, names().join(QStringLiteral(", ")));

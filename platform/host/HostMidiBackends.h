@@ -15,8 +15,10 @@ namespace HostMidiBackends {
 QString defaultName();
 // Every name the option takes, in the table's order (also those this build lacks).
 QStringList names();
-// A new backend of that name. Null when the name is unknown or this build lacks the backend;
-// `error` (when not null) then says which.
+// A new backend of that name. Null when the name is unknown or the backend cannot be had (this
+// build lacks it, there is no ALSA sequencer, the instrument found no data); `error` (when not
+// null) then says why. Making the instrument also names its ports in the stored settings when
+// they name none.
 std::shared_ptr<IMIDIBackend> make(const QString& name, QString* error = nullptr);
 
 } // namespace HostMidiBackends

@@ -41,6 +41,17 @@ public:
     // message could not be sent.
     virtual bool send(uint32_t number, const QByteArray& message) = 0;
 
+    // A client starts using a listed port (output true: an output port). A backend that must open
+    // a port before it carries messages opens it here, named after the first user's suffix (null
+    // when it gave none); acquisitions are counted, so every successful acquire is matched by one
+    // release. False when the port could not be opened. Backends whose ports are always open
+    // accept every acquire.
+    virtual bool acquire(bool /*output*/, const QUuid& /*port*/, const QString& /*suffix*/) { return true; }
+    virtual void release(bool /*output*/, const QUuid& /*port*/) {}
+    // Reads the system's port lists at once instead of waiting for the backend's own look, without
+    // reporting: the caller reads the lists next. Backends that always know their lists do nothing.
+    virtual void rescan() {}
+
     // The host's input queue, or null to stop handing input over. Once this returns with null, no
     // call of the earlier listener is running or follows.
     void setInputListener(IMIDIInputListener* listener)

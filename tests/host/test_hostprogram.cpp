@@ -1,3 +1,7 @@
+#include <CSequencerMIDIBackend.h>
+#include <InstrumentMIDIBackend.h>
+#include <StoredSettings.h>
+
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -6,6 +10,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QUuid>
+#include <QVector>
 #include <QTemporaryDir>
 
 namespace {
@@ -20,7 +27,7 @@ struct HostRun {
 
 // The program as the demo runs it without a display, its stored settings in a folder of their own.
 // A sanitizer's findings exit with a code of their own, so that they never pass for the program's.
-HostRun runHost(const QStringList& arguments, const QString& home)
+HostRun runHost(const QStringList& arguments, const QString& home, const QString& moduleFolder = QString())
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -28,6 +35,8 @@ HostRun runHost(const QStringList& arguments, const QString& home)
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
     environment.remove(QStringLiteral("VORN_MODULE_DIR"));
+    if (!moduleFolder.isEmpty())
+        environment.insert(QStringLiteral("VORN_MODULE_DIR"), moduleFolder);
     environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=1:exitcode=86"));
     environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("exitcode=87"));
     environment.insert(QStringLiteral("UBSAN_OPTIONS"), QStringLiteral("halt_on_error=1:exitcode=88"));
@@ -129,8 +138,6 @@ TEST_F(HostProgramTest, Program_BadInputStartsNothing)
         {"missing module", {"--module", "/nonexistent/component.so"}, 2, "Usage: vorn-host"},
         {"missing project", {"--project", "/nonexistent/song.vproj"}, 2, "Usage: vorn-host"},
         {"unknown backend", {"--midi", "coreaudio"}, 2, "Usage: vorn-host"},
-        {"instrument lacking", {"--midi", "instrument"}, 1, "This build lacks the MIDI backend \"instrument\"."},
-        {"alsa lacking", {"--midi", "alsa"}, 1, "This build lacks the MIDI backend \"alsa\"."},
         {"library without the factory", {"--module", VORN_NO_FACTORY_MODULE, "--screenshot", "never.png"}, 1,
          "has no factory entry \"MyFactoryFunction\""},
     };
@@ -150,6 +157,69 @@ TEST_F(HostProgramTest, Program_HelpPrintsTheUsage)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("Usage: vorn-host [--module <file>]"))) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("--midi none|loopback|instrument|alsa"))) << run.out.toStdString();
+}
+
+// ---- The simulated instrument and ALSA ---------------------------------------------------------
+
+// The demo's run: the instrument names its ports in stored settings that name none, and leaves
+// settings that already name ports as they were.
+TEST_F(HostProgramTest, Program_InstrumentRunNamesItsPortsOnlyInSettingsThatNameNone)
+{
+    const QString named = QUuid::createUuid().toString();
+    const struct {
+        const char* name;
+        QString storedIn;
+        QString in;
+        QString out;
+    } cases[] = {
+        {"fresh settings", QString(), InstrumentMIDIBackend::kInput.toString(), InstrumentMIDIBackend::kOutput.toString()},
+        {"ports already named", named, named, QString()},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        QTemporaryDir home;
+        const QString settingsFile = home.filePath(QStringLiteral("pirel-vorn-editor/VORN_XPQ Pirel Editor.conf"));
+        if (!test.storedIn.isEmpty())
+            QSettings(settingsFile, QSettings::IniFormat).setValue(QLatin1String(StoredSettings::kInGuid), test.storedIn);
+        const QString image = home.filePath(QStringLiteral("host.png"));
+        const HostRun run = runHost({"--midi", "instrument", "--screenshot", image}, home.path());
+        ASSERT_FALSE(run.crashed) << run.err.toStdString();
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        expectScreenshot(run, image);
+        EXPECT_TRUE(run.out.contains(QStringLiteral("MIDI instrument: 1 in, 1 out"))) << run.out.toStdString();
+        const QSettings settings(settingsFile, QSettings::IniFormat);
+        EXPECT_EQ(settings.value(QLatin1String(StoredSettings::kInGuid)).toString(), test.in);
+        EXPECT_EQ(settings.value(QLatin1String(StoredSettings::kOutGuid)).toString(), test.out);
+        EXPECT_FALSE(run.err.contains(QStringLiteral("Sanitizer"))) << run.err.toStdString();
+    }
+}
+
+TEST_F(HostProgramTest, Program_BackendThatCannotBeHadStartsNothing)
+{
+    QTemporaryDir empty;
+    const QString image = file("never.png");
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QString moduleFolder;
+        QString message;
+    };
+    QVector<Case> cases = {
+        {"instrument without data", {"--midi", "instrument", "--screenshot", image}, empty.path(),
+         QStringLiteral("vorn-host: the simulated instrument found no readable data in ") + empty.path()},
+    };
+    QString alsa;
+    if (!CSequencerMIDIBackend::openAlsa(&alsa))
+        cases.append({"alsa without a sequencer", {"--midi", "alsa", "--screenshot", image}, QString(),
+                      QStringLiteral("vorn-host: ") + alsa});
+    for (const Case& test : cases) {
+        const HostRun run = runHost(test.arguments, m_folder.path(), test.moduleFolder);
+        EXPECT_FALSE(run.crashed) << test.name;
+        EXPECT_EQ(run.exitCode, 1) << test.name << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(test.message)) << test.name << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << test.name;
+        EXPECT_FALSE(QFile::exists(image)) << test.name;
+    }
 }
 
 } // namespace

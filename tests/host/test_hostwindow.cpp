@@ -1,11 +1,17 @@
 #include "RecordingUserReporter.h"
 
 #include <CHostWindow.h>
+#include <CSynthMemory.h>
+#include <CompIMPInitialise.h>
 #include <CLoopbackMIDIBackend.h>
 #include <HostMidiBackends.h>
+#include <ImageValues.h>
+#include <InstrumentMIDIBackend.h>
 #include <HostOptions.h>
 #include <OleInterfaces.h>
+#include <PirelIMemAPI.h>
 #include <ResultCodes.h>
+#include <SimulatedInstrument.h>
 #include <StoredSettings.h>
 
 #include <gtest/gtest.h>
@@ -83,7 +89,7 @@ TEST(HostOptions, BadInputIsRefusedAndTheLastOfARepeatedOptionWins)
     EXPECT_TRUE(options.project.isEmpty());
 }
 
-TEST(HostMidiBackends, TheTableMakesWhatThisBuildHasAndNamesWhatItLacks)
+TEST(HostMidiBackends, TheTableMakesEachBackendOrSaysWhyNot)
 {
     EXPECT_EQ(HostMidiBackends::defaultName(), QStringLiteral("loopback"));
     EXPECT_TRUE(HostMidiBackends::names().contains(HostMidiBackends::defaultName()));
@@ -94,10 +100,18 @@ TEST(HostMidiBackends, TheTableMakesWhatThisBuildHasAndNamesWhatItLacks)
     ASSERT_NE(none, nullptr);
     EXPECT_TRUE(none->ports(false).isEmpty());
     EXPECT_TRUE(none->ports(true).isEmpty());
-    for (const char* lacking : {"instrument", "alsa"}) {
-        error.clear();
-        EXPECT_EQ(HostMidiBackends::make(QString::fromLatin1(lacking), &error), nullptr);
-        EXPECT_EQ(error, QStringLiteral("This build lacks the MIDI backend \"%1\".").arg(QLatin1String(lacking)));
+    // The instrument names its ports in the stored settings, which are the test's own here.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    const std::shared_ptr<IMIDIBackend> instrument = HostMidiBackends::make(QStringLiteral("instrument"), &error);
+    ASSERT_NE(std::dynamic_pointer_cast<InstrumentMIDIBackend>(instrument), nullptr) << error.toStdString();
+    EXPECT_EQ(StoredSettings::open()->value(QLatin1String(StoredSettings::kOutGuid)).toString(),
+              InstrumentMIDIBackend::kOutput.toString());
+    error.clear();
+    // Without a sequencer (containers, CI) or without RtMidi in the build: null and the reason.
+    if (!HostMidiBackends::make(QStringLiteral("alsa"), &error)) {
+        EXPECT_TRUE(error == QStringLiteral("no ALSA sequencer") || error.startsWith(QStringLiteral("This build lacks")))
+            << error.toStdString();
     }
     error.clear();
     EXPECT_EQ(HostMidiBackends::make(QStringLiteral("bogus"), &error), nullptr);
@@ -113,17 +127,26 @@ class HostWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_settings.isValid());
-        ASSERT_TRUE(m_files.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+        useOwnSettings();
         const auto settings = StoredSettings::open();
         settings->setValue(QLatin1String(StoredSettings::kInGuid), CLoopbackMIDIBackend::kInput1.toString());
         settings->setValue(QLatin1String(StoredSettings::kOutGuid), CLoopbackMIDIBackend::kOutput1.toString());
         settings->sync();
 
         m_backend = std::make_shared<CLoopbackMIDIBackend>();
-        m_window = std::make_unique<CHostWindow>(m_backend);
+        startWindow(m_backend);
+    }
+    void useOwnSettings()
+    {
+        ASSERT_TRUE(m_settings.isValid());
+        ASSERT_TRUE(m_files.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+    }
+    // The window over the backend, the component connected and its editor shown.
+    void startWindow(std::shared_ptr<IMIDIBackend> backend)
+    {
+        m_window = std::make_unique<CHostWindow>(std::move(backend));
         QString error;
         ASSERT_TRUE(m_window->loadComponent(QStringLiteral(VORN_COMPONENT_MODULE), &error)) << error.toStdString();
         ASSERT_TRUE(m_window->connectComponent(&error)) << error.toStdString();
@@ -352,5 +375,109 @@ INSTANTIATE_TEST_SUITE_P(Answers, HostQuitTest,
                                            QuitCase{"Yes", IUserReporter::Answer::Yes, true, true, true},
                                            QuitCase{"YesButNoName", IUserReporter::Answer::Yes, false, false, false}),
                          [](const ::testing::TestParamInfo<QuitCase>& info) { return std::string(info.param.name); });
+
+// ---- The window with the simulated instrument ---------------------------------------------------
+
+// The host as the demo runs it: the simulated instrument as its MIDI system, and stored settings
+// that name no port until the instrument names its own there.
+class HostInstrumentTest : public HostWindowTest {
+protected:
+    static constexpr int16_t kUser1 = 1;
+    static constexpr int16_t kUser2 = 2;
+    static constexpr int kVoicesPerBank = 128;
+
+    void SetUp() override
+    {
+        useOwnSettings();
+        QString error;
+        m_instrument = std::dynamic_pointer_cast<InstrumentMIDIBackend>(
+            HostMidiBackends::make(QStringLiteral("instrument"), &error));
+        ASSERT_NE(m_instrument, nullptr) << error.toStdString();
+        startWindow(m_instrument);
+        auto* component = dynamic_cast<CompIMPInitialise*>(m_window->component());
+        ASSERT_NE(component, nullptr);
+        m_api = dynamic_cast<PirelIMemAPI*>(component->memAPI());
+        ASSERT_NE(m_api, nullptr);
+    }
+
+    SimulatedInstrument& instrument() { return m_instrument->instrument(); }
+    CSynthMemory& editor() { return *m_api->synthMemory(); }
+
+    // A recall through the window's recall action, until its dialog has gone and the instrument has
+    // nothing left to say.
+    void recall(bool upload)
+    {
+        m_window->startRecall(upload, 0);
+        ASSERT_TRUE(m_window->recallRunning());
+        // The dialog goes when the recall has ended; waiting for that runs the event loop without
+        // pauses, so the upload's ticks follow each other at once.
+        QSignalSpy ended(m_window->recallDialog(), &QObject::destroyed);
+        ASSERT_TRUE(ended.wait(180000));
+        ASSERT_FALSE(m_window->recallRunning());
+        EXPECT_EQ(m_window->lastRecallResult(), kSuccess);
+        ASSERT_TRUE(instrument().waitIdle(60000));
+        QCoreApplication::sendPostedEvents();
+    }
+    QByteArray editorMulti()
+    {
+        m_api->MAPI_lock(true);
+        const QByteArray image = ImageValues::multiImage(editor());
+        m_api->MAPI_lock(false);
+        return image;
+    }
+    // The user banks' voices that differ between the editor and the instrument.
+    int differingVoices()
+    {
+        int differing = 0;
+        m_api->MAPI_lock(true);
+        for (int16_t category : {kUser1, kUser2}) {
+            for (int16_t v = 0; v < kVoicesPerBank; ++v) {
+                if (instrument().voice(category, v) != ImageValues::voiceOf(editor().GetVoicePrmCtrl(), category, v))
+                    ++differing;
+            }
+        }
+        m_api->MAPI_lock(false);
+        return differing;
+    }
+
+    std::shared_ptr<InstrumentMIDIBackend> m_instrument;
+    PirelIMemAPI* m_api = nullptr;
+};
+
+TEST_F(HostInstrumentTest, Host_DownloadFindsTheInstrumentThroughTheStoredSettings)
+{
+    const auto settings = StoredSettings::open();
+    EXPECT_EQ(settings->value(QLatin1String(StoredSettings::kInGuid)).toString(), InstrumentMIDIBackend::kInput.toString());
+    EXPECT_EQ(settings->value(QLatin1String(StoredSettings::kOutGuid)).toString(),
+              InstrumentMIDIBackend::kOutput.toString());
+    ASSERT_TRUE(instrument().changeMulti());
+    instrument().markVoices(kUser1, 41);
+    instrument().markVoices(kUser2, 42);
+    ASSERT_NE(editorMulti(), instrument().multiImage());
+    ASSERT_GT(differingVoices(), 0);
+
+    recall(false);
+    EXPECT_EQ(editorMulti(), instrument().multiImage());
+    EXPECT_EQ(differingVoices(), 0);
+    EXPECT_TRUE(m_reporter.criticals.isEmpty());
+}
+
+TEST_F(HostInstrumentTest, Host_UploadLeavesTheInstrumentEqualToTheEditor)
+{
+    // The editor's own changes to its multi go out at once as parameter changes: the instrument's
+    // multi is changed on its side instead, which the upload must undo.
+    ASSERT_TRUE(instrument().changeMulti());
+    m_api->MAPI_lock(true);
+    ImageValues::markVoices(editor(), kUser1, 51);
+    ImageValues::markVoices(editor(), kUser2, 52);
+    m_api->MAPI_lock(false);
+    ASSERT_NE(instrument().multiImage(), editorMulti());
+    ASSERT_GT(differingVoices(), 0);
+
+    recall(true);
+    EXPECT_EQ(instrument().multiImage(), editorMulti());
+    EXPECT_EQ(differingVoices(), 0);
+    EXPECT_TRUE(m_reporter.criticals.isEmpty());
+}
 
 } // namespace
