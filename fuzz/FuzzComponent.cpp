@@ -14,7 +14,9 @@
 #include <QApplication>
 #include <QDataStream>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,7 +52,11 @@ ComponentBench::ComponentBench(const QString& tree)
     m_folder = installModuleFolder(tree);
     if (m_folder.isEmpty())
         fail("no module folder");
-    const QString settings = QDir(m_folder).filePath(QStringLiteral("settings"));
+    // In shared memory when there is some: every settings file written is synced to its disk.
+    // Removed when the process ends normally.
+    static QTemporaryDir settingsFolder(QFileInfo(scratchPath(QString())).path()
+                                        + QStringLiteral("/vorn-fuzz-settings-XXXXXX"));
+    const QString settings = settingsFolder.path();
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings);
     // The component's own folder holds no add-on: only the host side and the memory API run.

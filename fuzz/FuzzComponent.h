@@ -20,7 +20,8 @@ namespace FuzzSupport {
 // offscreen application, the component made by the plug-in's factory with the real memory API
 // on a copy of a module folder, connected to a host on the loopback backend (proxy 0 on the
 // first pair, proxy 1 on the second, what the editor sends never coming back) and its event
-// filter attached to the host's MIDI thread. Stored settings live in the copy, never the user's.
+// filter attached to the host's MIDI thread. Stored settings live in a scratch folder of the
+// process, never the user's.
 // One per process, on the module folder `tree` of the first call; aborts when the editor cannot
 // be brought up.
 class ComponentBench {
