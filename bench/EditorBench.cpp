@@ -205,6 +205,15 @@ struct RecallSetup {
         NS_Utilities::setModuleFolderOverride(QString::fromLatin1(CompIMPInitialise::kBundleIdentifier), QString());
     }
 
+    // The editor up, or the benchmark skipped with the reason.
+    bool ready(benchmark::State& state)
+    {
+        const QString error = make();
+        if (!error.isEmpty())
+            state.SkipWithError(qPrintable(error));
+        return error.isEmpty();
+    }
+
     // A connected editor with a project saved from it; empty when it is up.
     QString make()
     {
@@ -257,11 +266,8 @@ void Recall_ProjectIntoRunningEditor(benchmark::State& state)
 {
     ensureApplication();
     RecallSetup setup;
-    const QString error = setup.make();
-    if (!error.isEmpty()) {
-        state.SkipWithError(qPrintable(error));
+    if (!setup.ready(state))
         return;
-    }
     for (auto _ : state) {
         MemoryStream stream(setup.project);
         if (setup.persist->Load(&stream) != 0) {
@@ -277,11 +283,8 @@ void Recall_PlainDataStreamRead(benchmark::State& state)
 {
     ensureApplication();
     RecallSetup setup;
-    const QString error = setup.make();
-    if (!error.isEmpty()) {
-        state.SkipWithError(qPrintable(error));
+    if (!setup.ready(state))
         return;
-    }
     for (auto _ : state)
         benchmark::DoNotOptimize(readPlain(setup.project));
     state.SetBytesProcessed(state.iterations() * setup.project.size());
@@ -292,11 +295,8 @@ void Recall_SideBySide(benchmark::State& state)
 {
     ensureApplication();
     RecallSetup setup;
-    const QString error = setup.make();
-    if (!error.isEmpty()) {
-        state.SkipWithError(qPrintable(error));
+    if (!setup.ready(state))
         return;
-    }
     double recall = 0;
     double plain = 0;
     bool recallFirst = true;

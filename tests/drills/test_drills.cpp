@@ -1,6 +1,7 @@
 // Faults a session meets, played on the whole editor: what the user is shown, and that nothing the
 // fault did not concern is lost or changed.
 
+#include "DialogRun.h"
 #include "DrillFixture.h"
 #include "MemoryStream.h"
 #include "RecordingUserReporter.h"
@@ -73,17 +74,12 @@ protected:
         return editor;
     }
 
-    // Runs the dialog modal with `scenario` inside its loop; true once the dialog has gone.
-    static bool runModal(IEditorExtensions* editor, QDialog* dialog, const std::function<void()>& scenario)
+    // Runs the dialog modal with `scenario` inside its loop; true when it was shown.
+    static bool runModal(IEditorExtensions* editor, const std::function<void()>& scenario)
     {
-        QPointer<QDialog> guard(dialog);
-        QTimer::singleShot(0, dialog, [guard, scenario] {
-            scenario();
-            if (guard && guard->isVisible())
-                guard->done(0);
-        });
-        editor->EX_execute();
-        return waitFor([guard] { return guard.isNull(); }, 10000);
+        const bool shown = ::runModal([editor] { editor->EX_execute(); }, [&](QDialog&) { scenario(); });
+        runDeferredDeletes();
+        return shown;
     }
 
     // The user's receive of "Normal User 1" in the receive dialog, until its status is no longer
@@ -93,18 +89,18 @@ protected:
         VoiceEditor* dialog = create<VoiceEditor>(3);
         if (!dialog)
             return QStringLiteral("no dialog");
-        QString shown;
-        const bool gone = runModal(dialog, dialog, [&] {
+        QString ended;
+        const bool shown = runModal(dialog, [&] {
             child<QComboBox>(dialog, "ReceiveTypeComboBox")->setCurrentIndex(0);
             QTest::mouseClick(child<QPushButton>(dialog, "StartButton"), Qt::LeftButton);
             if (whileReceiving)
                 whileReceiving();
             waitFor([&] { return status(dialog) != QStringLiteral("Receiving..."); });
-            shown = status(dialog);
+            ended = status(dialog);
             EXPECT_TRUE(child<QPushButton>(dialog, "CloseButton")->isEnabled());
             QTest::mouseClick(child<QPushButton>(dialog, "CloseButton"), Qt::LeftButton);
         });
-        return gone ? shown : QStringLiteral("dialog left open");
+        return shown ? ended : QStringLiteral("dialog not shown");
     }
 
     // Serves the event loop (which carries the requests) until the instrument holds its send.
@@ -228,7 +224,7 @@ TEST_F(DrillSession, MultiReceive_MissingDataSetShowsCode3AndKeepsTheMulti)
 
     MultiEditor* dialog = create<MultiEditor>(4);
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(runModal(dialog, dialog, [&] { waitFor([&] { return !dialog->isVisible(); }); }));
+    ASSERT_TRUE(runModal(dialog, [&] { waitFor([&] { return !dialog->isVisible(); }); }));
     ASSERT_TRUE(instrument->waitIdle(60000));
     EXPECT_EQ(errors(), QList<int>{3});
     ASSERT_EQ(reporter.boxes.size(), 1);
@@ -245,7 +241,7 @@ TEST_F(DrillSession, BankReceive_CancelledThenStartedAgainCompletesWhole)
     instrument->pauseAfter(kMessagesPerVoice * 3 + 4);
     VoiceEditor* dialog = create<VoiceEditor>(3);
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(runModal(dialog, dialog, [&] {
+    ASSERT_TRUE(runModal(dialog, [&] {
         child<QComboBox>(dialog, "ReceiveTypeComboBox")->setCurrentIndex(0);
         QTest::mouseClick(child<QPushButton>(dialog, "StartButton"), Qt::LeftButton);
         ASSERT_TRUE(waitUntilPaused());
