@@ -3,10 +3,16 @@
 // stream images saved on the maps the targets read them with. Run it from scripts/fuzz (mode "seeds") after a change of the formats; the
 // files it writes are committed, and the fuzz runs use those.
 
+#include "FuzzComponent.h"
 #include "FuzzSupport.h"
 #include "HwpnTemplate.h"
+#include "MemoryStream.h"
 
 #include <CBulk.h>
+#include <CompIMPInitialise.h>
+#include <EditorIPrefsQuery.h>
+#include <HostIdentifiers.h>
+#include <OleInterfaces.h>
 #include <CLibraryFile.h>
 #include <CPrmCtrl.h>
 #include <CSynthMemory.h>
@@ -77,6 +83,46 @@ QByteArray cutDefinition(const QByteArray& text, int limit)
     return text.left(end < 0 ? limit : end + 1);
 }
 
+// The host's MIDI path: receive selector, cutting seed, then what arrives.
+QByteArray arriving(uint8_t selector, uint8_t cutting, const QList<QByteArray>& messages, int count)
+{
+    return stream(selector, messages, count).insert(1, char(cutting));
+}
+
+void hostMidiSeeds(const QList<QByteArray>& multi, const QList<QByteArray>& userVoice)
+{
+    const QString target = QStringLiteral("fuzz_hostmidi");
+    put(target, QStringLiteral("multi"), arriving(0x00, 0x00, multi, multi.size()));
+    put(target, QStringLiteral("multi-other-cuts"), arriving(0x00, 0x5A, multi, 8));
+    put(target, QStringLiteral("user-voice"), arriving(0x01, 0x11, userVoice, userVoice.size()));
+    put(target, QStringLiteral("user-voice-while-multi"), arriving(0x00, 0x23, userVoice, userVoice.size()));
+    // Surface keys and a fader among the dump, some pieces on the surface's input.
+    QByteArray mixed = arriving(0x10, 0x07, multi, 4);
+    mixed += QByteArray::fromHex("901B7F901B00E00040B00141");
+    put(target, QStringLiteral("surface-mixed"), mixed);
+}
+
+// The surface's own messages: every kind of the target's first byte once.
+void surfaceSeeds()
+{
+    const QString target = QStringLiteral("fuzz_surface");
+    QByteArray keys;
+    for (int note = 0; note <= 60; ++note)
+        keys += QByteArray(1, '\0') + char(note) + '\x7F' + '\0' + char(note) + '\0';
+    put(target, QStringLiteral("every-key"), keys);
+    QByteArray faders;
+    for (int channel = 0; channel <= 8; ++channel)
+        faders += char(0x40 | channel) + QByteArray::fromHex("0040") + char(0x40 | channel) + QByteArray::fromHex("7F7F");
+    put(target, QStringLiteral("faders"), faders + QByteArray::fromHex("FF0000"));
+    QByteArray encoders;
+    for (int id = 0; id < 8; ++id)
+        encoders += QByteArray(1, char(0x80)) + char(0x10 + id) + char(0x01) + char(0x80) + char(0x10 + id) + char(0x41);
+    put(target, QStringLiteral("encoders"), encoders);
+    // Page keys, a jump, the bank keys, the modifier held while turning, and timer ticks.
+    put(target, QStringLiteral("paging"),
+        QByteArray::fromHex("001B7F001B00FF0000002C7F8010470022007F0022000023007FFF0000FF0000"));
+}
+
 void bulkSeeds(CSynthMemory& memory, RecordingPort& multiPort, RecordingPort& voicePort)
 {
     memory.sendMultiBulk(nullptr);
@@ -90,7 +136,9 @@ void bulkSeeds(CSynthMemory& memory, RecordingPort& multiPort, RecordingPort& vo
     memory.BulkDumpVoice(1, 0, nullptr);
     while (memory.continueBulkSend()) {
     }
-    put(QStringLiteral("fuzz_bulk"), QStringLiteral("user-voice"), stream(0x02, voicePort.written, voicePort.written.size()));
+    const QList<QByteArray> userVoice = voicePort.written;
+    put(QStringLiteral("fuzz_bulk"), QStringLiteral("user-voice"), stream(0x02, userVoice, userVoice.size()));
+    hostMidiSeeds(multi, userVoice);
 
     voicePort.written.clear();
     memory.sendEditBufferBulk(nullptr);
@@ -227,6 +275,52 @@ void containerSeeds(const QString& folder)
     put(QStringLiteral("fuzz_container"), QStringLiteral("voice-template"), HwpnTemplate::write(HwpnTemplate::voiceLayout()));
 }
 
+// The component's project and settings, saved by the editor on the library-file fixture.
+void componentSeeds()
+{
+    auto& bench = FuzzSupport::ComponentBench::instance(FuzzSupport::fixture(QStringLiteral("memory/libraryfile")));
+    void* out = nullptr;
+    if (bench.component()->QueryInterface(CFUUIDGetUUIDBytes(IPersistStreamInterfaceID()), &out) != 0 || !out) {
+        std::fprintf(stderr, "make_seeds: no persistence\n");
+        return;
+    }
+    auto* persist = static_cast<IPersistStream*>(out);
+    bench.prefs()->setProperty(IPrefsQuery::kDeviceNumber, 3);
+    bench.prefs()->setProperty(IPrefsQuery::kInputPort, QStringLiteral("{6ce11283-765c-4270-92c0-52cd09e07925}"));
+    MemoryStream saved;
+    persist->Save(&saved, false);
+    persist->Release();
+    const QByteArray project = saved.bytes();
+    put(QStringLiteral("fuzz_project"), QStringLiteral("project"), project);
+    put(QStringLiteral("fuzz_project"), QStringLiteral("project-cut"), project.left(project.size() * 2 / 3));
+
+    QByteArray layout;
+    {
+        QDataStream out(&layout, QIODevice::WriteOnly);
+        PirelIMemAPI::prepareHostStream(out);
+        bench.prefs()->writeUIPrefsToStream(out);
+    }
+    const QString target = QStringLiteral("fuzz_settings");
+    // Nothing set: the layout alone.
+    put(target, QStringLiteral("layout-only"), QByteArray(12 + 13, '\0') + layout);
+    // Values of the expected types: device 3, the loopback ports as text, names, interval 30,
+    // then the stored settings likewise.
+    const auto text = [](const QByteArray& latin1) { return QByteArray(1, char(6)) + char(latin1.size()) + latin1; };
+    const auto integer = [](int32_t value) {
+        return char(2) + QByteArray(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    const QByteArray in = text("{6ce11283-765c-4270-92c0-52cd09e07925}");
+    const QByteArray out1 = text("{1d719d72-3b47-4e9b-954b-71d2a197eaff}");
+    QByteArray values = integer(3) + in + out1 + text("Loopback 1") + text("Loopback 1") + in + out1
+        + text("Loopback 2") + text("Loopback 2") + integer(30) + integer(1) + integer(0);
+    values += integer(2) + integer(40) + integer(1) + text("Loopback 1") + in + text("Loopback 1") + out1
+        + text("Loopback 2") + in + text("Loopback 2") + out1 + integer(0) + integer(1);
+    put(target, QStringLiteral("expected-types"), values + layout);
+    // Numbers as text and identifiers as bytes.
+    QByteArray wrong = char(7) + QByteArray(4, '\x7F') + char(1) + 'x' + char(9) + QByteArray(16, '\x42');
+    put(target, QStringLiteral("wrong-types"), wrong + QByteArray(10, char(14)) + layout);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -254,5 +348,7 @@ int main(int argc, char** argv)
     }
     definitionSeeds(FuzzSupport::shippedData());
     containerSeeds(folder);
+    surfaceSeeds();
+    componentSeeds();
     return 0;
 }
