@@ -126,6 +126,10 @@ void ReceiveDialog::stopTransfer()
 
 void ReceiveDialog::setProgress(int percent)
 {
+    // A step the worker reported just before the user pressed Stop can arrive after it: on the idle
+    // dialog it would start a wait that ends in a time-out nobody is receiving for.
+    if (NS_Utilities::mainThreadRunning() && m_ui->StopButton->isHidden())
+        return;
     if (!showBulkProgress(this, m_progress, ReceiveDialog_setProgress_bridge, m_timer, m_ui->ReceiveProgressBar, percent))
         return;
     setStatus(tr("Receive completed successfully"));

@@ -117,6 +117,9 @@ void PresetReceiveDialog::setProgress(int percent)
         m_progress.report(this, PresetReceiveDialog_setProgress_bridge, percent);
         return;
     }
+    // A step reported just before Stop can arrive after it; the idle dialog waits for nothing.
+    if (m_ui->StopButton->isHidden())
+        return;
     m_timer->stop();
     m_ui->ReceiveProgressBar->setValue(qBound(0, percent, 100));
     // The silence that ends a receive counts from its last step.

@@ -204,6 +204,11 @@ TEST(PresetReceiveTimeouts, PresetReceiveDialog_EachStepRestartsTheWaitAndStopEn
     EXPECT_FALSE(wait->isActive());
     EXPECT_TRUE(idle(&dialog));
     EXPECT_FALSE(waitFor([&] { return statusLine(&dialog)->isVisible(); }, 800));
+    // A step the worker reported just before Stop, delivered after it, starts no wait either.
+    dialog.setProgress(30);
+    EXPECT_FALSE(wait->isActive());
+    EXPECT_FALSE(waitFor([&] { return statusLine(&dialog)->isVisible(); }, 800));
+    EXPECT_TRUE(idle(&dialog));
     dialog.StartTransfer();
     dialog.setProgress(100);
     EXPECT_FALSE(wait->isActive());

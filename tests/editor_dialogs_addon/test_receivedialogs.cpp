@@ -321,6 +321,16 @@ TEST(ReceiveDialogTimeouts, ReceiveDialog_TimesOutOnlyWhenReportsStopAndKeepsThe
     dialog.setProgress(100);
     EXPECT_EQ(status(&dialog), kCompleted);
     EXPECT_FALSE(wait->isActive());
+
+    // A step the worker reported just before the user pressed Stop, delivered after it, moves
+    // nothing and starts no wait: no time-out follows on the idle dialog.
+    dialog.StartTransfer();
+    dialog.setProgress(20);
+    child<QPushButton>(&dialog, "StopButton")->click();
+    dialog.setProgress(30);
+    EXPECT_FALSE(wait->isActive());
+    EXPECT_EQ(progress(&dialog), 0);
+    EXPECT_FALSE(waitFor([&] { return status(&dialog) == kTimeoutText; }, 600));
     BulkTimeouts::setForTests(0, 0);
 }
 
