@@ -125,17 +125,6 @@ private:
     SimulatedInstrument m_instrument;
 };
 
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "vorn_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
-
 // Serves the GUI thread without waiting for events, so the end is seen as soon as it comes.
 bool serveUntil(const std::function<bool()>& condition, int timeoutMs)
 {
