@@ -3,6 +3,7 @@
 
 #include <NS_Utilities.h>
 
+#include <QApplication>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -61,4 +62,15 @@ void CapturePort::setReceiveChannelMessages(bool)
 bool CapturePort::receiveChannelMessages()
 {
     return false;
+}
+
+void ensureApplication()
+{
+    if (QApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "vorn_bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
 }

@@ -17,6 +17,10 @@
 // else the repository's data/ folder.
 QString shippedModuleFolder();
 
+// The widgets need an application; the benchmark program has none of its own. Makes one
+// (offscreen) unless there is one.
+void ensureApplication();
+
 // A new temporary module folder with a copy of every file of `source`, made the module folder
 // of the process for its lifetime. The definition cache keeps every path it has read for the
 // life of the process, so a folder of new paths is the only way to make the core read its

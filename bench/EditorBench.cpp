@@ -46,18 +46,6 @@ namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
-// The widgets need an application; the benchmark program has none of its own.
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "vorn_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
-
 double percentile(std::vector<double> samples, double fraction)
 {
     if (samples.empty())

@@ -1,0 +1,90 @@
+// Start-up as a musician meets it: the stand-in host program started offscreen on the simulated
+// instrument, its editor shown and painted once (its screenshot mode), set against a bare Qt
+// program that shows one empty window of the same size and paints it once. Both are whole
+// processes, started in turn in one loop, the order turning every iteration.
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+struct Run {
+    bool ok = false;
+    double seconds = 0;
+    QString out;
+};
+
+Run runProcess(const QString& program, const QStringList& arguments, const QString& home)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
+    // The host program finds its data beside its component, as in the product.
+    environment.remove(QStringLiteral("VORN_MODULE_DIR"));
+    process.setProcessEnvironment(environment);
+    const auto began = std::chrono::steady_clock::now();
+    process.start(program, arguments);
+    Run run;
+    run.ok = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    return run;
+}
+
+void Startup_HostAgainstBareQtWindow(benchmark::State& state)
+{
+    QTemporaryDir home;
+    const QString hostImage = home.filePath(QStringLiteral("host.png"));
+    const QString bareImage = home.filePath(QStringLiteral("bare.png"));
+    const QStringList hostArguments{QStringLiteral("--midi"), QStringLiteral("instrument"), QStringLiteral("--screenshot"),
+                                    hostImage};
+    // A first start (not timed) names the instrument's ports in the settings, as any later start
+    // finds them, and gives the window's size.
+    const Run first = runProcess(QStringLiteral(VORN_HOST_PROGRAM), hostArguments, home.path());
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("editor windows open: (\\d+).* \\((\\d+) x (\\d+)\\)")).match(first.out);
+    if (!first.ok || !size.hasMatch() || size.captured(1).toInt() < 1) {
+        state.SkipWithError("the host program did not start with an editor window shown");
+        return;
+    }
+    const QStringList bareArguments{size.captured(2), size.captured(3), bareImage};
+    double host = 0;
+    double bare = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        Run hostRun;
+        Run bareRun;
+        if (turn++ % 2 == 0) {
+            hostRun = runProcess(QStringLiteral(VORN_HOST_PROGRAM), hostArguments, home.path());
+            bareRun = runProcess(QStringLiteral(VORN_BARE_WINDOW_PROGRAM), bareArguments, home.path());
+        } else {
+            bareRun = runProcess(QStringLiteral(VORN_BARE_WINDOW_PROGRAM), bareArguments, home.path());
+            hostRun = runProcess(QStringLiteral(VORN_HOST_PROGRAM), hostArguments, home.path());
+        }
+        if (!hostRun.ok || !bareRun.ok) {
+            state.SkipWithError("a program did not end well");
+            return;
+        }
+        host += hostRun.seconds;
+        bare += bareRun.seconds;
+        state.SetIterationTime(hostRun.seconds + bareRun.seconds);
+    }
+    state.counters["host_s"] = benchmark::Counter(host, benchmark::Counter::kAvgIterations);
+    state.counters["bare_s"] = benchmark::Counter(bare, benchmark::Counter::kAvgIterations);
+    state.counters["x_bare"] = bare > 0 ? host / bare : 0;
+    state.SetLabel(QStringLiteral("%1 x %2, editor windows: %3")
+                       .arg(size.captured(2), size.captured(3), size.captured(1))
+                       .toStdString());
+}
+
+} // namespace
+
+BENCHMARK(Startup_HostAgainstBareQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
