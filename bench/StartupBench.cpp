@@ -1,7 +1,9 @@
 // Start-up as a musician meets it: the stand-in host program started offscreen on the simulated
 // instrument, its editor shown and painted once (its screenshot mode), set against a bare Qt
 // program that shows one empty window of the same size and paints it once. Both are whole
-// processes, started in turn in one loop, the order turning every iteration.
+// processes, started in turn in one loop, the order turning every iteration. The host is also
+// started with the editor's fixed waits taken out (NoWaits.cpp preloaded), to show what the
+// rest of its start-up costs.
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -20,7 +22,8 @@ struct Run {
     QString out;
 };
 
-Run runProcess(const QString& program, const QStringList& arguments, const QString& home)
+Run runProcess(const QString& program, const QStringList& arguments, const QString& home,
+               const QString& preload = QString())
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -29,6 +32,8 @@ Run runProcess(const QString& program, const QStringList& arguments, const QStri
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
     // The host program finds its data beside its component, as in the product.
     environment.remove(QStringLiteral("VORN_MODULE_DIR"));
+    if (!preload.isEmpty())
+        environment.insert(QStringLiteral("LD_PRELOAD"), preload);
     process.setProcessEnvironment(environment);
     const auto began = std::chrono::steady_clock::now();
     process.start(program, arguments);
@@ -56,30 +61,40 @@ void Startup_HostAgainstBareQtWindow(benchmark::State& state)
         return;
     }
     const QStringList bareArguments{size.captured(2), size.captured(3), bareImage};
-    double host = 0;
-    double bare = 0;
+    enum { Host, HostWithoutWaits, Bare, Kinds };
+    const auto start = [&](int kind) {
+        switch (kind) {
+        case Host:
+            return runProcess(QStringLiteral(VORN_HOST_PROGRAM), hostArguments, home.path());
+        case HostWithoutWaits:
+            return runProcess(QStringLiteral(VORN_HOST_PROGRAM), hostArguments, home.path(),
+                              QStringLiteral(VORN_BENCH_NOWAITS));
+        default:
+            return runProcess(QStringLiteral(VORN_BARE_WINDOW_PROGRAM), bareArguments, home.path());
+        }
+    };
+    double total[Kinds] = {};
     int turn = 0;
     for (auto _ : state) {
-        Run hostRun;
-        Run bareRun;
-        if (turn++ % 2 == 0) {
-            hostRun = runProcess(QStringLiteral(VORN_HOST_PROGRAM), hostArguments, home.path());
-            bareRun = runProcess(QStringLiteral(VORN_BARE_WINDOW_PROGRAM), bareArguments, home.path());
-        } else {
-            bareRun = runProcess(QStringLiteral(VORN_BARE_WINDOW_PROGRAM), bareArguments, home.path());
-            hostRun = runProcess(QStringLiteral(VORN_HOST_PROGRAM), hostArguments, home.path());
+        double iteration = 0;
+        for (int i = 0; i < Kinds; ++i) {
+            const int kind = (turn + i) % Kinds;
+            const Run run = start(kind);
+            if (!run.ok) {
+                state.SkipWithError("a program did not end well");
+                return;
+            }
+            total[kind] += run.seconds;
+            iteration += run.seconds;
         }
-        if (!hostRun.ok || !bareRun.ok) {
-            state.SkipWithError("a program did not end well");
-            return;
-        }
-        host += hostRun.seconds;
-        bare += bareRun.seconds;
-        state.SetIterationTime(hostRun.seconds + bareRun.seconds);
+        ++turn;
+        state.SetIterationTime(iteration);
     }
-    state.counters["host_s"] = benchmark::Counter(host, benchmark::Counter::kAvgIterations);
-    state.counters["bare_s"] = benchmark::Counter(bare, benchmark::Counter::kAvgIterations);
-    state.counters["x_bare"] = bare > 0 ? host / bare : 0;
+    state.counters["host_s"] = benchmark::Counter(total[Host], benchmark::Counter::kAvgIterations);
+    state.counters["host_nowaits_s"] = benchmark::Counter(total[HostWithoutWaits], benchmark::Counter::kAvgIterations);
+    state.counters["bare_s"] = benchmark::Counter(total[Bare], benchmark::Counter::kAvgIterations);
+    state.counters["x_bare"] = total[Bare] > 0 ? total[Host] / total[Bare] : 0;
+    state.counters["x_bare_nowaits"] = total[Bare] > 0 ? total[HostWithoutWaits] / total[Bare] : 0;
     state.SetLabel(QStringLiteral("%1 x %2, editor windows: %3")
                        .arg(size.captured(2), size.captured(3), size.captured(1))
                        .toStdString());
