@@ -99,20 +99,6 @@ void fixDialogSize(QDialog* dialog)
     dialog->setFixedSize(dialog->size().expandedTo(dialog->minimumSizeHint()).expandedTo(dialog->minimumSize()));
 }
 
-QString bulkReceiveErrorText(int code)
-{
-    switch (code) {
-    case 1:
-        return QCoreApplication::translate("@default", "Bulk Data Checksum Error!");
-    case 2:
-        return QCoreApplication::translate("@default", "Bulk Data Byte Count Error!");
-    case 3:
-        return QCoreApplication::translate("@default", "Bulk Data Number Error!");
-    default:
-        return QString();
-    }
-}
-
 QString bulkTimeoutText()
 {
     return QCoreApplication::translate("@default", "Bulk Data Timeout Error!");

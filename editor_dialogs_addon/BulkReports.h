@@ -92,8 +92,6 @@ void connectBulk(IMemAPI* api, QObject* dialog, const BulkConnection* table, con
 // Fixes the dialog's size while it is open: its size as laid out, never below its minimum.
 void fixDialogSize(QDialog* dialog);
 
-// The text of a receive error code; empty for codes that have none.
-QString bulkReceiveErrorText(int code);
 // The text of a receive that got no report in time.
 QString bulkTimeoutText();
 // The caption of the editor's information boxes.

@@ -3,6 +3,7 @@
 #include "DialogForm.h"
 #include "ui_ReceiveDialog.h"
 
+#include <BulkReceiveErrors.h>
 #include <IMemAPI.h>
 #include <NS_Utilities.h>
 

@@ -3,6 +3,7 @@
 #include "DialogForm.h"
 #include "ui_presetreceivedialog.h"
 
+#include <BulkReceiveErrors.h>
 #include <IMemAPI.h>
 #include <IPrefsQuery.h>
 #include <NS_Utilities.h>

@@ -3,6 +3,7 @@
 #include "PirelIMemAPI.h"
 #include "RecallFeatures.h"
 
+#include <BulkReceiveErrors.h>
 #include <CSynthMemory.h>
 #include <IMPClientProgressHandler.h>
 #include <NS_Utilities.h>
@@ -56,20 +57,6 @@ void underObjectMutex(PirelIMemAPI* api, Call call)
     call();
     if (api)
         api->MAPI_lock(false);
-}
-
-QString receiveErrorText(int code)
-{
-    switch (code) {
-    case 1:
-        return QCoreApplication::translate("@default", "Bulk Data Checksum Error!");
-    case 2:
-        return QCoreApplication::translate("@default", "Bulk Data Byte Count Error!");
-    case 3:
-        return QCoreApplication::translate("@default", "Bulk Data Number Error!");
-    default:
-        return QString();
-    }
 }
 
 } // namespace
@@ -469,7 +456,7 @@ void RecallLogic::OnRcvErrorOccured(int code)
     // No time-out is started ahead of the end, as a tick of it could come while the host is still
     // shown the error and report a time-out on top; the end stops the timer.
     if (handler) {
-        const QString text = receiveErrorText(code);
+        const QString text = bulkReceiveErrorText(code);
         // An unknown code still reports, with an empty text.
         handler->ReportProgress(0, 0, 100, text.isEmpty() ? reinterpret_cast<const uint16_t*>(kEmptyText) : wide(text));
         handler->ReportError(0, kFailure);
