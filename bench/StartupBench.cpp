@@ -3,8 +3,12 @@
 // program that shows one empty window of the same size and paints it once. Both are whole
 // processes, started in turn in one loop, the order turning every iteration. The host is also
 // started with the editor's fixed waits taken out (NoWaits.cpp preloaded), to show what the
-// rest of its start-up costs.
+// rest of its start-up costs. Both programs end by encoding their picture as PNG, which costs far
+// more for the editor's window than for an empty one; that encoding is timed apart, in this
+// process, on the pictures they wrote.
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -12,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -21,6 +26,24 @@ struct Run {
     double seconds = 0;
     QString out;
 };
+
+// Seconds to encode `file`'s picture as PNG, the best of five.
+double pngEncodeSeconds(const QString& file)
+{
+    const QImage image(file);
+    if (image.isNull())
+        return -1;
+    double best = 0;
+    for (int i = 0; i < 5; ++i) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        const auto began = std::chrono::steady_clock::now();
+        image.save(&buffer, "PNG");
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        best = i == 0 ? seconds : std::min(best, seconds);
+    }
+    return best;
+}
 
 Run runProcess(const QString& program, const QStringList& arguments, const QString& home,
                const QString& preload = QString())
@@ -95,6 +118,18 @@ void Startup_HostAgainstBareQtWindow(benchmark::State& state)
     state.counters["bare_s"] = benchmark::Counter(total[Bare], benchmark::Counter::kAvgIterations);
     state.counters["x_bare"] = total[Bare] > 0 ? total[Host] / total[Bare] : 0;
     state.counters["x_bare_nowaits"] = total[Bare] > 0 ? total[HostWithoutWaits] / total[Bare] : 0;
+    const double hostPng = pngEncodeSeconds(hostImage);
+    const double barePng = pngEncodeSeconds(bareImage);
+    if (hostPng < 0 || barePng < 0) {
+        state.SkipWithError("a program's picture could not be read back");
+        return;
+    }
+    const double runs = double(state.iterations());
+    state.counters["host_png_s"] = hostPng;
+    state.counters["bare_png_s"] = barePng;
+    // Both without their PNG encoding, the host also without its fixed waits.
+    state.counters["x_bare_nowaits_nopng"] =
+        total[Bare] / runs > barePng ? (total[HostWithoutWaits] / runs - hostPng) / (total[Bare] / runs - barePng) : 0;
     state.SetLabel(QStringLiteral("%1 x %2, editor windows: %3")
                        .arg(size.captured(2), size.captured(3), size.captured(1))
                        .toStdString());
