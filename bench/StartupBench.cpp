@@ -3,9 +3,8 @@
 // program that shows one empty window of the same size and paints it once. Both are whole
 // processes, started in turn in one loop, the order turning every iteration. The host is also
 // started with the editor's fixed waits taken out (NoWaits.cpp preloaded), to show what the
-// rest of its start-up costs. Both programs end by encoding their picture as PNG, which costs far
-// more for the editor's window than for an empty one; that encoding is timed apart, in this
-// process, on the pictures they wrote.
+// rest of its start-up costs. Both programs end by encoding their picture as PNG; that encoding is
+// timed apart, in this process, on the pictures they wrote, to show its share of each start.
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
@@ -124,12 +123,8 @@ void Startup_HostAgainstBareQtWindow(benchmark::State& state)
         state.SkipWithError("a program's picture could not be read back");
         return;
     }
-    const double runs = double(state.iterations());
     state.counters["host_png_s"] = hostPng;
     state.counters["bare_png_s"] = barePng;
-    // Both without their PNG encoding, the host also without its fixed waits.
-    state.counters["x_bare_nowaits_nopng"] =
-        total[Bare] / runs > barePng ? (total[HostWithoutWaits] / runs - hostPng) / (total[Bare] / runs - barePng) : 0;
     state.SetLabel(QStringLiteral("%1 x %2, editor windows: %3")
                        .arg(size.captured(2), size.captured(3), size.captured(1))
                        .toStdString());
