@@ -372,11 +372,13 @@ bool CHostWindow::saveProjectFile(const QString& file)
                QStringLiteral("The project \"%1\" was not saved: error %2").arg(file, errorText(result)));
         return false;
     }
-    if (!device.commit()) {
+    if (!replaceProjectFile(device)) {
+        m_saveNotInPlace = true;
         report(QStringLiteral("Save Project"),
                QStringLiteral("The project \"%1\" was not saved: %2").arg(file, device.errorString()));
         return false;
     }
+    m_saveNotInPlace = false;
     m_projectFile = file;
     return true;
 }
@@ -390,21 +392,19 @@ void CHostWindow::openProject()
         openProjectFile(file);
 }
 
-void CHostWindow::saveProject()
+bool CHostWindow::saveProject()
 {
     if (m_projectFile.isEmpty())
-        saveProjectAs();
-    else
-        saveProjectFile(m_projectFile);
+        return saveProjectAs();
+    return saveProjectFile(m_projectFile);
 }
 
-void CHostWindow::saveProjectAs()
+bool CHostWindow::saveProjectAs()
 {
     const QString file = UserReporter::instance()->saveFileName(this, QStringLiteral("Save Project"),
                                                                 QStringLiteral("saveProject"), m_projectFile,
                                                                 kProjectFilter);
-    if (!file.isEmpty())
-        saveProjectFile(file);
+    return !file.isEmpty() && saveProjectFile(file);
 }
 
 // ---- Recall and ports ----------------------------------------------------------------------------
@@ -484,20 +484,22 @@ void CHostWindow::quit()
 {
     if (m_shutDown)
         return;
-    if (m_pPersist && m_connected && m_pPersist->IsDirty() == kSuccess) {
+    if (hasUnsavedChanges()) {
         const IUserReporter::Answer answer = UserReporter::instance()->warningYesNoCancel(
             this, QStringLiteral("Quit"), QStringLiteral("The project has unsaved changes. Save them before quitting?"));
         if (answer == IUserReporter::Answer::Cancel)
             return;
-        if (answer == IUserReporter::Answer::Yes) {
-            saveProject();
-            // Not saved (cancelled or failed): nothing is lost, the host stays.
-            if (m_pPersist->IsDirty() == kSuccess)
-                return;
-        }
+        // Not saved (cancelled or failed): nothing is lost, the host stays.
+        if (answer == IUserReporter::Answer::Yes && !saveProject())
+            return;
     }
     emit quitting();
     shutdown();
+}
+
+bool CHostWindow::hasUnsavedChanges() const
+{
+    return m_pPersist && m_connected && (m_saveNotInPlace || m_pPersist->IsDirty() == kSuccess);
 }
 
 void CHostWindow::closeEvent(QCloseEvent* event)

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
@@ -80,9 +81,10 @@ public slots:
     // Deactivates the page: the editor saves its window layout and closes its windows.
     void closeEditor();
     void openProject();
-    // Saves into the project's file, asking for one when there is none yet.
-    void saveProject();
-    void saveProjectAs();
+    // Saves into the project's file, asking for one when there is none yet. False when the
+    // project was not saved (no file given, or the save failed).
+    bool saveProject();
+    bool saveProjectAs();
     // A recall of the features (0: all, else a bit per feature) with its progress dialog.
     void startRecall(bool upload, uint32_t features);
     // What the dialog's Cancel does.
@@ -103,6 +105,8 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Puts the written project in place of the file; false when the file was not replaced.
+    virtual bool replaceProjectFile(QSaveFile& device) { return device.commit(); }
 
 private:
     void buildMenus();
@@ -112,6 +116,8 @@ private:
     // The component's text of a result code.
     QString errorText(int32_t code) const;
     void report(const QString& caption, const QString& text) const;
+    // Whether quitting now would lose changes.
+    bool hasUnsavedChanges() const;
 
     std::shared_ptr<IMIDIBackend> m_backend;
     CMPHost* m_pHost = nullptr;
@@ -130,6 +136,9 @@ private:
 
     QWidget* m_pContainer = nullptr;
     QString m_projectFile;
+    // The component took its unsaved mark away once it had written the project, but the file was
+    // not replaced: its changes are still unsaved.
+    bool m_saveNotInPlace = false;
 
     QPointer<QProgressDialog> m_pRecallDialog;
     std::unique_ptr<CHostRecallProgress> m_recallProgress;

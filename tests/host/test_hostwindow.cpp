@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -144,9 +145,10 @@ protected:
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
     }
     // The window over the backend, the component connected and its editor shown.
+    template <class Window = CHostWindow>
     void startWindow(std::shared_ptr<IMIDIBackend> backend)
     {
-        m_window = std::make_unique<CHostWindow>(std::move(backend));
+        m_window = std::make_unique<Window>(std::move(backend));
         QString error;
         ASSERT_TRUE(m_window->loadComponent(QStringLiteral(VORN_COMPONENT_MODULE), &error)) << error.toStdString();
         ASSERT_TRUE(m_window->connectComponent(&error)) << error.toStdString();
@@ -375,6 +377,46 @@ INSTANTIATE_TEST_SUITE_P(Answers, HostQuitTest,
                                            QuitCase{"Yes", IUserReporter::Answer::Yes, true, true, true},
                                            QuitCase{"YesButNoName", IUserReporter::Answer::Yes, false, false, false}),
                          [](const ::testing::TestParamInfo<QuitCase>& info) { return std::string(info.param.name); });
+
+// A host whose disk refuses the last step of a save: the project is written whole, but the file
+// is never put in place (a full or failing disk at the end of the write).
+class UnreplaceableProjectWindow : public CHostWindow {
+public:
+    using CHostWindow::CHostWindow;
+
+protected:
+    bool replaceProjectFile(QSaveFile& device) override
+    {
+        device.cancelWriting();
+        return false;
+    }
+};
+
+TEST_F(HostWindowTest, Host_ASaveThatIsNotPutInPlaceLeavesTheChangesUnsaved)
+{
+    m_window->shutdown();
+    m_window.reset();
+    startWindow<UnreplaceableProjectWindow>(m_backend);
+    changeAParameter();
+    const QString project = m_files.filePath(QStringLiteral("never.vproj"));
+
+    // Saving before quitting fails: the host says so and stays.
+    m_reporter.answers = {IUserReporter::Answer::Yes};
+    m_reporter.fileNames = {project};
+    EXPECT_FALSE(quitByTimer());
+    EXPECT_TRUE(m_window->running());
+    ASSERT_EQ(m_reporter.criticals.size(), 1);
+    EXPECT_EQ(m_reporter.criticals.first().first, QStringLiteral("Save Project"));
+    EXPECT_TRUE(m_reporter.criticals.first().second.startsWith(QStringLiteral("The project \"%1\" was not saved").arg(project)));
+    EXPECT_FALSE(QFile::exists(project));
+
+    // The changes still count as unsaved: the next quit asks again.
+    m_reporter.boxes.clear();
+    m_reporter.answers = {IUserReporter::Answer::No};
+    EXPECT_TRUE(quitByTimer());
+    ASSERT_EQ(m_reporter.boxes.size(), 1);
+    EXPECT_EQ(m_reporter.boxes.first().kind, QStringLiteral("warningYesNoCancel"));
+}
 
 // ---- The window with the simulated instrument ---------------------------------------------------
 
