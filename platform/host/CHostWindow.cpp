@@ -349,6 +349,8 @@ bool CHostWindow::openProjectFile(const QString& file)
                QStringLiteral("The project \"%1\" did not load: error %2").arg(file, errorText(result)));
         return false;
     }
+    // The project whose changes did not reach its file is gone with it.
+    m_saveNotInPlace = false;
     m_projectFile = file;
     return true;
 }

@@ -418,6 +418,23 @@ TEST_F(HostWindowTest, Host_ASaveThatIsNotPutInPlaceLeavesTheChangesUnsaved)
     EXPECT_EQ(m_reporter.boxes.first().kind, QStringLiteral("warningYesNoCancel"));
 }
 
+TEST_F(HostWindowTest, Host_AProjectOpenedAfterASaveThatWasNotPutInPlaceHasNoUnsavedChanges)
+{
+    const QString saved = m_files.filePath(QStringLiteral("saved.vproj"));
+    ASSERT_TRUE(m_window->saveProjectFile(saved));
+    m_window->shutdown();
+    m_window.reset();
+    startWindow<UnreplaceableProjectWindow>(m_backend);
+    changeAParameter();
+    EXPECT_FALSE(m_window->saveProjectFile(m_files.filePath(QStringLiteral("never.vproj"))));
+
+    // The project opened in its place replaces the unsaved one: quitting asks nothing.
+    ASSERT_TRUE(m_window->openProjectFile(saved));
+    m_reporter.boxes.clear();
+    EXPECT_TRUE(quitByTimer());
+    EXPECT_TRUE(m_reporter.boxes.isEmpty());
+}
+
 // ---- The window with the simulated instrument ---------------------------------------------------
 
 // The host as the demo runs it: the simulated instrument as its MIDI system, and stored settings
