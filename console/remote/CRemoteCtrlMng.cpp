@@ -35,10 +35,13 @@ CRemoteCtrlMng::CRemoteCtrlMng()
     QCoreApplication* app = QCoreApplication::instance();
     if (app && thread() != app->thread())
         moveToThread(app->thread());
+    CreateTicker();
 }
 
 CRemoteCtrlMng::~CRemoteCtrlMng()
 {
+    // Before the manager's own lock: a tick in progress holds the ticker's link and then this lock.
+    DisposeTicker();
     QMutexLocker locker(&m_lock);
     // The surface shows that nobody edits through it any more.
     if (Working() && m_surfaceReady == 1)

@@ -63,9 +63,11 @@ inline void RCTRACE(const char*, ...) {}
 //
 // It is reached from the surface's MIDI thread, from parameter writers and from the GUI thread
 // (its timer); one recursive mutex, held by every entry point for its whole run, serialises them.
-// The manager lives on the GUI thread whatever thread built its map, so that its timer ticks
-// there. A manager whose definition could not be read stays inert: it sends nothing, ignores the
-// surface and its timer, and changes nothing.
+// The manager lives on the GUI thread whatever thread built its map, and its timer ticks there on
+// an object of its own, which the GUI thread stops and deletes even when the map goes on another
+// thread (a host may give the memory API's last reference back on its own). A manager whose
+// definition could not be read stays inert: it sends nothing, ignores the surface and its timer,
+// and changes nothing.
 class CRemoteCtrlMng : public QObject {
     Q_OBJECT
 
@@ -440,6 +442,14 @@ private:
     // the one before it.
     void StartTickTimer();
     void RestartTickTimer();
+    // Makes the ticker on the manager's thread.
+    void CreateTicker();
+    // Cuts the ticker off (waiting for a tick in progress) and leaves its deletion, which stops
+    // the timer, to the ticker's own thread.
+    void DisposeTicker();
+    // Holds the timer and hands its ticks on while the manager lives.
+    class Ticker;
+    Ticker* m_pTicker = nullptr;
 
     // The bank MSB, bank LSB and program of the part a voice field names, in stored form.
     struct VoiceSelect {

@@ -1,9 +1,12 @@
 #include "MemAPIFixture.h"
 
 #include "MapFixture.h"
+#include "QtWarnings.h"
 
 #include <CPrmCtrl.h>
+#include <CRemoteCtrlMng.h>
 #include <CSynthMemory.h>
+#include <InstrumentFacts.h>
 #include <PirelQObj.h>
 #include <ResultCodes.h>
 #include <TotalRecall.h>
@@ -11,7 +14,9 @@
 #include <QFile>
 #include <QLocale>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QThread>
+#include <QTimer>
 #include <QTranslator>
 
 #include <atomic>
@@ -227,6 +232,58 @@ TEST_F(MemAPIObject, MadeAndReleasedOffTheGuiThreadLeavesNothing)
     EXPECT_TRUE(qselfClearedBeforeItGoes);
     EXPECT_TRUE(runUntil([&] { return qobject.isNull() && logic.isNull(); }));
 }
+
+struct SurfaceReleaseCase {
+    const char* name;
+    bool madeOnAHostThread;
+};
+
+void PrintTo(const SurfaceReleaseCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class MemAPISurfaceRelease : public MemAPITest, public ::testing::WithParamInterface<SurfaceReleaseCase> {};
+
+// On the shipped data the control surface's 100 ms timer runs on the GUI thread; a host that gives
+// the last reference back on a thread of its own leaves nothing of it behind: no warning about a
+// timer stopped from the wrong thread, and no tick into the deleted surface manager while the GUI
+// thread goes on (the sanitizer would catch one).
+TEST_P(MemAPISurfaceRelease, ReleasedOnAHostThreadLeavesNoSurfaceTimerBehind)
+{
+    const SurfaceReleaseCase& c = GetParam();
+    QtWarnings warnings;
+    ASSERT_TRUE(installModuleTree(dir, QStringLiteral(VORN_DATA_DIR)));
+    IMemAPI* api = nullptr;
+    if (c.madeOnAHostThread) {
+        std::thread maker([&api] { api = createMemAPI(); });
+        maker.join();
+    } else {
+        api = createMemAPI();
+    }
+    ASSERT_NE(api, nullptr);
+    ASSERT_NE(pirel(api)->synthMemory()->GetMultiPrmCtrl(), nullptr);
+    CRemoteCtrlMng* manager = pirel(api)->synthMemory()->GetMultiPrmCtrl()->GetRemoteCtrlMng();
+    ASSERT_TRUE(runUntil([manager] { return manager->TimerId() != 0; }));
+    // A refresh is due at the next tick, so a tick that still reached the manager would draw.
+    manager->StartRefreshTimer(InstrumentFacts::kRefreshAll, 100);
+
+    std::thread host([api] { api->Release(); });
+    host.join();
+
+    // Three of the surface's periods on the GUI thread, deferred deletions included.
+    QTimer periods;
+    QSignalSpy elapsed(&periods, &QTimer::timeout);
+    periods.start(100);
+    for (int period = 0; period < 3; ++period)
+        ASSERT_TRUE(elapsed.wait(2000));
+    EXPECT_TRUE(warnings.taken().isEmpty()) << warnings.taken().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(reporter.criticals.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(MemAPIObject, MemAPISurfaceRelease,
+                         ::testing::Values(SurfaceReleaseCase{"made on the GUI thread", false},
+                                           SurfaceReleaseCase{"made on a host thread", true}));
 
 // ---- The worker task ----------------------------------------------------------------------------
 

@@ -1,4 +1,5 @@
 #include "DefinitionVariant.h"
+#include "QtWarnings.h"
 #include "RemoteCtrlMngProbe.h"
 #include "SurfaceFixture.h"
 
@@ -10,30 +11,6 @@
 #include <thread>
 
 namespace {
-
-// Keeps Qt's warnings for the lifetime of the scope.
-class QtWarnings {
-public:
-    QtWarnings() { s_previous = qInstallMessageHandler(&QtWarnings::handle); }
-    ~QtWarnings() { qInstallMessageHandler(s_previous); }
-    static QStringList taken()
-    {
-        QMutexLocker locker(&s_mutex);
-        return s_messages;
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext&, const QString& message)
-    {
-        if (type == QtDebugMsg || type == QtInfoMsg)
-            return;
-        QMutexLocker locker(&s_mutex);
-        s_messages.append(message);
-    }
-    static inline QtMessageHandler s_previous = nullptr;
-    static inline QMutex s_mutex;
-    static inline QStringList s_messages;
-};
 
 // Receives the window requests and notes the thread each arrived on.
 class WindowReceiver : public QObject {
