@@ -28,6 +28,9 @@ class QWidget;
 class TAddOnList;
 class TInputOutput;
 struct TReleaseCompletion;
+namespace NS_Utilities {
+class TDocuSaveLoad;
+}
 
 // The component the host loads: it connects the host's MIDI system to the memory API, loads the
 // add-ons and owns the user interface. It aggregates five sub-objects that answer the host's
@@ -81,6 +84,8 @@ public:
     // memory API the setter does nothing and the getter answers false.
     void setDocumentDirty(bool dirty);
     bool documentDirty() const;
+    // The document behind a memory API (its Qt-side object), or null.
+    static NS_Utilities::TDocuSaveLoad* documentOf(IMemAPI* api);
     // The host's IUnknown that the connection keeps (null before); the caller gets no reference.
     IUnknown* host() const { return m_pHost; }
 

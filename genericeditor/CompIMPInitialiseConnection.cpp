@@ -173,14 +173,10 @@ void CompIMPInitialise::forceUpdatePortInformationForAll()
 
 // ---- Document dirty flag -------------------------------------------------------------------------
 
-namespace {
-
-NS_Utilities::TDocuSaveLoad* documentOf(IMemAPI* api)
+NS_Utilities::TDocuSaveLoad* CompIMPInitialise::documentOf(IMemAPI* api)
 {
     return api ? dynamic_cast<NS_Utilities::TDocuSaveLoad*>(api->MAPI_qself()) : nullptr;
 }
-
-} // namespace
 
 void CompIMPInitialise::setDocumentDirty(bool dirty)
 {

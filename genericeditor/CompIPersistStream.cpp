@@ -1,5 +1,6 @@
 #include "CompIPersistStream.h"
 
+#include "CUserInterfaceServerHelpers.h"
 #include "CompIMPInitialise.h"
 #include "TSimpleMarshaller.h"
 
@@ -7,6 +8,7 @@
 #include <NS_Utilities.h>
 #include <PirelIMemAPI.h>
 #include <ResultCodes.h>
+#include <TDocuSaveLoad.h>
 #include <Z_GUID.h>
 
 #include <QByteArray>
@@ -107,16 +109,22 @@ int32_t CompIPersistStream::Save(IStream* stream, bool clearDirty)
     const int32_t result = api->MAPI_saveIStream(stream);
     if (result != kNotImplemented)
         return result;
-    return saveDataStream(component, api, stream, clearDirty);
+    return saveDataStream(api, stream, clearDirty);
 }
 
-int32_t CompIPersistStream::saveDataStream(CompIMPInitialise* component, IMemAPI* api, IStream* stream,
-                                           bool clearDirty)
+int32_t CompIPersistStream::saveDataStream(IMemAPI* api, IStream* stream, bool clearDirty)
 {
+    NS_Utilities::TDocuSaveLoad* document = CompIMPInitialise::documentOf(api);
     QByteArray bytes;
+    uint32_t changes = 0;
     {
         QDataStream out(&bytes, QIODevice::WriteOnly);
         PirelIMemAPI::prepareHostStream(out);
+        // The count of changes goes with the data under the memory API's lock, which its writes
+        // hold while they mark the document: a change counted after it is one the data lacks.
+        const UIServerHelpers::MemAPILock lock(api);
+        if (document)
+            changes = document->DSL_documentChanges();
         const int32_t result = api->MAPI_saveViaStream(out);
         if (result != kSuccess)
             return result;
@@ -127,9 +135,10 @@ int32_t CompIPersistStream::saveDataStream(CompIMPInitialise* component, IMemAPI
     int32_t result = write_int4(stream, uint32_t(bytes.size()));
     if (result == kSuccess)
         result = stream->Write(bytes.constData(), uint32_t(bytes.size()), nullptr);
-    // Only a project that reached the stream whole takes the unsaved mark away.
-    if (result == kSuccess && clearDirty)
-        component->setDocumentDirty(false);
+    // Only a project that reached the stream whole takes the unsaved mark away, and only when no
+    // change came while it was written (the GUI thread goes on while the host saves).
+    if (result == kSuccess && clearDirty && document)
+        document->DSL_clearDocumentDirtyUnlessChangedSince(changes);
     return result;
 }
 

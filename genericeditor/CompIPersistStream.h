@@ -40,6 +40,6 @@ private:
     // The component this object belongs to; null when its outer object is something else.
     CompIMPInitialise* owner() const;
     // The component's form, for a memory API that answers 0x80000001 to its own.
-    static int32_t saveDataStream(CompIMPInitialise* component, IMemAPI* api, IStream* stream, bool clearDirty);
+    static int32_t saveDataStream(IMemAPI* api, IStream* stream, bool clearDirty);
     static int32_t loadDataStream(IMemAPI* api, IStream* stream);
 };

@@ -177,6 +177,9 @@ private:
     void applyDeviceNumber(int device);
     // The older project layout after its first four bytes.
     int32_t loadOlderLayout(IStream* stream, const uint8_t* start);
+    // Writes the project body; `changes`, when given, receives the document's count of changes
+    // taken under the object mutex together with the memory image.
+    int32_t saveBody(QDataStream& stream, uint32_t* changes);
 
     enum class TreePass { Block, Refresh, Bind };
     // Children before their parent, depth first; stops once the object is closing down.

@@ -69,6 +69,11 @@ void PirelIMemAPI::prepareHostStream(QDataStream& stream)
 
 int32_t PirelIMemAPI::MAPI_saveViaStream(QDataStream& stream)
 {
+    return saveBody(stream, nullptr);
+}
+
+int32_t PirelIMemAPI::saveBody(QDataStream& stream, uint32_t* changes)
+{
     IPrefsQuery* prefs = MAPI_prefs();
     if (!prefs || !m_pSynthMemory)
         return kUnexpected;
@@ -76,7 +81,13 @@ int32_t PirelIMemAPI::MAPI_saveViaStream(QDataStream& stream)
     if (result != kSuccess)
         return result;
     {
+        // A parameter write marks the document under this mutex too: a change counted after the
+        // count taken here is one the image lacks.
         QMutexLocker locker(m_pMutex);
+        if (changes) {
+            const PirelIMemAPIQObject* qobject = qself();
+            *changes = qobject ? qobject->DSL_documentChanges() : 0;
+        }
         if (!m_pSynthMemory->saveViaStream(stream))
             return kFailure;
     }
@@ -117,10 +128,11 @@ int32_t PirelIMemAPI::MAPI_saveIStream(IStream* stream)
         return result;
 
     QByteArray body;
+    uint32_t changes = 0;
     {
         QDataStream out(&body, QIODevice::WriteOnly);
         prepareHostStream(out);
-        result = MAPI_saveViaStream(out);
+        result = saveBody(out, &changes);
         if (result != kSuccess)
             return result;
     }
@@ -130,9 +142,11 @@ int32_t PirelIMemAPI::MAPI_saveIStream(IStream* stream)
     result = stream->Write(lengthBytes, sizeof(lengthBytes), nullptr);
     if (result == kSuccess)
         result = stream->Write(body.constData(), length, nullptr);
+    // The GUI thread may have edited while the host wrote on its own thread: such an edit is not
+    // in the project and keeps the unsaved mark.
     if (result == kSuccess) {
         if (PirelIMemAPIQObject* qobject = qself())
-            qobject->DSL_setDocumentDirty(false);
+            qobject->DSL_clearDocumentDirtyUnlessChangedSince(changes);
     }
     return result;
 }

@@ -29,9 +29,35 @@ public:
     virtual void DSL_updateDocumentStatus() = 0;
     virtual QString DSL_hostAppName() = 0;
 
-    bool DSL_documentDirty() const { return m_modified.loadAcquire() != 0; }
+    bool DSL_documentDirty() const { return (m_modified.loadAcquire() & kModifiedBit) != 0; }
     // Sets the modified flag directly (a parameter write, the host component, the setup dialog).
-    void DSL_setDocumentDirty(bool dirty) { m_modified.storeRelease(dirty ? 1 : 0); }
+    // Setting it counts a change, so that a save can tell whether one came while it wrote.
+    void DSL_setDocumentDirty(bool dirty)
+    {
+        if (!dirty) {
+            m_modified.fetchAndAndOrdered(~kModifiedBit);
+            return;
+        }
+        // The count first: a save comparing counts in between finds a change and keeps the flag.
+        m_modified.fetchAndAddOrdered(kOneChange);
+        m_modified.fetchAndOrOrdered(kModifiedBit);
+    }
+    // How many times the document was marked modified (wrapping); a save takes it together with
+    // what it writes.
+    uint32_t DSL_documentChanges() const { return m_modified.loadAcquire() >> 1; }
+    // Clears the modified flag only when no change was counted since `changes` was taken: a save
+    // must not take away the mark of a change its project does not hold. Answers whether it
+    // cleared the flag.
+    bool DSL_clearDocumentDirtyUnlessChangedSince(uint32_t changes)
+    {
+        for (;;) {
+            const uint32_t now = m_modified.loadAcquire();
+            if ((now >> 1) != (changes & kCountMask))
+                return false;
+            if (m_modified.testAndSetOrdered(now, now & ~kModifiedBit))
+                return true;
+        }
+    }
     bool DSL_documentSaved() const { return m_saved.loadAcquire() != 0; }
     void DSL_setDocumentSaved(bool saved) { m_saved.storeRelease(saved ? 1 : 0); }
 
@@ -40,7 +66,12 @@ public:
     int32_t DSL_discardCurrentDocument(QWidget* parent, int flags);
 
 private:
-    QAtomicInt m_modified;
+    static constexpr uint32_t kModifiedBit = 1;
+    static constexpr uint32_t kOneChange = 2;
+    static constexpr uint32_t kCountMask = 0x7FFFFFFF;
+    // The modified flag in bit 0 and the count of changes above it, in one word so that a save's
+    // compare and clear cannot miss a change that comes in between.
+    QAtomicInteger<uint32_t> m_modified;
     QAtomicInt m_saved;
 };
 

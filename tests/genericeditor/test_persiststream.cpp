@@ -1,4 +1,5 @@
 #include "ComponentFixture.h"
+#include "EditDuringWriteStream.h"
 #include "FakeDocument.h"
 #include "MemoryStream.h"
 #include "TreeCopy.h"
@@ -17,6 +18,7 @@
 
 #include <QByteArray>
 #include <QDataStream>
+#include <QMutexLocker>
 #include <QObject>
 
 #include <functional>
@@ -265,6 +267,44 @@ TEST_F(PersistStreamTest, PersistStream_SaveTakesTheUnsavedMarkOnlyOffAWholeProj
     m_factory.api.onSaveViaStream = nullptr;
 }
 
+// The GUI thread goes on editing while the host saves on its own thread: an edit made while the
+// count or the data is written is not in the project, so the unsaved mark stays for it.
+TEST_F(PersistStreamTest, PersistStream_OwnFormKeepsTheUnsavedMarkOfAnEditMadeWhileItIsWritten)
+{
+    ASSERT_EQ(connect(m_component), kSuccess);
+    const struct {
+        const char* name;
+        int editBeforeWrite;
+    } cases[] = {
+        {"while the count is written", 0},
+        {"while the data is written", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setValue(m_factory.api, kVolume, 99);
+        m_document.DSL_setDocumentDirty(true);
+        // An edit as the memory API makes one: the value and the unsaved mark under its lock.
+        EditDuringWriteStream stream(c.editBeforeWrite, [this] {
+            const QMutexLocker lock(&m_factory.api.objectMutex);
+            m_factory.api.MAPI_setIndParam(kVolume.element, kVolume.parameter, kVolume.channel, 50, 0,
+                                           IMemAPI::kPostNotify);
+            m_document.DSL_setDocumentDirty(true);
+        });
+        ASSERT_EQ(persist()->Save(&stream, true), kSuccess);
+        EXPECT_EQ(persist()->IsDirty(), kSuccess);
+
+        MemoryStream project(stream.bytes());
+        ASSERT_EQ(persist()->Load(&project), kSuccess);
+        EXPECT_EQ(valueOf(m_factory.api, kVolume), 99);
+    }
+
+    // With nothing edited meanwhile the save takes the mark.
+    setValue(m_factory.api, kVolume, 50);
+    MemoryStream saved;
+    ASSERT_EQ(persist()->Save(&saved, true), kSuccess);
+    EXPECT_EQ(persist()->IsDirty(), kFailure);
+}
+
 // A project cut anywhere, a count no project can have or a damaged data stream: the load fails with
 // the stream's or the memory API's answer, and the memory API keeps what it had.
 TEST_F(PersistStreamTest, PersistStream_OwnFormRefusesCutOversizedAndDamagedProjects)
@@ -419,5 +459,25 @@ TEST_F(ShippedPersistStreamTest, PersistStream_RealMemoryAPIWritesExactlyItsChun
     EXPECT_EQ(volume(), changed);
     MemoryStream project(saved.bytes());
     EXPECT_EQ(persist()->Load(&project), kSuccess);
+    EXPECT_EQ(volume(), before);
+}
+
+// The host saves on its own thread while the GUI thread edits: an edit made while the chunk's body
+// is written is not in the project, and the host still finds the project unsaved.
+TEST_F(ShippedPersistStreamTest, PersistStream_RealMemoryAPIKeepsTheUnsavedMarkOfAnEditMadeWhileItWrites)
+{
+    const int before = volume();
+    const int changed = before == 100 ? 101 : 100;
+    api()->qself()->DSL_setDocumentDirty(true);
+    // Writes: the tag, the version, the length, the body.
+    EditDuringWriteStream stream(3, [this, changed] {
+        api()->MAPI_setIndParam(kPart, kPartVolume, 3, changed, 0, IMemAPI::kPostNotify);
+    });
+    ASSERT_EQ(persist()->Save(&stream, true), kSuccess);
+    EXPECT_EQ(persist()->IsDirty(), kSuccess);
+    EXPECT_TRUE(api()->qself()->DSL_documentDirty());
+
+    MemoryStream project(stream.bytes());
+    ASSERT_EQ(persist()->Load(&project), kSuccess);
     EXPECT_EQ(volume(), before);
 }

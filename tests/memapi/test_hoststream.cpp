@@ -1,5 +1,6 @@
 #include "HostFixture.h"
 
+#include "EditDuringWriteStream.h"
 #include "MemoryStream.h"
 
 #include <CLibraryFile.h>
@@ -182,6 +183,49 @@ TEST_F(MemAPIHostStream, BodyRoundTripsThroughTheDataStreamOperations)
     EXPECT_TRUE(in.atEnd());
     EXPECT_EQ(imageOf(memory(other)), imageOf(memory()));
     EXPECT_EQ(targetPrefs.layout, prefs.layout);
+}
+
+// The GUI thread goes on editing while a host saves on its own thread. An edit made before the body
+// is taken is in the project and goes with the unsaved mark; one made after it (while the length or
+// the body is written) is not in the project, so the mark stays and the host asks again.
+TEST_F(MemAPIHostStream, EditDuringTheSaveKeepsTheUnsavedMarkUnlessTheProjectHoldsIt)
+{
+    // The multi value the set-up changed: element 0x37, parameter 3, channel 1.
+    constexpr short kElement = 0x37, kParameter = 3, kChannel = 1;
+    constexpr int kBefore = 0x21, kEdited = 0x22;
+    const struct {
+        const char* name;
+        int editBeforeWrite;
+        bool inProject;
+    } cases[] = {
+        {"while the tag is written", 0, true},
+        {"while the version is written", 1, true},
+        {"while the length is written", 2, false},
+        {"while the body is written", 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(api->MAPI_setIndParam(kElement, kParameter, kChannel, kBefore, 0, IMemAPI::kPostNotify), kSuccess);
+        api->qself()->DSL_setDocumentDirty(true);
+        EditDuringWriteStream stream(c.editBeforeWrite, [this] {
+            ASSERT_EQ(api->MAPI_setIndParam(kElement, kParameter, kChannel, kEdited, 0, IMemAPI::kPostNotify),
+                      kSuccess);
+        });
+        ASSERT_EQ(api->MAPI_saveIStream(&stream), kSuccess);
+        EXPECT_EQ(api->qself()->DSL_documentDirty(), !c.inProject);
+
+        MemoryStream project(stream.bytes());
+        ASSERT_EQ(other->MAPI_loadIStream(&project), kSuccess);
+        EXPECT_EQ(other->MAPI_getIndParam(kElement, kParameter, kChannel, false, nullptr),
+                  c.inProject ? kEdited : kBefore);
+    }
+
+    // The next save holds the edit and takes the mark.
+    const QByteArray project = savedProject();
+    EXPECT_FALSE(api->qself()->DSL_documentDirty());
+    MemoryStream again(project);
+    ASSERT_EQ(other->MAPI_loadIStream(&again), kSuccess);
+    EXPECT_EQ(other->MAPI_getIndParam(kElement, kParameter, kChannel, false, nullptr), kEdited);
 }
 
 TEST_F(MemAPIHostStream, WithoutPreferencesNothingIsWrittenAfterTheTagOrRead)

@@ -143,3 +143,35 @@ TEST(TDocuSaveLoad, DirtyFlagIsSetDirectlyAndClearedByDiscarding)
     EXPECT_EQ(document.erased, 1);
     EXPECT_FALSE(document.DSL_documentDirty());
 }
+
+// A save takes the count of changes with what it writes and clears the flag only when no change
+// was counted since; marking the document counts a change, clearing it does not.
+TEST(TDocuSaveLoad, SaveClearsTheDirtyFlagOnlyWithoutAChangeSinceItsCount)
+{
+    Document document;
+    const uint32_t start = document.DSL_documentChanges();
+    document.DSL_setDocumentDirty(true);
+    const uint32_t taken = document.DSL_documentChanges();
+    EXPECT_EQ(taken, start + 1);
+    document.DSL_setDocumentDirty(false);
+    EXPECT_EQ(document.DSL_documentChanges(), taken);
+
+    const struct {
+        const char* name;
+        int changesAfterTheCount;
+        bool cleared;
+    } cases[] = {
+        {"no change since", 0, true},
+        {"one change since", 1, false},
+        {"several changes since", 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        document.DSL_setDocumentDirty(true);
+        const uint32_t count = document.DSL_documentChanges();
+        for (int i = 0; i < c.changesAfterTheCount; ++i)
+            std::thread([&document] { document.DSL_setDocumentDirty(true); }).join();
+        EXPECT_EQ(document.DSL_clearDocumentDirtyUnlessChangedSince(count), c.cleared);
+        EXPECT_EQ(document.DSL_documentDirty(), !c.cleared);
+    }
+}
