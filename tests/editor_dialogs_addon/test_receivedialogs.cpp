@@ -595,6 +595,64 @@ TEST_F(ReceiveDialogTest, ReceivingDialog_ErrorsAndTimeOutShowTheirBoxStopAndClo
     }
 }
 
+// A reporter whose information box stays open while `whileOpen` runs, as a real box runs its own
+// event loop until the user presses OK.
+class OpenBoxReporter : public RecordingUserReporter {
+public:
+    std::function<void()> whileOpen;
+    Answer information(QWidget* parent, const QString& caption, const QString& text) override
+    {
+        const Answer answer = RecordingUserReporter::information(parent, caption, text);
+        if (whileOpen) {
+            const std::function<void()> run = std::move(whileOpen);
+            whileOpen = nullptr;
+            run();
+        }
+        return answer;
+    }
+};
+
+// The request is stopped before the time-out box shows: an instrument that goes on while the box
+// is open moves nothing, starts no second box and does not end the receive behind it.
+TEST_F(ReceiveDialogTest, ReceivingDialog_TimeOutStopsTheRequestBeforeItsBox)
+{
+    OpenBoxReporter reporter;
+    BulkTimeouts::setForTests(300, 300);
+    MultiEditor* dialog = multiDialog();
+    ASSERT_NE(dialog, nullptr);
+    QSignalSpy stops(dialog, &ReceivingDialog::stopBulkTransfer);
+    instrument->pauseAfter(1);
+    int stopsAtTheBox = -1;
+    int progressAtTheBox = -1;
+    int progressAfterTheResume = -1;
+    bool openAfterTheResume = false;
+    bool waitingAfterTheResume = true;
+    reporter.whileOpen = [&] {
+        stopsAtTheBox = int(stops.count());
+        progressAtTheBox = progress(dialog);
+        instrument->resume();
+        ASSERT_TRUE(instrument->waitIdle(60000));
+        ASSERT_TRUE(runMarshalledCalls());
+        QCoreApplication::processEvents();
+        progressAfterTheResume = progress(dialog);
+        openAfterTheResume = dialog->isVisible();
+        waitingAfterTheResume = dialog->findChild<QTimer*>()->isActive();
+    };
+    ASSERT_TRUE(runModal(dialog, dialog, [&] { waitFor([&] { return !dialog->isVisible(); }, 10000); }));
+    EXPECT_EQ(stopsAtTheBox, 1);
+    EXPECT_EQ(progressAfterTheResume, progressAtTheBox);
+    EXPECT_TRUE(openAfterTheResume);
+    EXPECT_FALSE(waitingAfterTheResume);
+    EXPECT_EQ(stops.count(), 1);
+    ASSERT_EQ(reporter.boxes.size(), 1);
+    EXPECT_EQ(reporter.boxes.first().kind, QStringLiteral("information"));
+    EXPECT_EQ(reporter.boxes.first().caption, QStringLiteral("PIREL-VORN Editor"));
+    EXPECT_EQ(reporter.boxes.first().text, kTimeoutText);
+    api()->MAPI_lock(true);
+    EXPECT_NE(ImageValues::multiImage(*core->memory()), instrument->multiImage());
+    api()->MAPI_lock(false);
+}
+
 // ==== Both =========================================================================================
 
 TEST_F(ReceiveDialogTest, BulkDialogs_WithoutAMemoryApiNeitherShowsAndBothGo)
