@@ -8,7 +8,8 @@
 // One transmission the multi's progress dialog can run in place of the multi.
 class ITransmitAction {
 public:
-    virtual void Transmit(IMemAPI* api) = 0;
+    // False when nothing was sent: no progress will come for the dialog to wait for.
+    virtual bool Transmit(IMemAPI* api) = 0;
     // The wrapper deletes its action through this interface.
     virtual ~ITransmitAction() = default;
 };

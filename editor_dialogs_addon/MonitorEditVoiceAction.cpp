@@ -1,9 +1,11 @@
 #include "MonitorEditVoiceAction.h"
 
-void MonitorEditVoiceAction::Transmit(IMemAPI* api)
+bool MonitorEditVoiceAction::Transmit(IMemAPI* api)
 {
     EditBufferOrigin origin;
     IPirelVoiceData* voices = editBufferOrigin(api, &origin);
-    if (voices && !origin.unknown)
-        voices->monitorEditBuffVoice(origin.bank, origin.number);
+    if (!voices || origin.unknown)
+        return false;
+    voices->monitorEditBuffVoice(origin.bank, origin.number);
+    return true;
 }

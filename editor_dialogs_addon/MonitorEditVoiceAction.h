@@ -6,5 +6,5 @@
 // a known bank; otherwise there is nothing the instrument should hear again.
 class MonitorEditVoiceAction : public ITransmitAction {
 public:
-    void Transmit(IMemAPI* api) override;
+    bool Transmit(IMemAPI* api) override;
 };

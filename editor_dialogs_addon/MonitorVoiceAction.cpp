@@ -1,9 +1,12 @@
 #include "MonitorVoiceAction.h"
 
-void MonitorVoiceAction::Transmit(IMemAPI* api)
+bool MonitorVoiceAction::Transmit(IMemAPI* api)
 {
     EditBufferOrigin origin;
-    // Without a known bank the memory image has no such voice and sends nothing.
-    if (IPirelVoiceData* voices = editBufferOrigin(api, &origin))
-        voices->monitorVoice(origin.bank, origin.number);
+    IPirelVoiceData* voices = editBufferOrigin(api, &origin);
+    if (!voices)
+        return false;
+    // Asked for whatever the origin: the memory image decides whether it holds such a voice.
+    voices->monitorVoice(origin.bank, origin.number);
+    return true;
 }

@@ -5,5 +5,5 @@
 // Compare mode on: the stored voice the edit buffer came from goes to the instrument.
 class MonitorVoiceAction : public ITransmitAction {
 public:
-    void Transmit(IMemAPI* api) override;
+    bool Transmit(IMemAPI* api) override;
 };

@@ -85,6 +85,9 @@ void ReceiveDialog::execute()
             m_ui->ReceiveTypeComboBox->addItem(text);
         }
         m_ui->ReceiveTypeComboBox->setCurrentIndex(0);
+        // Without an entry there is nothing to receive: the last entry stands for the presets, and
+        // an empty list's "last" would be no entry at all.
+        m_ui->StartButton->setEnabled(m_ui->ReceiveTypeComboBox->count() > 0);
         m_ui->StopButton->hide();
         exec();
         if (guard)
@@ -96,7 +99,7 @@ void ReceiveDialog::execute()
 
 void ReceiveDialog::StartTransfer()
 {
-    if (!NS_Utilities::mainThreadRunning())
+    if (!NS_Utilities::mainThreadRunning() || m_ui->ReceiveTypeComboBox->currentIndex() < 0)
         return;
     m_ui->StartButton->hide();
     m_ui->StopButton->show();

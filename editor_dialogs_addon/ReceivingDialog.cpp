@@ -109,9 +109,11 @@ void ReceivingDialog::getBulkRcvError(int code)
 
 void ReceivingDialog::timeout()
 {
+    // The request ends before the box shows: while the box waits for the user, an instrument
+    // that goes on must neither move the receive nor end it behind the box, nor time out again.
+    emit stopBulkTransfer();
     QPointer<ReceivingDialog> guard(this);
     inform(bulkTimeoutText());
-    emit stopBulkTransfer();
     if (guard)
         finish();
 }

@@ -21,6 +21,19 @@ namespace {
 const char kInputMarker[] = "<[Inp]>";
 const char kOutputMarker[] = "<[Out]>";
 
+// Each port box entry keeps the port it stands for. The port lists change on their own while the
+// dialog is open and an "N/A - " entry has no place in them, so OK reads the entry, never a list
+// fetched again.
+constexpr int kPortIdRole = Qt::UserRole;
+constexpr int kPortNameRole = Qt::UserRole + 1;
+
+void addPortEntry(QComboBox* box, const QString& shown, const QUuid& id, const QString& name)
+{
+    box->addItem(shown, QVariant::fromValue(id));
+    if (!name.isNull())
+        box->setItemData(box->count() - 1, name, kPortNameRole);
+}
+
 // Qt 6 leaves a box without a current entry for an index it does not hold, and OK would then
 // store -1; such an index from either store selects the first entry instead.
 void selectIndex(QComboBox* box, int index)
@@ -111,23 +124,27 @@ void SetupDialog::languageChange()
 void SetupDialog::fillPortBox(QComboBox* box, const SetupPortList& ports, bool output, const QUuid& inUse,
                               const QString& name)
 {
-    box->addItem(tr("Not Assigned"));
+    addPortEntry(box, tr("Not Assigned"), QUuid(), QString());
     box->setCurrentIndex(0);
     const QString marker = QString::fromLatin1(output ? kOutputMarker : kInputMarker);
     bool matched = false;
     for (uint32_t i = 0; i < ports.count(); ++i) {
-        const QString shown = ports.name(i).remove(marker);
+        const QString listed = ports.name(i);
+        const QString shown = QString(listed).remove(marker);
         // A name that is only its marker ends the list the driver offers.
         if (shown.isEmpty())
             break;
-        box->addItem(shown);
+        // The name is stored as listed, marker and all.
+        addPortEntry(box, shown, ports.identifier(i), listed);
         if (!matched && ports.matches(i, inUse)) {
             matched = true;
             box->setCurrentIndex(int(i) + 1);
         }
     }
     if (!matched && !inUse.isNull()) {
-        box->addItem(tr("N/A - ") + (name.isEmpty() ? inUse.toString() : name));
+        // Left selected, it keeps the remembered port: an interface unplugged for now is still the
+        // user's choice when it comes back.
+        addPortEntry(box, tr("N/A - ") + (name.isEmpty() ? inUse.toString() : name), inUse, name);
         box->setCurrentIndex(box->count() - 1);
     }
 }
@@ -152,20 +169,19 @@ void SetupDialog::SetupMidiComboBox(IPrefsQuery* prefs, QSettings& settings, TMI
     fillPortBox(box, ports, output, inUse, name);
 }
 
-QUuid SetupDialog::ReadMidiComboBox(IPrefsQuery* prefs, QSettings& settings, TMIDIProxyInOut* proxy, bool output,
+QUuid SetupDialog::ReadMidiComboBox(IPrefsQuery* prefs, QSettings& settings, TMIDIProxyInOut* proxy, bool,
                                     int nameKey, int idKey, const QString& nameSetting, const QString& idSetting,
                                     QComboBox* box)
 {
     if (!prefs || !proxy || !box)
         return QUuid();
-    const SetupPortList ports(accessorOf(proxy), output);
 
     QUuid id;
     QString name;
     const int index = box->currentIndex();
-    if (index >= 1 && uint32_t(index) <= ports.count()) {
-        id = ports.identifier(uint32_t(index - 1));
-        name = ports.name(uint32_t(index - 1));
+    if (index >= 0) {
+        id = box->itemData(index, kPortIdRole).value<QUuid>();
+        name = box->itemData(index, kPortNameRole).toString();
     }
     prefs->setProperty(idKey, id.toString());
     prefs->setProperty(nameKey, name.isNull() ? QVariant() : QVariant(name));

@@ -32,15 +32,16 @@ public:
 
     // Fills a port box from a port list: "Not Assigned", then the listed ports without their
     // direction marker up to the first that has no other name, then, when the port in use is not
-    // listed, "N/A - " with its remembered name or its identifier. Selects the port in use.
+    // listed, "N/A - " with its remembered name or its identifier. Selects the port in use. Each
+    // entry keeps the identifier and name of its port for OK.
     static void fillPortBox(QComboBox* box, const SetupPortList& ports, bool output, const QUuid& inUse,
                             const QString& name);
 
     virtual void init();
     // The memory API the dialog works on; the add-on's wrapper answers it.
     virtual IMemAPI* memapi() const;
-    // Stores the port chosen in `box` in the preferences and the stored settings and answers its
-    // identifier, null for none.
+    // Stores the port of the entry chosen in `box`, as the box was filled, in the preferences and
+    // the stored settings and answers its identifier, null for none.
     virtual QUuid ReadMidiComboBox(IPrefsQuery* prefs, QSettings& settings, TMIDIProxyInOut* proxy, bool output,
                                    int nameKey, int idKey, const QString& nameSetting, const QString& idSetting,
                                    QComboBox* box);

@@ -166,10 +166,20 @@ void StoreDialog::StoreButton_clicked()
     int type = 0;
     QString typeName;
     voices->getEditVoiceType(type, typeName);
-    voices->setEditVoiceName(name.trimmed().isEmpty() ? QStringLiteral("Untitled") : name, type);
+    const QString previous = voices->getEditVoiceName();
+    const QString stored = name.trimmed().isEmpty() ? QStringLiteral("Untitled") : name;
+    voices->setEditVoiceName(stored, type);
 
     const int voice = m_ui->cVoiceList->indexOfTopLevelItem(selected.first());
-    voices->storeEditBuffer(bank, short(voice));
+    if (!voices->storeEditBuffer(bank, short(voice))) {
+        // The name goes into the edit buffer so that the slot receives it; with nothing stored the
+        // edit voice keeps the name it had, and the user may pick another slot or cancel.
+        if (stored != previous)
+            voices->setEditVoiceName(previous, type);
+        UserReporter::instance()->warning(this, QCoreApplication::translate("@default", "PIREL-VORN Editor"),
+                                          QCoreApplication::translate("@default", "The voice was not stored."));
+        return;
+    }
     accept();
 }
 

@@ -20,8 +20,7 @@ int32_t TransmitProgressIEditorExtensions::EX_execute()
     return ResultCodes::kSuccess;
 }
 
-void TransmitProgressIEditorExtensions::startTransmit()
+bool TransmitProgressIEditorExtensions::startTransmit()
 {
-    if (m_pAction)
-        m_pAction->Transmit(memapi());
+    return m_pAction && m_pAction->Transmit(memapi());
 }

@@ -17,7 +17,7 @@ public:
     ITransmitAction* action() const { return m_pAction; }
 
     int32_t EX_execute() override;
-    void startTransmit() override;
+    bool startTransmit() override;
 
 private:
     ITransmitAction* m_pAction;

@@ -72,8 +72,8 @@ void TransmittingDialog::transmit()
         connectBulk(api, this, kConnections, kProgressOnly, std::size(kProgressOnly), true);
         m_completed = false;
         m_ui->TransmitProgressBar->setValue(0);
-        startTransmit();
-        exec();
+        if (startTransmit())
+            exec();
         if (guard)
             connectBulk(api, this, kConnections, kProgressOnly, std::size(kProgressOnly), false);
     }
@@ -81,8 +81,10 @@ void TransmittingDialog::transmit()
         deleteLater();
 }
 
-void TransmittingDialog::startTransmit()
+bool TransmittingDialog::startTransmit()
 {
+    // Alone, the dialog leaves the sending to whoever reports to it, and waits.
+    return true;
 }
 
 void TransmittingDialog::setProgress(int percent)

@@ -29,8 +29,9 @@ public slots:
     virtual void execute();
     // Runs startTransmit() modally instead; the dialog then deletes itself.
     virtual void transmit();
-    // What transmit() sends; nothing here, a wrapper gives it.
-    virtual void startTransmit();
+    // What transmit() sends; nothing here, a wrapper gives it. False when nothing was sent, so
+    // that the run does not wait for progress that will never come.
+    virtual bool startTransmit();
     // Any thread.
     virtual void setProgress(int percent);
     void closeEvent(QCloseEvent* event) override;

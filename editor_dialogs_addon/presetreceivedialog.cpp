@@ -67,6 +67,14 @@ IMemAPI* PresetReceiveDialog::memapi() const
     return nullptr;
 }
 
+void PresetReceiveDialog::reject()
+{
+    // Nobody would take what a request left running brings in once the dialog has gone.
+    if (NS_Utilities::mainThreadRunning() && !m_ui->StopButton->isHidden())
+        stopTransfer();
+    QDialog::reject();
+}
+
 void PresetReceiveDialog::execute()
 {
     QPointer<PresetReceiveDialog> guard(this);

@@ -24,6 +24,8 @@ public:
     ~PresetReceiveDialog() override;
     // The memory API the dialog works on; the add-on's wrapper answers it.
     virtual IMemAPI* memapi() const;
+    // The close box and Escape; during a receive the request is stopped first.
+    void reject() override;
 
 public slots:
     // Runs the dialog modally when the preset voices are missing; the dialog then deletes itself.

@@ -143,20 +143,26 @@ TEST_F(WrapperTest, WaveListIEditorExtensions_KeepsTheAddressAndItsOwnCaption)
 
 namespace {
 
-// Counts its runs and its deletions.
+// Counts its runs and its deletions; answers whether it sent as told.
 class CountingAction : public ITransmitAction {
 public:
-    explicit CountingAction(int* deletions)
+    explicit CountingAction(int* deletions, bool sends = true)
         : m_deletions(deletions)
+        , m_sends(sends)
     {
     }
     ~CountingAction() override { ++*m_deletions; }
-    void Transmit(IMemAPI* api) override { given.append(api); }
+    bool Transmit(IMemAPI* api) override
+    {
+        given.append(api);
+        return m_sends;
+    }
 
     QList<IMemAPI*> given;
 
 private:
     int* m_deletions;
+    bool m_sends;
 };
 
 } // namespace
@@ -174,5 +180,26 @@ TEST_F(WrapperTest, TransmitProgressIEditorExtensions_RunsItsActionAndDeletesItO
     EXPECT_EQ(progress->EX_execute(), 0);
     EXPECT_EQ(action->given, QList<IMemAPI*>{&api});
     ASSERT_TRUE(gone.wait(5000));
+    EXPECT_EQ(deletions, 1);
+}
+
+// An action that sends nothing brings no progress: the run ends without showing the dialog.
+TEST_F(WrapperTest, TransmitProgressIEditorExtensions_ActionThatSendsNothingEndsTheRunAtOnce)
+{
+    int deletions = 0;
+    auto* action = new CountingAction(&deletions, false);
+    auto* progress = new TransmitProgressIEditorExtensions(module, &services, action, nullptr, nullptr,
+                                                           QStringLiteral("Transmitting"));
+    progress->EX_postInitialize(&api);
+    QSignalSpy gone(progress, &QObject::destroyed);
+    bool shown = false;
+    QTimer::singleShot(0, progress, [&] {
+        shown = progress->isVisible();
+        progress->setProgress(100);
+    });
+    EXPECT_EQ(progress->EX_execute(), 0);
+    EXPECT_EQ(action->given, QList<IMemAPI*>{&api});
+    ASSERT_TRUE(gone.wait(5000));
+    EXPECT_FALSE(shown);
     EXPECT_EQ(deletions, 1);
 }

@@ -264,25 +264,50 @@ TEST_F(MissingPresetsTest, PresetReceiveDialog_SetupOpensTheSetupEditor)
     EXPECT_EQ(services.openedEditors, (QList<FakeClientServices::Editor>{{dialogsGuid(), 5}}));
 }
 
-// The close box works in every state; the request it leaves keeps running.
-TEST_F(MissingPresetsTest, PresetReceiveDialog_CloseBoxDuringAReceiveClosesAndTheRequestRunsOn)
+// The close box and Escape work in every state; during a receive they stop the request first, as
+// Stop does, so nothing goes on receiving for a dialog that has gone.
+TEST_F(MissingPresetsTest, PresetReceiveDialog_ClosingDuringAReceiveStopsTheRequest)
 {
-    instrument->pauseAfter(2);
-    PresetEditor* dialog = presetDialog();
-    ASSERT_NE(dialog, nullptr);
-    QSignalSpy stops(dialog, &PresetReceiveDialog::stopBulkTransfer);
-    bool closed = false;
-    ASSERT_TRUE(runModal(dialog, dialog, [&] {
-        QTest::mouseClick(button(dialog, "StartButton"), Qt::LeftButton);
-        ASSERT_TRUE(instrument->waitPaused(60000));
-        closed = dialog->close();
-    }));
-    EXPECT_TRUE(closed);
-    EXPECT_EQ(stops.count(), 0);
-    instrument->resume();
-    ASSERT_TRUE(instrument->waitIdle(60000));
-    EXPECT_TRUE(waitFor([&] { return prefs.getProperty(IPrefsQuery::kPresetVoicesPresent).toInt() == 1; }));
-    EXPECT_TRUE(holdsInstrumentVoices(kPresetBank, 0, kPresetVoices));
+    const struct Case {
+        const char* name;
+        bool escape;
+        bool receiving;
+    } cases[] = {
+        {"close box while receiving", false, true},
+        {"Escape while receiving", true, true},
+        {"close box while idle", false, false},
+        {"Escape while idle", true, false},
+    };
+    const QList<QByteArray> before = editorVoices(kPresetBank, kPresetVoices);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        instrument->pauseAfter(2);
+        PresetEditor* dialog = presetDialog();
+        ASSERT_NE(dialog, nullptr);
+        QSignalSpy stops(dialog, &PresetReceiveDialog::stopBulkTransfer);
+        bool closed = false;
+        ASSERT_TRUE(runModal(dialog, dialog, [&] {
+            if (c.receiving) {
+                QTest::mouseClick(button(dialog, "StartButton"), Qt::LeftButton);
+                ASSERT_TRUE(instrument->waitPaused(60000));
+            }
+            if (c.escape)
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else
+                dialog->close();
+            closed = !dialog->isVisible();
+        }));
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(stops.count(), c.receiving ? 1 : 0);
+        instrument->resume();
+        ASSERT_TRUE(instrument->waitIdle(60000));
+        ASSERT_TRUE(runMarshalledCalls());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prefs.getProperty(IPrefsQuery::kPresetVoicesPresent).toInt(), 0);
+        EXPECT_FALSE(QFile::exists(presetFile()));
+        // The two messages in hand before the pause reach the first voice at most.
+        EXPECT_TRUE(editorVoices(kPresetBank, kPresetVoices).mid(1) == before.mid(1));
+    }
 }
 
 TEST_F(MissingPresetsTest, PresetReceiveDialog_NotShownWithoutMemoryApiOrPreferences)

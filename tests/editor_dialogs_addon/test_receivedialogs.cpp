@@ -1,6 +1,7 @@
 // The two bulk receive dialogs on the real memory-API object, answered by the simulated
 // instrument on its own thread.
 
+#include "FakeMemAPI.h"
 #include "InstrumentDialogFixture.h"
 #include "RecordingUserReporter.h"
 #include "ReferenceImage.h"
@@ -46,6 +47,13 @@ QString status(QObject* dialog)
 int progress(QObject* dialog)
 {
     return child<QProgressBar>(dialog, "ReceiveProgressBar")->value();
+}
+
+// A dialog made without the memory API has no receive list and cannot start; one entry, the
+// presets' (the last), lets it.
+void addEntry(ReceiveDialog* dialog)
+{
+    child<QComboBox>(dialog, "ReceiveTypeComboBox")->addItem(QStringLiteral("Preset"));
 }
 
 // The receive dialogs made by the add-on.
@@ -255,6 +263,54 @@ TEST_F(ReceiveDialogTest, ReceiveDialog_ClosingIsRefusedWhileReceivingAndWorksAf
     EXPECT_EQ(updates.count(), 1);
 }
 
+// Start with no entry to choose requests nothing: the button is disabled while the list is empty,
+// and a start that comes all the same (by name) leaves the dialog idle. Entries enable it.
+TEST_F(ReceiveDialogTest, ReceiveDialog_EmptyCategoryListRequestsNothing)
+{
+    const struct Case {
+        const char* name;
+        int names;
+    } cases[] = {{"no entry", 0}, {"two entries", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeMemAPI double_;
+        double_.displayText = [&](int kind, int value, int) {
+            return kind == 3 && value < c.names ? QStringLiteral("Entry %1").arg(value) : QString();
+        };
+        VoiceEditor* dialog = voiceDialog(false);
+        ASSERT_NE(dialog, nullptr);
+        dialog->EX_postInitialize(&double_);
+        QSignalSpy voiceRequests(dialog, &ReceiveDialog::startBulkTransfer);
+        QSignalSpy presetRequests(dialog, &ReceiveDialog::startPresetTransfer);
+        bool enabled = false;
+        bool idleAfterStart = false;
+        ASSERT_TRUE(runModal(dialog, dialog, [&] {
+            QPushButton* start = child<QPushButton>(dialog, "StartButton");
+            enabled = start->isEnabled();
+            QTest::mouseClick(start, Qt::LeftButton);
+            if (c.names == 0) {
+                ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "StartTransfer"));
+                idleAfterStart = start->isVisible() && child<QPushButton>(dialog, "StopButton")->isHidden()
+                                 && child<QPushButton>(dialog, "CloseButton")->isEnabled();
+                EXPECT_EQ(status(dialog), QStringLiteral("Receive"));
+            } else {
+                QTest::mouseClick(child<QPushButton>(dialog, "StopButton"), Qt::LeftButton);
+            }
+            QTest::mouseClick(child<QPushButton>(dialog, "CloseButton"), Qt::LeftButton);
+        }));
+        EXPECT_EQ(enabled, c.names > 0);
+        if (c.names == 0) {
+            EXPECT_TRUE(idleAfterStart);
+            EXPECT_EQ(voiceRequests.count(), 0);
+            EXPECT_EQ(presetRequests.count(), 0);
+        } else {
+            ASSERT_EQ(voiceRequests.count(), 1);
+            EXPECT_EQ(voiceRequests.first().first().toInt(), 0);
+            EXPECT_EQ(presetRequests.count(), 0);
+        }
+    }
+}
+
 // ==== Time-outs ====================================================================================
 
 // The engine may report 0 % as the request goes out (it reports by the clock); then the wait for
@@ -291,6 +347,7 @@ TEST(ReceiveDialogTimeouts, ReceiveDialog_TimesOutOnlyWhenReportsStopAndKeepsThe
 {
     BulkTimeouts::setForTests(400, 200);
     ReceiveDialog dialog(nullptr, nullptr, true, Qt::Dialog);
+    addEntry(&dialog);
     QSignalSpy withdrawals(&dialog, &ReceiveDialog::timeoutBulkReceive);
     QElapsedTimer clock;
     clock.start();
@@ -369,6 +426,7 @@ TEST(ReceiveDialogCodes, ReceiveDialog_EachCodeGivesItsTextOrNone)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         ReceiveDialog dialog(nullptr, nullptr, true, Qt::Dialog);
+        addEntry(&dialog);
         QSignalSpy stops(&dialog, &ReceiveDialog::stopBulkTransfer);
         dialog.StartTransfer();
         dialog.getBulkRcvError(c.code);
@@ -383,6 +441,7 @@ TEST(ReceiveDialogCodes, ReceiveDialog_EachCodeGivesItsTextOrNone)
 TEST_F(ReceiveDialogTest, ReceiveDialog_WorkerBurstEndsAtTheCompletionWithoutEverWaiting)
 {
     QPointer<ReceiveDialog> dialog = new ReceiveDialog(nullptr, nullptr, true, Qt::Dialog);
+    addEntry(dialog);
     dialog->StartTransfer();
     // The GUI thread holds the memory API's mutex, as it may while the MIDI thread reports.
     api()->MAPI_lock(true);
@@ -405,6 +464,7 @@ TEST_F(ReceiveDialogTest, ReceiveDialog_WorkerBurstEndsAtTheCompletionWithoutEve
 TEST(BulkProgressRelay, ReceiveDialog_EveryBurstEndsAtTheLastReportWhileTheGuiKeepsTaking)
 {
     ReceiveDialog dialog(nullptr, nullptr, true, Qt::Dialog);
+    addEntry(&dialog);
     for (int round = 0; round < 50; ++round) {
         SCOPED_TRACE(round);
         dialog.StartTransfer();
@@ -421,6 +481,7 @@ TEST(BulkProgressRelay, ReceiveDialog_EveryBurstEndsAtTheLastReportWhileTheGuiKe
 TEST(BulkBridges, BulkDialogs_BridgesReachOnlyTheirOwnDialogClass)
 {
     ReceiveDialog voice(nullptr, nullptr, true, Qt::Dialog);
+    addEntry(&voice);
     ReceivingDialog multi(nullptr, nullptr, true, Qt::Dialog);
     RecordingUserReporter reporter;
     voice.StartTransfer();
@@ -532,6 +593,64 @@ TEST_F(ReceiveDialogTest, ReceivingDialog_ErrorsAndTimeOutShowTheirBoxStopAndClo
         EXPECT_EQ(reporter.boxes.first().caption, QStringLiteral("PIREL-VORN Editor"));
         EXPECT_EQ(reporter.boxes.first().text, QString::fromLatin1(c.text));
     }
+}
+
+// A reporter whose information box stays open while `whileOpen` runs, as a real box runs its own
+// event loop until the user presses OK.
+class OpenBoxReporter : public RecordingUserReporter {
+public:
+    std::function<void()> whileOpen;
+    Answer information(QWidget* parent, const QString& caption, const QString& text) override
+    {
+        const Answer answer = RecordingUserReporter::information(parent, caption, text);
+        if (whileOpen) {
+            const std::function<void()> run = std::move(whileOpen);
+            whileOpen = nullptr;
+            run();
+        }
+        return answer;
+    }
+};
+
+// The request is stopped before the time-out box shows: an instrument that goes on while the box
+// is open moves nothing, starts no second box and does not end the receive behind it.
+TEST_F(ReceiveDialogTest, ReceivingDialog_TimeOutStopsTheRequestBeforeItsBox)
+{
+    OpenBoxReporter reporter;
+    BulkTimeouts::setForTests(300, 300);
+    MultiEditor* dialog = multiDialog();
+    ASSERT_NE(dialog, nullptr);
+    QSignalSpy stops(dialog, &ReceivingDialog::stopBulkTransfer);
+    instrument->pauseAfter(1);
+    int stopsAtTheBox = -1;
+    int progressAtTheBox = -1;
+    int progressAfterTheResume = -1;
+    bool openAfterTheResume = false;
+    bool waitingAfterTheResume = true;
+    reporter.whileOpen = [&] {
+        stopsAtTheBox = int(stops.count());
+        progressAtTheBox = progress(dialog);
+        instrument->resume();
+        ASSERT_TRUE(instrument->waitIdle(60000));
+        ASSERT_TRUE(runMarshalledCalls());
+        QCoreApplication::processEvents();
+        progressAfterTheResume = progress(dialog);
+        openAfterTheResume = dialog->isVisible();
+        waitingAfterTheResume = dialog->findChild<QTimer*>()->isActive();
+    };
+    ASSERT_TRUE(runModal(dialog, dialog, [&] { waitFor([&] { return !dialog->isVisible(); }, 10000); }));
+    EXPECT_EQ(stopsAtTheBox, 1);
+    EXPECT_EQ(progressAfterTheResume, progressAtTheBox);
+    EXPECT_TRUE(openAfterTheResume);
+    EXPECT_FALSE(waitingAfterTheResume);
+    EXPECT_EQ(stops.count(), 1);
+    ASSERT_EQ(reporter.boxes.size(), 1);
+    EXPECT_EQ(reporter.boxes.first().kind, QStringLiteral("information"));
+    EXPECT_EQ(reporter.boxes.first().caption, QStringLiteral("PIREL-VORN Editor"));
+    EXPECT_EQ(reporter.boxes.first().text, kTimeoutText);
+    api()->MAPI_lock(true);
+    EXPECT_NE(ImageValues::multiImage(*core->memory()), instrument->multiImage());
+    api()->MAPI_lock(false);
 }
 
 // ==== Both =========================================================================================

@@ -490,23 +490,228 @@ TEST_F(SetupDialogTest, SetupDialog_OkStoresEverythingAndReassociates)
     EXPECT_EQ(stored(StoredSettings::kVerticalDials).toInt(), 0);
 }
 
-TEST_F(SetupDialogTest, SetupDialog_OkWithAPortNoLongerListedStoresTheNullIdentifier)
+// ---- The port OK stores is the one the box shows -----------------------------------------------------
+
+namespace {
+
+// One port box, the proxy behind it and the keys of its port in both stores.
+struct PortBoxKeys {
+    const char* box;
+    bool remote;
+    bool output;
+    int idKey;
+    int nameKey;
+    const char* idSetting;
+    const char* nameSetting;
+    const char* marker;
+};
+
+const PortBoxKeys kPortBoxKeys[] = {
+    {"MIDIInComboBox", false, false, IPrefsQuery::kInputPort, IPrefsQuery::kInputPortName, StoredSettings::kInGuid,
+     StoredSettings::kInPort, "<[Inp]>"},
+    {"MIDIOutComboBox", false, true, IPrefsQuery::kOutputPort, IPrefsQuery::kOutputPortName, StoredSettings::kOutGuid,
+     StoredSettings::kOutPort, "<[Out]>"},
+    {"MIDIInRemoteComboBox", true, false, IPrefsQuery::kRemoteInputPort, IPrefsQuery::kRemoteInputPortName,
+     StoredSettings::kInRGuid, StoredSettings::kInRPort, "<[Inp]>"},
+    {"MIDIOutRemoteComboBox", true, true, IPrefsQuery::kRemoteOutputPort, IPrefsQuery::kRemoteOutputPortName,
+     StoredSettings::kOutRGuid, StoredSettings::kOutRPort, "<[Out]>"},
+};
+
+// Identifiers that the port lists keep in this order.
+const QUuid kFirst = QUuid::fromString(QStringLiteral("{60000000-0000-0000-0000-000000000001}"));
+const QUuid kSecond = QUuid::fromString(QStringLiteral("{60000000-0000-0000-0000-000000000002}"));
+const QUuid kThird = QUuid::fromString(QStringLiteral("{60000000-0000-0000-0000-000000000003}"));
+
+} // namespace
+
+class SetupPortChoiceTest : public SetupDialogTest {
+protected:
+    // Nothing listed, nothing selected, nothing remembered.
+    void forgetPorts()
+    {
+        StoredSettings::open()->clear();
+        prefs.values.clear();
+        for (RecordingPortProxy* proxy : {&tone, &remote}) {
+            proxy->plugList[0].clear();
+            proxy->plugList[1].clear();
+            proxy->selectPorts(std::array<QUuid, 2>{}.data(), proxy == &tone ? 0 : 1);
+            proxy->selections.clear();
+        }
+    }
+    RecordingPortProxy& proxyOf(const PortBoxKeys& keys) { return keys.remote ? remote : tone; }
+    // The identifier the box's proxy was last handed for the box's direction.
+    QUuid lastSelected(const PortBoxKeys& keys)
+    {
+        const RecordingPortProxy& proxy = proxyOf(keys);
+        if (proxy.selections.isEmpty())
+            return QUuid::fromString(QStringLiteral("{ffffffff-ffff-ffff-ffff-ffffffffffff}"));
+        return keys.output ? proxy.selections.last().output : proxy.selections.last().input;
+    }
+    // The port both stores keep for the box: identifier and name.
+    void expectStored(const PortBoxKeys& keys, const QUuid& id, const QString& name)
+    {
+        EXPECT_EQ(prefs.getProperty(keys.idKey).toString().toStdString(), id.toString().toStdString());
+        EXPECT_EQ(prefs.getProperty(keys.nameKey).toString().toStdString(), name.toStdString());
+        EXPECT_EQ(stored(keys.idSetting).toString().toStdString(), id.toString().toStdString());
+        EXPECT_EQ(stored(keys.nameSetting).toString().toStdString(), name.toStdString());
+        EXPECT_EQ(lastSelected(keys).toString().toStdString(), id.toString().toStdString());
+    }
+    static void pressKey(QWidget* widget, Qt::Key key)
+    {
+        widget->setFocus();
+        QTest::keyClick(widget, key);
+    }
+};
+
+// The port lists change while the dialog is open (the backend lists its ports again on its own):
+// OK stores the port the user picked by its name, wherever the list now has it.
+TEST_F(SetupPortChoiceTest, SetupDialog_OkStoresThePickedPortWhenTheListChangesWhileOpen)
+{
+    const struct Case {
+        const char* name;
+        std::function<void(RecordingPortProxy&, bool)> change;
+    } cases[] = {
+        {"a port arrives before the picked one",
+         [](RecordingPortProxy& proxy, bool output) { proxy.addPort(output, kFirst, QStringLiteral("Late")); }},
+        {"the port before the picked one leaves",
+         [](RecordingPortProxy& proxy, bool output) { proxy.plugList[output ? 1 : 0].remove(kSecond); }},
+    };
+    for (const PortBoxKeys& keys : kPortBoxKeys) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(keys.box) + ": " + c.name);
+            forgetPorts();
+            RecordingPortProxy& proxy = proxyOf(keys);
+            proxy.addPort(keys.output, kSecond, QStringLiteral("A"));
+            proxy.addPort(keys.output, kThird, QStringLiteral("B"));
+            QString picked;
+            ASSERT_TRUE(runSetup([&](QDialog* dialog) {
+                QComboBox* ports = box(dialog, keys.box);
+                ASSERT_EQ(itemsOf(ports), (QStringList{"Not Assigned", "A", "B"}));
+                pressKey(ports, Qt::Key_End);
+                picked = ports->currentText();
+                c.change(proxy, keys.output);
+                ok(dialog);
+            }));
+            EXPECT_EQ(picked, QStringLiteral("B"));
+            expectStored(keys, kThird, QStringLiteral("B"));
+        }
+    }
+}
+
+// A name that is only its direction marker ends the list; the remembered port's "N/A - " entry
+// then sits where the hidden port would have been listed.
+TEST_F(SetupPortChoiceTest, SetupDialog_OkNeverStoresAPortTheListHid)
+{
+    for (const PortBoxKeys& keys : kPortBoxKeys) {
+        SCOPED_TRACE(keys.box);
+        forgetPorts();
+        RecordingPortProxy& proxy = proxyOf(keys);
+        proxy.addPort(keys.output, kFirst, QStringLiteral("A"));
+        proxy.addPort(keys.output, kSecond, QLatin1String(keys.marker));
+        proxy.addPort(keys.output, kThird, QStringLiteral("C"));
+        prefs.values[keys.idKey] = kGone.toString();
+        prefs.values[keys.nameKey] = QStringLiteral("Old Port");
+        QStringList items;
+        ASSERT_TRUE(runSetup([&](QDialog* dialog) {
+            items = itemsOf(box(dialog, keys.box));
+            EXPECT_EQ(box(dialog, keys.box)->currentIndex(), 2);
+            ok(dialog);
+        }));
+        EXPECT_EQ(items, (QStringList{"Not Assigned", "A", "N/A - Old Port"}));
+        expectStored(keys, kGone, QStringLiteral("Old Port"));
+    }
+}
+
+// The interface is unplugged while the user changes something else: the remembered port stays in
+// both stores and with the proxy. Only "Not Assigned" lets it go.
+TEST_F(SetupPortChoiceTest, SetupDialog_OkKeepsAnUnpluggedPortUnlessNotAssignedIsChosen)
+{
+    const struct Case {
+        const char* name;
+        bool notAssigned;
+        // How the remembered port is known: in use by the proxy with its name in the preferences,
+        // or only in the stored settings.
+        bool inUse;
+    } cases[] = {
+        {"left on its N/A entry, in use", false, true},
+        {"left on its N/A entry, stored only", false, false},
+        {"Not Assigned chosen", true, true},
+    };
+    for (const PortBoxKeys& keys : kPortBoxKeys) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(keys.box) + ": " + c.name);
+            forgetPorts();
+            RecordingPortProxy& proxy = proxyOf(keys);
+            proxy.addPort(keys.output, kFirst, QStringLiteral("Other"));
+            if (c.inUse) {
+                std::array<QUuid, 2> pair{};
+                pair[keys.output ? 1 : 0] = kGone;
+                proxy.selectPorts(pair.data(), keys.remote ? 1 : 0);
+                prefs.values[keys.nameKey] = QStringLiteral("Interface");
+            } else {
+                store(keys.idSetting, kGone.toString());
+                store(keys.nameSetting, QStringLiteral("Interface"));
+            }
+            QString shown;
+            ASSERT_TRUE(runSetup([&](QDialog* dialog) {
+                shown = box(dialog, keys.box)->currentText();
+                pressKey(box(dialog, "DumpIntervalComboBox"), Qt::Key_Down);
+                if (c.notAssigned)
+                    pressKey(box(dialog, keys.box), Qt::Key_Home);
+                ok(dialog);
+            }));
+            EXPECT_EQ(shown, QStringLiteral("N/A - Interface"));
+            EXPECT_EQ(prefs.getProperty(IPrefsQuery::kDumpTransmitInterval).toInt(), 20);
+            if (c.notAssigned) {
+                expectStored(keys, QUuid(), QString());
+                EXPECT_FALSE(prefs.getProperty(keys.nameKey).isValid());
+            } else {
+                expectStored(keys, kGone, QStringLiteral("Interface"));
+            }
+        }
+    }
+}
+
+// As a user meets it: the ports chosen once, the interface unplugged, Setup opened for the bulk
+// interval alone, the interface plugged back in and the host taking its lists up again.
+TEST_F(SetupPortChoiceTest, SetupDialog_UnpluggedInterfaceIsUsedAgainOnceBack)
 {
     listPorts();
-    prefs.values[IPrefsQuery::kInputPort] = kGone.toString();
-    prefs.values[IPrefsQuery::kInputPortName] = QStringLiteral("Old Synth");
-    QString shown;
     ASSERT_TRUE(runSetup([&](QDialog* dialog) {
-        shown = box(dialog, "MIDIInComboBox")->currentText();
+        pressKey(box(dialog, "MIDIInComboBox"), Qt::Key_Down);
+        pressKey(box(dialog, "MIDIOutComboBox"), Qt::Key_Down);
         ok(dialog);
     }));
-    EXPECT_EQ(shown, QStringLiteral("N/A - Old Synth"));
-    EXPECT_EQ(prefs.getProperty(IPrefsQuery::kInputPort).toString(), QUuid().toString());
-    EXPECT_FALSE(prefs.getProperty(IPrefsQuery::kInputPortName).isValid());
-    EXPECT_EQ(stored(StoredSettings::kInGuid).toString(), QUuid().toString());
-    EXPECT_EQ(stored(StoredSettings::kInPort).toString(), QString());
-    ASSERT_FALSE(tone.selections.isEmpty());
-    EXPECT_TRUE(tone.selections.last().input.isNull());
+    ASSERT_EQ(tone.portIdentity(0), kToneIn);
+    ASSERT_EQ(tone.portIdentity(1), kToneOut);
+
+    const auto reselect = [this] {
+        const QUuid pair[2] = {tone.portIdentity(0), tone.portIdentity(1)};
+        tone.selectPorts(pair, 0);
+    };
+    tone.plugList[0].clear();
+    tone.plugList[1].clear();
+    reselect();
+    ASSERT_TRUE(runSetup([&](QDialog* dialog) {
+        EXPECT_EQ(box(dialog, "MIDIInComboBox")->currentText(), QStringLiteral("N/A - Synth In 1<[Inp]>"));
+        pressKey(box(dialog, "DumpIntervalComboBox"), Qt::Key_End);
+        ok(dialog);
+    }));
+    EXPECT_EQ(prefs.getProperty(IPrefsQuery::kDumpTransmitInterval).toInt(), 100);
+
+    listPorts();
+    reselect();
+    EXPECT_EQ(tone.portIdentity(0), kToneIn);
+    EXPECT_EQ(tone.portIdentity(1), kToneOut);
+    QStringList shown;
+    ASSERT_TRUE(runSetup([&](QDialog* dialog) {
+        shown << box(dialog, "MIDIInComboBox")->currentText() << box(dialog, "MIDIOutComboBox")->currentText();
+        cancel(dialog);
+    }));
+    EXPECT_EQ(shown, (QStringList{"Synth In 1", "Synth Out 1"}));
+    EXPECT_EQ(stored(StoredSettings::kInGuid).toString(), kToneIn.toString());
+    EXPECT_EQ(stored(StoredSettings::kOutGuid).toString(), kToneOut.toString());
+    EXPECT_EQ(stored(StoredSettings::kOutPort).toString(), QStringLiteral("Synth Out 1<[Out]>"));
 }
 
 TEST_F(SetupDialogTest, SetupDialog_CancelStoresNothingAfterTheRefreshAndReselection)

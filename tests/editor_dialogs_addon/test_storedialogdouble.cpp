@@ -3,6 +3,7 @@
 
 #include "FakeMemAPI.h"
 #include "DialogRun.h"
+#include "RecordingUserReporter.h"
 
 #include <DialogsIEditorExtensions.h>
 #include <IPirelVoiceData.h>
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -69,8 +71,12 @@ public:
         text = QStringLiteral("Normal");
         return 0;
     }
+    // A voice memory that refuses every store, or only slots its banks do not hold.
+    bool refuseStores = false;
     bool storeEditBuffer(short bank, short voice) override
     {
+        if (refuseStores || bank < 0 || bank >= banks.size() || voice < 0 || voice >= banks[bank].voices)
+            return false;
         stores.append(Store{bank, voice});
         return true;
     }
@@ -237,6 +243,61 @@ TEST_F(StoreDialogDoubleTest, StoreDialog_NeverOffersABankNamedCurrent)
     EXPECT_EQ(side.stores, (QList<VoiceBanksSide::Store>{{5, 4}}));
     EXPECT_EQ(side.namesSet, QStringList{QStringLiteral("Lead")});
     EXPECT_TRUE(api.writes.isEmpty());
+}
+
+// A store that fails is said to have failed: the edit voice keeps its name and the dialog stays
+// open for another slot or Cancel.
+TEST_F(StoreDialogDoubleTest, StoreDialog_RefusedStoreSaysSoKeepsTheNameAndStaysOpen)
+{
+    struct Case {
+        const char* what;
+        bool refuse;
+        // The bank holds fewer voices once the list is shown.
+        short shrinkTo;
+    };
+    const Case cases[] = {
+        {"the voice memory refuses", true, -1},
+        {"the slot is no longer in the bank", false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingUserReporter reporter;
+        VoiceBanksSide side;
+        side.banks = {{QStringLiteral("Normal User 1"), true, 5}};
+        side.editVoice = 1;
+        side.editName = QStringLiteral("Pad");
+        side.refuseStores = c.refuse;
+        api.setQtObject(&side);
+        run(&api, [&](StoreDialog& d) {
+            ASSERT_EQ(voices(d)->topLevelItemCount(), 5);
+            if (c.shrinkTo >= 0)
+                side.banks[0].voices = c.shrinkTo;
+            QTreeWidgetItem* last = voices(d)->topLevelItem(4);
+            QTest::mouseClick(voices(d)->viewport(), Qt::LeftButton, {},
+                              voices(d)->visualItemRect(last).center());
+            ASSERT_EQ(selectedRow(d), 4);
+            nameEdit(d)->selectAll();
+            QTest::keyClicks(nameEdit(d), QStringLiteral("Lead"));
+            QTest::mouseClick(button(d, "StoreButton"), Qt::LeftButton);
+
+            ASSERT_EQ(reporter.boxes.size(), 1);
+            EXPECT_EQ(reporter.boxes.first().kind, QStringLiteral("warning"));
+            EXPECT_EQ(reporter.boxes.first().caption, QStringLiteral("PIREL-VORN Editor"));
+            EXPECT_EQ(reporter.boxes.first().text, QStringLiteral("The voice was not stored."));
+            EXPECT_EQ(reporter.boxes.first().parent, &d);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(side.editName, QStringLiteral("Pad"));
+            EXPECT_EQ(nameEdit(d)->text(), QStringLiteral("Lead"));
+
+            QTest::mouseClick(button(d, "CancelButton"), Qt::LeftButton);
+            EXPECT_FALSE(d.isVisible());
+            EXPECT_EQ(d.result(), QDialog::Rejected);
+        });
+        EXPECT_TRUE(side.stores.isEmpty());
+        EXPECT_EQ(side.editName, QStringLiteral("Pad"));
+        EXPECT_TRUE(api.writes.isEmpty());
+        api.setQtObject(nullptr);
+    }
 }
 
 TEST_F(StoreDialogDoubleTest, StoreDialog_WithoutVoiceDataOpensEmptyAndStoresNothing)

@@ -478,9 +478,9 @@ TEST_F(CompareTest, CompareSends_OnSendsTheStoredVoiceOffTheEditBuffer)
     }
 }
 
-// A fresh image: the edit buffer came from no bank, so compare off sends nothing, no end comes and
-// only Escape ends the run.
-TEST_F(CompareTest, CompareSends_OffWithTheOriginUnknownSendsNothingAndWaitsForEscape)
+// A fresh image: the edit buffer came from no bank, so compare off sends nothing; no progress
+// will come, so the run ends at once instead of waiting for a 100 that never comes.
+TEST_F(CompareTest, CompareSends_OffWithTheOriginUnknownSendsNothingAndEndsAtOnce)
 {
     short bank = 0;
     short voice = 0;
@@ -489,15 +489,18 @@ TEST_F(CompareTest, CompareSends_OffWithTheOriginUnknownSendsNothingAndWaitsForE
     ASSERT_TRUE(unknown);
     TransmitProgressIEditorExtensions* dialog = compareDialog(34);
     ASSERT_NE(dialog, nullptr);
-    bool waited = false;
-    bool ended = false;
-    ASSERT_TRUE(runModal(dialog, dialog, [&] {
-        waited = dialog->isVisible() && !bulkTimer()->isActive() && !dialog->close() && dialog->isVisible();
-        QTest::keyClick(dialog, Qt::Key_Escape);
-        ended = !dialog->isVisible();
-    }));
-    EXPECT_TRUE(waited);
-    EXPECT_TRUE(ended);
+    QPointer<QDialog> guard(dialog);
+    bool shown = false;
+    QTimer::singleShot(0, dialog, [&] {
+        shown = guard && guard->isVisible();
+        // Only a failing run gets here while it still shows; Escape ends it.
+        if (shown)
+            QTest::keyClick(guard, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialog->EX_execute(), 0);
+    ASSERT_TRUE(waitFor([&] { return guard.isNull(); }, 5000));
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(bulkTimer()->isActive());
     EXPECT_TRUE(keeping->written.isEmpty());
 }
 
