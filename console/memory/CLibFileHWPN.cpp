@@ -562,9 +562,11 @@ bool CLibFileHWPN::LibraryLoad()
     FileRead read;
     readFile(read);
     bool loaded = false;
-    if (!read.complete) {
+    // Only a native library must hold the whole image: a foreign file of any length goes to the
+    // converters, while a document whose companion or own part is missing was not read at all.
+    if (!read.opened || (companion() && !read.complete)) {
         loaded = false;
-    } else if (CheckFileHeader()) {
+    } else if (read.complete && CheckFileHeader()) {
         // The whole file has passed: only now does either map take voices from it.
         commitFile(read);
         loaded = true;

@@ -2,6 +2,7 @@
 
 #include "CLibraryFile.h"
 #include "CPrmCtrl.h"
+#include "InstrumentFacts.h"
 #include <UserReporter.h>
 
 #include <IStream.h>
@@ -18,21 +19,12 @@
 
 namespace {
 
-// The part block and its bank and program parameters.
-constexpr unsigned kPartElement = 0x37;
-constexpr unsigned kPartBankSelMSB = 0;
-constexpr unsigned kPartBankSelLSB = 1;
-constexpr unsigned kPartPrgNo = 2;
-constexpr int kParts = 16;
-
-// The virtual part-status and part-switch addresses.
-constexpr int kPartStatusElement = 1;
-constexpr int kPartSwitchElement = 2;
+using InstrumentFacts::kPartStatusElement;
+using InstrumentFacts::kPartSwitchElement;
 
 constexpr uint8_t kClipboardMarker = 'u';
 constexpr int kClipboardHeaderSize = 4;
 
-constexpr unsigned long kRefreshAll = 15;
 // Template number of the voice categories whose voices start from the initial voice.
 constexpr int kInitVoiceTemplate = 2;
 
@@ -374,7 +366,7 @@ int CSynthMemory::GetWidgetWindowState(int element, int channel, int parameter, 
 {
     locked = m_EditLock != 0;
     if (element == kPartSwitchElement && parameter == 11) {
-        GetWidgetWindowState(int(kPartElement), channel, 0x27, shown, locked);
+        GetWidgetWindowState(int(InstrumentFacts::kPartBlock), channel, 0x27, shown, locked);
         return 1;
     }
     if (!m_pMultiPrmCtrl)
@@ -391,8 +383,8 @@ int CSynthMemory::GetWidgetWindowState(int element, int channel, int parameter, 
 
 void CSynthMemory::partBank(int channel, int& msb, int& lsb)
 {
-    msb = GetIndParam(kPartElement, unsigned(channel), int(kPartBankSelMSB));
-    lsb = GetIndParam(kPartElement, unsigned(channel), int(kPartBankSelLSB));
+    msb = GetIndParam(InstrumentFacts::kPartBlock, unsigned(channel), int(InstrumentFacts::kPartBankSelMSB));
+    lsb = GetIndParam(InstrumentFacts::kPartBlock, unsigned(channel), int(InstrumentFacts::kPartBankSelLSB));
 }
 
 int CSynthMemory::GetVoiceNameString(int channel, int program, QString& text)
@@ -792,7 +784,7 @@ void CSynthMemory::afterImageLoad(bool resetSoloMute)
     m_pMultiPrmCtrl->CopyToEditBuff(0, 0, false);
     m_pMultiPrmCtrl->ResetLink();
     if (m_pMultiPrmCtrl->IsRemoteCtrlMode())
-        m_pMultiPrmCtrl->GetRemoteCtrlMng()->Refresh(kRefreshAll);
+        m_pMultiPrmCtrl->GetRemoteCtrlMng()->Refresh(InstrumentFacts::kRefreshAll);
     if (resetSoloMute)
         m_pMultiPrmCtrl->ResetSoloMuteMode();
 }
@@ -898,10 +890,10 @@ void CSynthMemory::resetVoiceParameterData()
         return;
     m_pMultiPrmCtrl->GetVceMem()->CopyToTempBuff(0, &m_VoiceParamBuffer);
     m_VoiceParamBuffer.clear();
-    for (int part = 0; part < kParts; ++part) {
+    for (int part = 0; part < InstrumentFacts::kParts; ++part) {
         // The read of a part's program copies its stored voice again while the request is set.
         m_pMultiPrmCtrl->SetTriggerResendRequest(true);
-        const Address address{kPartElement, unsigned(part), kPartPrgNo};
+        const Address address{InstrumentFacts::kPartBlock, unsigned(part), InstrumentFacts::kPartPrgNo};
         uint8_t* data = nullptr;
         uint8_t size = 0;
         m_pMultiPrmCtrl->GetData(0, address.bytes, data, size);

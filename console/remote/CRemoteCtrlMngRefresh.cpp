@@ -10,15 +10,13 @@
 #include "SurfaceKeys.h"
 
 #include <CPrmCtrl.h>
+#include <InstrumentFacts.h>
 
 #include <QMutexLocker>
 
 using namespace SurfaceKeys;
 
 namespace {
-
-// Everything at once: the callers' value.
-constexpr unsigned long kRefreshAll = 15;
 
 // Single actions, in the order Refresh applies them.
 constexpr unsigned long kPlugInCheck = 0x20;
@@ -40,7 +38,7 @@ void CRemoteCtrlMng::Refresh(unsigned long flags)
     if (!Working() || !m_remoteOn)
         return;
 
-    if (flags == kRefreshAll) {
+    if (flags == InstrumentFacts::kRefreshAll) {
         SendInitMsg();
         TreeRouteRestore();
         ResetPartLedStatus();

@@ -437,6 +437,16 @@ TEST(LibFileHWPN, CatalogueEntriesAreLookedForOnlyAtTheirSlots)
     EXPECT_EQ(MapFixture::readFile(library.path("lib.c6w")).mid(kUserNames, 256), tpl.mid(kUserNames, 256));
 }
 
+// ---- Foreign files ------------------------------------------------------------------------------
+
+TEST(LibFileHWPN, ConvertersTakeForeignFilesOfAnyLengthOnLoadAndImport)
+{
+    static SmallForeignConverter smallForeign(kUserData);
+    Library library;
+    ASSERT_TRUE(library.built);
+    expectConverterHandOff(library, library.dir.path(), smallForeign);
+}
+
 // ---- Import -----------------------------------------------------------------------------------
 
 TEST(LibFileHWPN, ImportListsNamesAndCopiesSingleVoices)

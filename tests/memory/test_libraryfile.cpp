@@ -805,6 +805,14 @@ TEST(LibraryFile, ForeignVoiceLibraryGoesThroughTheConverter)
     EXPECT_FALSE(CLibraryFile(&target.voice, path).OpenLibraryFile2());
 }
 
+TEST(LibraryFile, ConvertersTakeForeignFilesOfAnyLengthOnLoadAndImport)
+{
+    static SmallForeignConverter smallForeign(kVoiceDataOffset);
+    Library library;
+    ASSERT_TRUE(library.built);
+    expectConverterHandOff(library, library.dir.path(), smallForeign);
+}
+
 TEST(LibraryFile, ForeignDocumentFillsBothMapsOnTheSecondOffer)
 {
     converter();
