@@ -247,6 +247,13 @@ void CPopupItem::setHighlightedItem(QWidget* widget)
     m_highlighted = index;
 }
 
+// While the window is open every press comes here, wherever it lands. The label's own handling
+// would take it and keep the window open; the window's closes it on a press outside.
+void CPopupItem::mousePressEvent(QMouseEvent* event)
+{
+    QWidget::mousePressEvent(event);
+}
+
 void CPopupItem::keyPressEvent(QKeyEvent* event)
 {
     const int start = m_highlighted != -1 ? m_highlighted : m_selected;
@@ -280,7 +287,8 @@ void CPopupItem::keyPressEvent(QKeyEvent* event)
         if (!self)
             return;
     }
-    QLabel::keyPressEvent(event);
+    // The window's handling, not the label's: it closes the window on Escape, choosing nothing.
+    QWidget::keyPressEvent(event);
 }
 
 int CPopupItem::nextLeft(int index) const

@@ -48,6 +48,7 @@ public slots:
     void updateSelected(int newSel);
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

@@ -197,7 +197,6 @@ void CPullDownMenu::setMenuItemList(const QString& text)
         shown.replace(QLatin1String("&"), QLatin1String("&&"));
         auto* action = new QAction(shown, d->menu);
         action->setData(id);
-        action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, id] { changedTheMenu(id); });
         entries.append(action);
         d->idToPosition.insert(id, i);
@@ -235,10 +234,15 @@ void CPullDownMenu::changedTheMenu(int id)
 
 void CPullDownMenu::updateCheck(int id)
 {
+    // Only the marked entry is checkable: the style draws an empty box beside every checkable entry
+    // that is not checked, which would make the entries read as independent options.
     for (QAction* action : d->menu->actions()) {
         const int actionId = action->data().toInt();
-        if (actionId >= 0 && actionId < d->items.size())
-            action->setChecked(d->wantCheck && actionId == id);
+        if (actionId >= 0 && actionId < d->items.size()) {
+            const bool marked = d->wantCheck && actionId == id;
+            action->setCheckable(marked);
+            action->setChecked(marked);
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -201,8 +202,9 @@ void CTextSlider::acceptNum(double number)
     } else {
         const float factor = m_display->rangeDiv > 0 ? float(m_display->rangeDiv)
                                                      : float(m_pMemAPI->MAPI_frequency(nullptr)) / 1000.0f;
-        // Bounded before the conversion: a number beyond 32 bits has no integer value.
-        typed = int(std::clamp(number * double(factor), double(INT32_MIN), double(INT32_MAX)));
+        // To the nearest step: most typed fractions have no exact binary form, and 2.30 x 100 is a
+        // shade below 230. Bounded before the conversion: a number beyond 32 bits has no integer value.
+        typed = int(std::clamp(std::round(number * double(factor)), double(INT32_MIN), double(INT32_MAX)));
     }
     setFocus(Qt::OtherFocusReason);
     setValue(typed);

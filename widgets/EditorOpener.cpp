@@ -43,7 +43,8 @@ void EditorOpener::openAnEditor(ButtonState state)
         || !window)
         return;
     // By name, so that only a window whose class declares the property takes it.
-    window->setProperty("channel", m_binding->channel - m_binding->firstChannel + m_channelOffset);
+    // The binding's channel is already counted from the first channel of its address entry.
+    window->setProperty("channel", m_binding->channel + m_channelOffset);
     window->show();
     window->setFocus();
 }

@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace NS_Utilities {
 
 CNumEdit::CNumEdit(QWidget* parent, const char* name)
@@ -36,7 +38,8 @@ void CNumEdit::proposeText(const QString& typed)
     bool ok = false;
     const double number = QLocale::c().toDouble(typed.trimmed(), &ok);
     hide();
-    if (ok)
+    // The C locale reads "nan" as a number, but it names no value to store.
+    if (ok && !std::isnan(number))
         emit numberProposed(number);
 }
 

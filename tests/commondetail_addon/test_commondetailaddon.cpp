@@ -14,6 +14,7 @@
 #include <CHotspotLabel.h>
 #include <COnOffButton.h>
 #include <CPopup.h>
+#include <CPopupItem.h>
 #include <CSimpleNotifier.h>
 #include <CTextSlider.h>
 #include <IEditorExtensions.h>
@@ -890,6 +891,54 @@ TEST(IsAsciiName, YenBecomesBackslashAndOnlyCharactersBelow128Pass)
         EXPECT_EQ(isAsciiName(name), c.accepted);
         EXPECT_EQ(name, c.after);
     }
+}
+
+// ---- Pop-up selectors ----------------------------------------------------------------------------
+
+TEST_F(CommonDetailTest, Popups_ClickOnAnotherTabOrEscapeClosesTheGridOnlyAndChangesNothing)
+{
+    openWindow();
+    showActive();
+    QStringList checked;
+    for (int page = 0; page < 7; ++page) {
+        ButtonClicks::click(tabs().at(page));
+        ASSERT_EQ(stack()->currentIndex(), page);
+        // A tab of another page: a click that reached it would turn the page.
+        COnOffButton* otherTab = tabs().at(page == 0 ? 1 : 0);
+        for (CPopup* popup : pageFrame(page)->findChildren<CPopup*>()) {
+            if (!popup->isVisible())
+                continue;
+            checked.append(addressOf(popup));
+            const int stored = parameter(popup);
+            const int selection = popup->currentSelection();
+            const QString text = popup->text();
+            for (const bool escape : {false, true}) {
+                SCOPED_TRACE(addressOf(popup).toStdString() + (escape ? ", Escape" : ", a click on another tab"));
+                core().port.written.clear();
+                ButtonClicks::clickThroughWindow(popup, popup->rect().center());
+                QPointer<CPopupItem> grid = popup->PopupItem();
+                ASSERT_FALSE(grid.isNull());
+                ASSERT_TRUE(grid->isVisible());
+                if (escape)
+                    QTest::keyClick(view->windowHandle(), Qt::Key_Escape);
+                else
+                    ButtonClicks::clickThroughWindow(otherTab, otherTab->rect().center());
+                EXPECT_FALSE(grid->isVisible());
+                EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+                ButtonClicks::endClickDelay(popup);
+                ButtonClicks::endClickDelay(otherTab);
+                EXPECT_EQ(stack()->currentIndex(), page) << "the closing click reaches nothing else";
+                EXPECT_EQ(popup->currentSelection(), selection);
+                EXPECT_EQ(popup->text(), text);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(parameter(popup), stored);
+                EXPECT_TRUE(core().port.written.isEmpty());
+            }
+        }
+    }
+    EXPECT_EQ(checked, (QStringList{QStringLiteral("00kCommon/kCommARPTypeBank"),
+                                    QStringLiteral("FCkCommonReverb/kRevType"),
+                                    QStringLiteral("FCkCommonChorus/kChoType")}));
 }
 
 // ---- Arpeggio, EQ shape and part switches ----------------------------------------------------------

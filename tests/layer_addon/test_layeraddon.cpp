@@ -13,6 +13,7 @@
 #include <COnOffButton.h>
 #include <CPixmapSwitcher.h>
 #include <CPopup.h>
+#include <CPopupItem.h>
 #include <CSimpleNotifier.h>
 #include <IEditorExtensions.h>
 #include <IGenericEditorPluginInterface.h>
@@ -628,6 +629,66 @@ TEST_F(LayerAddOnTest, Master_HiddenEffectStaysUnboundTypesFilledAndBothCommonPr
     ASSERT_NE(fader->value(), faderBefore);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !core().port.written.isEmpty(); }));
     EXPECT_EQ(sentAddresses().last(), bytesOf({0x00, 0x00, 0x00, uint8_t(fader->value())}));
+}
+
+// ---- Pop-up selectors ----------------------------------------------------------------------------
+
+// What the hand does, with a pop-up's grid open, instead of choosing a cell.
+enum class Leave { ClickStripControl, ClickEmptyWorkspace, Escape };
+
+TEST_F(LayerAddOnTest, Popups_ClickElsewhereOrEscapeClosesTheGridOnlyAndChangesNothing)
+{
+    openMixer();
+    showActive();
+    const struct {
+        const char* what;
+        Leave leave;
+    } ways[] = {
+        {"a click on strip 1's mute button", Leave::ClickStripControl},
+        {"a click on the empty workspace", Leave::ClickEmptyWorkspace},
+        {"Escape", Leave::Escape},
+    };
+    auto* mute = stripChild<COnOffButton>(1, "MuteButton");
+    ASSERT_NE(mute, nullptr);
+    const bool muted = mute->isChecked();
+    QStringList checked;
+    for (CPopup* popup : master()->findChildren<CPopup*>()) {
+        if (!popup->isVisible())
+            continue;
+        checked.append(popup->objectName());
+        const int stored = core().api()->MAPI_getIndParam(popup->element, popup->parameter, popup->channel, false,
+                                                          nullptr);
+        const int selection = popup->currentSelection();
+        const QString text = popup->text();
+        ASSERT_GE(selection, 0) << popup->objectName().toStdString();
+        for (const auto& way : ways) {
+            SCOPED_TRACE(popup->objectName().toStdString() + ", " + way.what);
+            core().port.written.clear();
+            ButtonClicks::clickThroughWindow(popup, popup->rect().center());
+            QPointer<CPopupItem> grid = popup->PopupItem();
+            ASSERT_FALSE(grid.isNull());
+            ASSERT_TRUE(grid->isVisible());
+
+            switch (way.leave) {
+            case Leave::ClickStripControl: ButtonClicks::clickThroughWindow(mute, mute->rect().center()); break;
+            case Leave::ClickEmptyWorkspace: ButtonClicks::clickThroughWindow(mixer(), QPoint(2, 2)); break;
+            case Leave::Escape: QTest::keyClick(view->windowHandle(), Qt::Key_Escape); break;
+            }
+            EXPECT_FALSE(grid->isVisible());
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            ButtonClicks::endClickDelay(popup);
+            ButtonClicks::endClickDelay(mute);
+            EXPECT_EQ(popup->currentSelection(), selection);
+            EXPECT_EQ(popup->text(), text);
+            EXPECT_EQ(mute->isChecked(), muted) << "the closing click reaches nothing else";
+            QCoreApplication::processEvents();
+            EXPECT_EQ(core().api()->MAPI_getIndParam(popup->element, popup->parameter, popup->channel, false, nullptr),
+                      stored);
+            EXPECT_TRUE(core().port.written.isEmpty());
+        }
+    }
+    // ChorusType_2 stays hidden in this window.
+    EXPECT_EQ(checked, (QStringList{QStringLiteral("ChorusType"), QStringLiteral("ReverbType")}));
 }
 
 TEST_F(LayerAddOnTest, UILayer_The33rdCollapsibleWidgetJoinsTheListWithoutABit)

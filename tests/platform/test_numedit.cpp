@@ -64,10 +64,13 @@ TEST_F(NumEditTest, NumEdit_EscapeFocusLossAndNoNumberProposeNothing)
     edit->clearFocus();
     EXPECT_FALSE(edit->isVisible());
 
-    edit->doEdit(QStringLiteral("1.0"), "%.1f");
-    QTest::keyClicks(edit, QStringLiteral("abc"));
-    QTest::keyClick(edit, Qt::Key_Return);
-    EXPECT_FALSE(edit->isVisible());
+    // Words the C locale reads as a number but that name no value.
+    for (const char* typed : {"abc", "nan", "-NaN"}) {
+        edit->doEdit(QStringLiteral("1.0"), "%.1f");
+        QTest::keyClicks(edit, QString::fromLatin1(typed));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_FALSE(edit->isVisible()) << typed;
+    }
     EXPECT_EQ(proposed.count(), 0);
 }
 

@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 // Mouse presses and releases sent straight to a widget as a hand would make them, and the end of a
 // button's pressed look, which its "clickDelay" timer would end later.
@@ -34,6 +36,15 @@ inline void click(QWidget* w)
     sendMouse(w, QEvent::MouseButtonPress);
     sendMouse(w, QEvent::MouseButtonRelease);
     endClickDelay(w);
+}
+
+// A left click at `at` in `w` as the window system delivers it: to the window under the hand, which
+// gives it to an open pop-up window first, as the pointer grab of a pop-up does on a real display.
+inline void clickThroughWindow(QWidget* w, const QPoint& at)
+{
+    QWindow* window = w->window()->windowHandle();
+    const QPoint local = window->mapFromGlobal(w->mapToGlobal(at));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, local);
 }
 
 } // namespace ButtonClicks

@@ -26,8 +26,10 @@ protected:
     {
         api.MAPI_associate(nullptr, nullptr, 0, &services);
         binding.m_pMemAPI = &api;
-        binding.channel = 7;
-        binding.firstChannel = 2;
+        // Field 4 of an address entry that starts at channel 16: the binding holds the channel
+        // relative to its entry already.
+        binding.channel = 4;
+        binding.firstChannel = 16;
         window.resize(100, 60);
         label = new CHotspotLabel(&window, "hotspot");
         label->setGeometry(0, 0, 40, 40);
@@ -61,8 +63,8 @@ TEST_F(Opener, Opener_DoubleClickOpensTheEditorOnTheBindingsChannel)
     QTest::mouseDClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
     ASSERT_EQ(services.openedEditors.size(), 1);
     EXPECT_EQ(services.openedEditors.at(0), FakeClientServices::Editor(kEditor.toQUuid(), kInstance));
-    // Channel 7 of an entry starting at channel 2, plus the offset.
-    EXPECT_EQ(editor.channel(), 5 + 10);
+    // The binding's channel as it holds it, plus the offset: the entry's first channel is not taken off again.
+    EXPECT_EQ(editor.channel(), 4 + 10);
     EXPECT_TRUE(editor.isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return editor.hasFocus() || QApplication::focusWidget() == &editor; }));
     // The connection by signature text with the state took; the plain signal stayed unconnected.
@@ -79,7 +81,7 @@ TEST_F(Opener, Opener_RequiredStateMustMatch)
     EXPECT_TRUE(services.openedEditors.isEmpty());
     QTest::mouseDClick(label, Qt::LeftButton, Qt::ShiftModifier, QPoint(20, 20));
     EXPECT_EQ(services.openedEditors.size(), 1);
-    EXPECT_EQ(editor.channel(), 5);
+    EXPECT_EQ(editor.channel(), 4);
 }
 
 TEST_F(Opener, Opener_DoesNothingWithoutWhatItNeeds)

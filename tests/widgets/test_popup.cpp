@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -486,6 +488,69 @@ TEST_F(PopupGridTest, PopupGrid_ClosedLikeAClickOutsideReleasesButStays)
     EXPECT_TRUE(popup->cancel());
     EXPECT_TRUE(QTest::qWaitFor([&] { return item.isNull(); }));
     EXPECT_FALSE(popup->cancel());
+}
+
+// What the hand does to leave an open grid without choosing.
+enum class Leave { ClickOtherWidget, ClickSelector, Escape };
+
+TEST_F(PopupGridTest, PopupGrid_ClickOutsideOrEscapeClosesItOnlyAndChangesNothing)
+{
+    const struct {
+        const char* what;
+        Leave leave;
+    } cases[] = {
+        {"a click on another control", Leave::ClickOtherWidget},
+        {"a click on the selector", Leave::ClickSelector},
+        {"Escape", Leave::Escape},
+    };
+    popup->setLabels(numbered(6));
+    auto* other = new QPushButton(QStringLiteral("Other"), &window);
+    other->setGeometry(150, 10, 60, 18);
+    bind();
+    report(2);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QSignalSpy closed(popup, SIGNAL(closePopup()));
+        QSignalSpy changed(popup, SIGNAL(selectionChanged(int)));
+        QSignalSpy otherPressed(other, &QPushButton::pressed);
+        ButtonClicks::clickThroughWindow(popup, QPoint(30, 9));
+        QPointer<CPopupItem> item = popup->PopupItem();
+        ASSERT_FALSE(item.isNull());
+        ASSERT_TRUE(item->isVisible());
+        ASSERT_EQ(QApplication::activePopupWidget(), item.data());
+
+        switch (c.leave) {
+        case Leave::ClickOtherWidget: ButtonClicks::clickThroughWindow(other, QPoint(30, 9)); break;
+        case Leave::ClickSelector: ButtonClicks::clickThroughWindow(popup, QPoint(30, 9)); break;
+        case Leave::Escape: QTest::keyClick(window.windowHandle(), Qt::Key_Escape); break;
+        }
+        EXPECT_FALSE(item->isVisible());
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(popup->PopupItem(), item.data()) << "the closing click opens no new grid";
+        EXPECT_EQ(otherPressed.count(), 0) << "the closing click goes no further";
+        EXPECT_EQ(closed.count(), 1);
+        EXPECT_FALSE(popup->isPressed());
+        EXPECT_EQ(popup->currentSelection(), 2);
+        EXPECT_EQ(popup->text(), QStringLiteral("L2"));
+        EXPECT_EQ(changed.count(), 0);
+        EXPECT_TRUE(api.writes.isEmpty());
+        ButtonClicks::endClickDelay(popup);
+    }
+    // With the grid gone, the next click reaches the control.
+    QSignalSpy otherPressed(other, &QPushButton::pressed);
+    ButtonClicks::clickThroughWindow(other, QPoint(30, 9));
+    EXPECT_EQ(otherPressed.count(), 1);
+
+    // A click on a cell still chooses it.
+    ButtonClicks::clickThroughWindow(popup, QPoint(30, 9));
+    QPointer<CPopupItem> item = popup->PopupItem();
+    ASSERT_FALSE(item.isNull());
+    ButtonClicks::clickThroughWindow(item->cell(4), QPoint(5, 5));
+    EXPECT_EQ(popup->currentSelection(), 4);
+    EXPECT_EQ(written(), QList<int>{4});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item.isNull(); }));
 }
 
 TEST_F(PopupGridTest, PopupGrid_HoverPalettesAndIncomingValuesMoveTheMarks)

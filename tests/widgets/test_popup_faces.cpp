@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
 #include <QPainter>
 #include <QTest>
 
@@ -114,6 +116,57 @@ TEST(PullDownFace, PullDownFace_ImageRowAndText)
     EXPECT_TRUE(matchesReference(*texts, QStringLiteral("widgets"), QStringLiteral("pulldown-text")));
     texts->setEnabled(false);
     EXPECT_TRUE(matchesReference(*texts, QStringLiteral("widgets"), QStringLiteral("pulldown-text-disabled")));
+}
+
+// The open menu of a pull-down, as the hand that pressed the label sees it, and per entry whether
+// anything is drawn in the margin left of its text (where a check mark or a check box would go).
+struct OpenMenu {
+    QImage picture;
+    QList<bool> marked;
+};
+
+OpenMenu openMenu(CPullDownMenu& pulldown)
+{
+    QTest::mouseClick(&pulldown, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QMenu* menu = pulldown.findChild<QMenu*>(QStringLiteral("popup"));
+    EXPECT_TRUE(menu && menu->isVisible());
+    OpenMenu open;
+    if (!menu)
+        return open;
+    open.picture = menu->grab().toImage();
+    const int textLeft = menu->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    for (QAction* action : menu->actions()) {
+        const QRect row = menu->actionGeometry(action);
+        const QColor ground = open.picture.pixelColor(row.right() - 1, row.center().y());
+        bool drawn = false;
+        for (int y = row.top() + 1; y < row.bottom(); ++y)
+            for (int x = row.left() + 1; x < row.left() + textLeft + 14; ++x)
+                drawn = drawn || open.picture.pixelColor(x, y) != ground;
+        open.marked.append(drawn);
+    }
+    menu->close();
+    return open;
+}
+
+TEST(PullDownFace, PullDownFace_OpenMenuTicksTheChosenEntryOnly)
+{
+    EditorWindowStub window;
+    window.resize(120, 40);
+    auto* wave = new CPullDownMenu(&window, "wave");
+    wave->setGeometry(4, 4, 70, 16);
+    wave->setMenuItemList(QStringLiteral("Saw;Square;Triangle"));
+    wave->indexChanged(1);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    OpenMenu open = openMenu(*wave);
+    EXPECT_EQ(open.marked, (QList<bool>{false, true, false})) << "a mark beside the chosen entry, nothing beside the others";
+    EXPECT_TRUE(matchesReference(open.picture, QStringLiteral("widgets"), QStringLiteral("pulldown-menu-check")));
+
+    wave->setWantCheck(false);
+    open = openMenu(*wave);
+    EXPECT_EQ(open.marked, (QList<bool>{false, false, false})) << "no mark at all";
+    EXPECT_TRUE(matchesReference(open.picture, QStringLiteral("widgets"), QStringLiteral("pulldown-menu-nocheck")));
 }
 
 } // namespace

@@ -555,7 +555,7 @@ TEST_F(TextSliderTest, TextSlider_DoubleClickOpensTheEntryOnlyWhenEditable)
 
     QTest::keyClicks(slider->numEdit(), QStringLiteral("-2.25"));
     QTest::keyClick(slider->numEdit(), Qt::Key_Return);
-    EXPECT_EQ(slider->value(), -22);
+    EXPECT_EQ(slider->value(), -23) << "half a step goes away from zero";
     EXPECT_TRUE(slider->hasFocus());
 }
 
@@ -565,6 +565,7 @@ struct EntryCase {
     int rangeDiv;
     bool useTableId;
     int expected;
+    int frequency = 4000;
 };
 
 void PrintTo(const EntryCase& c, std::ostream* os)
@@ -577,7 +578,7 @@ class TextSliderEntryTest : public TextSliderTest, public ::testing::WithParamIn
 TEST_P(TextSliderEntryTest, TextSlider_TypedNumberBecomesTheValue)
 {
     const EntryCase& c = GetParam();
-    api.frequency = 4000;
+    api.frequency = c.frequency;
     api.floatParam = [](int tableId, float number) { return tableId == 3 ? int(number) - 10 : -99; };
     api.setRange(kElement, kParameter, kChannel, -1000, 1000);
     slider->setRangeDiv(c.rangeDiv);
@@ -597,11 +598,30 @@ TEST_P(TextSliderEntryTest, TextSlider_TypedNumberBecomesTheValue)
 INSTANTIATE_TEST_SUITE_P(
     Entries, TextSliderEntryTest,
     ::testing::Values(EntryCase{"TimesTheDivisor", "1.5", 10, false, 15},
-                      EntryCase{"TruncatedTowardZero", "-1.57", 10, false, -15},
+                      // A typed number lands on the nearest step, whatever binary fraction it makes.
+                      EntryCase{"NegativeRoundsToTheNearestStep", "-1.57", 10, false, -16},
+                      EntryCase{"NegativeBelowHalfAStep", "-1.54", 10, false, -15},
+                      EntryCase{"HundredthsKeepTheirStep", "2.30", 100, false, 230},
+                      EntryCase{"SmallHundredthsKeepTheirStep", "0.29", 100, false, 29},
+                      EntryCase{"MoreHundredthsKeepTheirStep", "0.53", 100, false, 53},
+                      EntryCase{"NegativeHundredthsKeepTheirStep", "-2.30", 100, false, -230},
+                      EntryCase{"NegativeSmallHundredths", "-0.29", 100, false, -29},
+                      EntryCase{"HalfAStepGoesAwayFromZero", "0.125", 100, false, 13},
+                      EntryCase{"NegativeHalfAStepGoesAwayFromZero", "-0.125", 100, false, -13},
+                      EntryCase{"LessThanHalfAStepIsZero", "-0.004", 100, false, 0},
+                      EntryCase{"TheTopEnd", "10.00", 100, false, 1000},
+                      EntryCase{"TheBottomEnd", "-10.00", 100, false, -1000},
+                      EntryCase{"JustPastTheTopRoundsToIt", "10.004", 100, false, 1000},
+                      EntryCase{"PastTheTopStopsThere", "10.01", 100, false, 1000},
+                      EntryCase{"PastTheBottomStopsThere", "-10.01", 100, false, -1000},
                       EntryCase{"DivisorZeroUsesTheRateInThousands", "2.5", 0, false, 10},
+                      // 44.1 in single precision is a shade below it.
+                      EntryCase{"RateInSinglePrecisionKeepsItsStep", "10", 0, false, 441, 44100},
                       EntryCase{"ThroughTheTable", "42", 10, true, 32},
                       EntryCase{"BeyondTheRangeStopsAtItsEnd", "1e12", 10, false, 1000},
-                      EntryCase{"NoNumberProposesNothing", "twelve", 10, false, 0}),
+                      EntryCase{"FarBelowTheRangeStopsAtItsEnd", "-1e12", 10, false, -1000},
+                      EntryCase{"NoNumberProposesNothing", "twelve", 10, false, 0},
+                      EntryCase{"NotANumberProposesNothing", "nan", 10, false, 0}),
     [](const ::testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TextSliderTest, TextSlider_TypedNumberWithoutMemoryApiIsIgnored)
