@@ -772,7 +772,7 @@ FIXED_COPY = "Fixed"    # banks the editor holds no voices of: nothing to copy
 def write_copy_info(f):
     banks = []
     for kind, _, _, table, msb, lsb in VOICE_BANKS:
-        stored = kind == 1
+        stored = kind == 1 and table not in NAME_ONLY_CATEGORIES
         banks.append((msb, lsb, table if stored else -1, STORED_COPY if stored else FIXED_COPY))
     part = next(b for b in MULTI_BLOCKS if b.section == "blkPart")
     defaults = {row[0]: row[4] for row in part.rows}
@@ -1185,6 +1185,87 @@ PRESET_VOICES = [
     ("Vibes", "Cp", 0x64, 0x60), ("Marimba", "Cp", 0x64, 0x50),
 ]
 
+# ---- The GM bank -------------------------------------------------------------------------------
+#
+# A new multi's parts select bank 00/00, the GM bank: its voices are the General MIDI Level 1
+# sound set, in program order, so that every part shows a voice name from the start. They are
+# preset voices as the "Preset 1" ones are (same layout, same file), in a voice-memory category of
+# their own after them. A voice name holds ten characters: each GM name in the short form that
+# fits, and its category code (the long form of a list entry is number, code and name).
+GM_CATEGORY = PRESET_CATEGORY + 1
+GM_NAME = "Normal GM"
+GM_VOLUME = 0x64
+GM_CUTOFF = 0x40
+GM_VOICES = [
+    # Piano
+    ("Grand Pno", "Ap"), ("Bright Pno", "Ap"), ("E.Grand", "Ap"), ("Honky-tonk", "Ap"),
+    ("E.Piano 1", "Kb"), ("E.Piano 2", "Kb"), ("Harpsichrd", "Kb"), ("Clavi", "Kb"),
+    # Chromatic percussion
+    ("Celesta", "Cp"), ("Glocken", "Cp"), ("Music Box", "Cp"), ("Vibraphone", "Cp"),
+    ("Marimba", "Cp"), ("Xylophone", "Cp"), ("Tubular Bl", "Cp"), ("Dulcimer", "Cp"),
+    # Organ
+    ("Drawbar Or", "Or"), ("Perc Organ", "Or"), ("Rock Organ", "Or"), ("Church Org", "Or"),
+    ("Reed Organ", "Or"), ("Accordion", "Or"), ("Harmonica", "Rp"), ("Tango Acc", "Or"),
+    # Guitar
+    ("Nylon Gtr", "Gt"), ("Steel Gtr", "Gt"), ("Jazz Gtr", "Gt"), ("Clean Gtr", "Gt"),
+    ("Muted Gtr", "Gt"), ("Overdrive", "Gt"), ("Distortion", "Gt"), ("Gtr Harmo", "Gt"),
+    # Bass
+    ("Ac. Bass", "Ba"), ("Finger Bs", "Ba"), ("Pick Bass", "Ba"), ("Fretless", "Ba"),
+    ("Slap Bass1", "Ba"), ("Slap Bass2", "Ba"), ("Syn Bass 1", "Ba"), ("Syn Bass 2", "Ba"),
+    # Strings
+    ("Violin", "St"), ("Viola", "St"), ("Cello", "St"), ("Contrabass", "St"),
+    ("Tremolo St", "St"), ("Pizzicato", "St"), ("Harp", "St"), ("Timpani", "Dr"),
+    # Ensemble
+    ("Strings 1", "St"), ("Strings 2", "St"), ("Syn Str 1", "St"), ("Syn Str 2", "St"),
+    ("Choir Aahs", "Pd"), ("Voice Oohs", "Pd"), ("Syn Voice", "Pd"), ("Orch Hit", "St"),
+    # Brass
+    ("Trumpet", "Br"), ("Trombone", "Br"), ("Tuba", "Br"), ("Muted Trp", "Br"),
+    ("French Hrn", "Br"), ("Brass Sect", "Br"), ("SynBrass 1", "Br"), ("SynBrass 2", "Br"),
+    # Reed
+    ("Soprano Sx", "Rp"), ("Alto Sax", "Rp"), ("Tenor Sax", "Rp"), ("Bari Sax", "Rp"),
+    ("Oboe", "Rp"), ("Eng. Horn", "Rp"), ("Bassoon", "Rp"), ("Clarinet", "Rp"),
+    # Pipe
+    ("Piccolo", "Rp"), ("Flute", "Rp"), ("Recorder", "Rp"), ("Pan Flute", "Rp"),
+    ("Blown Bttl", "Rp"), ("Shakuhachi", "Rp"), ("Whistle", "Rp"), ("Ocarina", "Rp"),
+    # Synth lead
+    ("Square Ld", "Ld"), ("Saw Lead", "Ld"), ("Calliope", "Ld"), ("Chiff Lead", "Ld"),
+    ("Charang", "Ld"), ("Voice Lead", "Ld"), ("Fifths Ld", "Ld"), ("Bass+Lead", "Ld"),
+    # Synth pad
+    ("New Age", "Pd"), ("Warm Pad", "Pd"), ("Polysynth", "Pd"), ("Choir Pad", "Pd"),
+    ("Bowed Pad", "Pd"), ("Metal Pad", "Pd"), ("Halo Pad", "Pd"), ("Sweep Pad", "Pd"),
+    # Synth effects
+    ("Rain", "Me"), ("Soundtrack", "Me"), ("Crystal", "Me"), ("Atmosphere", "Me"),
+    ("Brightness", "Me"), ("Goblins", "Me"), ("Echoes", "Me"), ("Sci-Fi", "Me"),
+    # Ethnic
+    ("Sitar", "Gt"), ("Banjo", "Gt"), ("Shamisen", "Gt"), ("Koto", "Gt"),
+    ("Kalimba", "Cp"), ("Bagpipe", "Rp"), ("Fiddle", "St"), ("Shanai", "Rp"),
+    # Percussive
+    ("Tinkle Bel", "Cp"), ("Agogo", "Dr"), ("Steel Drum", "Cp"), ("Woodblock", "Dr"),
+    ("Taiko Drum", "Dr"), ("Melodic Tm", "Dr"), ("Synth Drum", "Dr"), ("Rev Cymbal", "Dr"),
+    # Sound effects
+    ("Fret Noise", "Se"), ("Breath Nz", "Se"), ("Seashore", "Se"), ("Bird Tweet", "Se"),
+    ("Telephone", "Se"), ("Helicopter", "Se"), ("Applause", "Se"), ("Gunshot", "Se"),
+]
+GM_PROGRAMS = 128
+# The GM voices are held for their names: their settings are the defaults, which a program change
+# must not copy over a part's own (the copy table lists the GM bank as one that copies nothing).
+NAME_ONLY_CATEGORIES = [GM_CATEGORY]
+
+
+def gm_category():
+    """The GM bank's voice-memory category: as the presets', holding the GM voices."""
+    if len(GM_VOICES) != GM_PROGRAMS or len(set(name for name, _ in GM_VOICES)) != GM_PROGRAMS:
+        raise ValueError("the GM bank names each of its 128 programs once")
+    return ("CateGM", [
+        ("current", 0), ("name", text_field(GM_NAME)), ("voice_name_adrs", "0,407000,10,0"),
+        ("voice_cate_adrs", "0,310000,0,0"), ("voice_num", GM_PROGRAMS), ("template", 0), ("edit", 0),
+        ("preset_voice", 1), ("bulk_out_list", 0),
+    ])
+
+
+def gm_presets():
+    return [(name, code, GM_VOLUME, GM_CUTOFF) for name, code in GM_VOICES]
+
 
 def voice_file():
     f = DefinitionFile([
@@ -1232,6 +1313,7 @@ def voice_file():
         ("voice_cate_adrs", "0,300000,0,0"), ("voice_num", len(PRESET_VOICES)), ("template", 0), ("edit", 0),
         ("preset_voice", 1), ("bulk_out_list", 0),
     ], blocks))
+    categories.append(gm_category() + (blocks,))
     write_voice_memory(f, categories, [("VoiceTemplate", template_entries(NORMAL_VOICE_BLOCKS))])
     write_voice_bulk(f)
     voice_size = sum(b.image_size for b in NORMAL_VOICE_BLOCKS)
@@ -1592,16 +1674,19 @@ def surface_file():
 # table (kind 1: the voice map's voice-memory category; else a string table), bank MSB, bank LSB.
 # The voice names and counts are looked up by the table number whatever the kind, so a string
 # table's number must be one that no voice-memory category uses: they count on from the last one.
+# The voice list names a bank of kind 1 by its category and any other by its second name, so the
+# second names are written as the categories are named (voice kind first), and a kind-1 bank's
+# second name is its category's name: one bank reads the same wherever the list shows it.
 
-FIRST_STRING_TABLE = PRESET_CATEGORY + 1
+FIRST_STRING_TABLE = GM_CATEGORY + 1
 VOICE_BANKS = [
-    (1, "PRE1", "Preset 1", PRESET_CATEGORY, 0x3F, 0x00),
-    (0, "PRE2", "Preset 2", FIRST_STRING_TABLE, 0x3F, 0x01),
-    (0, "PRE3", "Preset 3", FIRST_STRING_TABLE + 1, 0x3F, 0x02),
-    (0, "PRE4", "Preset 4", FIRST_STRING_TABLE + 2, 0x3F, 0x03),
-] + [(1, "USR%d" % (b + 1), "User %d" % (b + 1), 1 + b, 0x3F, 0x08 + b) for b in range(USER_BANKS)] + [
-    (0, "GM", "GM", FIRST_STRING_TABLE + 3, 0x00, 0x00),
-    (0, "DRUM", "Preset Drum", FIRST_STRING_TABLE + 4, 0x7F, 0x00),
+    (1, PRESET_NAME, "Preset 1", PRESET_CATEGORY, 0x3F, 0x00),
+    (0, "Normal Preset 2", "Preset 2", FIRST_STRING_TABLE, 0x3F, 0x01),
+    (0, "Normal Preset 3", "Preset 3", FIRST_STRING_TABLE + 1, 0x3F, 0x02),
+    (0, "Normal Preset 4", "Preset 4", FIRST_STRING_TABLE + 2, 0x3F, 0x03),
+] + [(1, user_bank_name(b), "User %d" % (b + 1), 1 + b, 0x3F, 0x08 + b) for b in range(USER_BANKS)] + [
+    (1, GM_NAME, "GM", GM_CATEGORY, 0x00, 0x00),
+    (0, "Drum Preset", "Preset Drum", FIRST_STRING_TABLE + 4, 0x7F, 0x00),
 ]
 
 
@@ -1637,9 +1722,15 @@ def parts_file():
         "PIREL-VORN voice banks as the parts select them.",
         "Written by tools/make_data.py: edit the tables there and run it again.",
     ])
-    for kind, _, name, table, _, _ in VOICE_BANKS:
-        if kind != 1 and table <= PRESET_CATEGORY:
+    category_names = {PRESET_CATEGORY: PRESET_NAME, GM_CATEGORY: GM_NAME}
+    category_names.update((1 + b, user_bank_name(b)) for b in range(USER_BANKS))
+    for kind, second, name, table, _, _ in VOICE_BANKS:
+        if kind != 1 and table < FIRST_STRING_TABLE:
             raise ValueError("the string table of %s is a voice-memory category: %d" % (name, table))
+        if kind == 1 and second != category_names.get(table):
+            raise ValueError("%s: the second name of a voice-memory bank is its category's name" % name)
+        if not second.startswith(("Normal ", "Drum ")):
+            raise ValueError("%s: a second name begins with its voice kind" % name)
     f.section("VoiceSelectType0", "kind, second name, name, table, bank MSB, bank LSB")
     f.item("CategoryNum", len(VOICE_BANKS))
     for i, (kind, second, name, table, msb, lsb) in enumerate(VOICE_BANKS):
@@ -1692,13 +1783,17 @@ PRESETS_FILE = "PIREL-VORNPRESETS"
 
 def presets_file():
     size = sum(b.image_size for b in NORMAL_VOICE_BLOCKS)
-    if len(PRESET_VOICES) > 127:
-        raise ValueError("too many preset voices for one category")
-    out = bytearray(struct.pack(">iib", PRESET_CATEGORY, size, len(PRESET_VOICES)))
-    for entry in PRESET_VOICES:
-        voice = preset_voice(*entry)
-        assert len(voice) == size
-        out += struct.pack(">I", size) + voice
+    out = bytearray()
+    # The categories in their order in the voice map, as the reader expects them.
+    for category, voices in [(PRESET_CATEGORY, PRESET_VOICES), (GM_CATEGORY, gm_presets())]:
+        # The count is one byte; the reader takes it unsigned.
+        if len(voices) > 255:
+            raise ValueError("too many preset voices for one category")
+        out += struct.pack(">iiB", category, size, len(voices))
+        for entry in voices:
+            voice = preset_voice(*entry)
+            assert len(voice) == size
+            out += struct.pack(">I", size) + voice
     return bytes(out)
 
 

@@ -25,6 +25,9 @@ std::shared_ptr<InstrumentMIDIBackend> InstrumentMIDIBackend::create(const QStri
                            .arg(QDir::toNativeSeparators(moduleFolder.isEmpty() ? GetModulePath() : moduleFolder));
         return nullptr;
     }
+    // An instrument that held what a new editor holds would make every receive look like nothing.
+    // Data without some of the settings it changes leaves those at their defaults: it still answers.
+    instrument->useOwnMemory();
     return std::shared_ptr<InstrumentMIDIBackend>(new InstrumentMIDIBackend(std::move(instrument)));
 }
 

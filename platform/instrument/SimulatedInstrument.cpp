@@ -1,6 +1,7 @@
 #include "SimulatedInstrument.h"
 
 #include "ImageValues.h"
+#include "OwnMemory.h"
 
 #include <CBulk.h>
 #include <CEditorBlk.h>
@@ -430,6 +431,14 @@ bool SimulatedInstrument::changeMulti()
     const bool changed = ImageValues::changeMulti(*m_image);
     m_capture->messages.clear();
     return changed;
+}
+
+bool SimulatedInstrument::useOwnMemory()
+{
+    std::lock_guard<std::recursive_mutex> image(m_imageLock);
+    const bool set = OwnMemory::apply(*m_image);
+    m_capture->messages.clear();
+    return set;
 }
 
 // ---- Switches and waiting -------------------------------------------------------------------------

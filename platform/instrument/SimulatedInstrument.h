@@ -63,6 +63,9 @@ public:
     QByteArray multiImage();
     void markVoices(int16_t category, int salt);
     bool changeMulti();
+    // The memory of its own that the host's instrument starts from (OwnMemory): named user voices
+    // and a multi of its own. False when the image refused part of it.
+    bool useOwnMemory();
 
     // ---- Test switches ---------------------------------------------------------------------
     // Silent: requests are taken (and recorded) but nothing is sent.

@@ -79,6 +79,35 @@ class Generator_RefusesWhatTheReaderMisreads(unittest.TestCase):
             m.VOICE_BANKS = m.VOICE_BANKS + [(0, "PRE5", "Preset 5", 2, 0x3F, 0x04)]
         self.assertIn("Preset 5", self.refused(change))
 
+    def test_GMBankThatDoesNotNameEachProgramOnce(self):
+        cases = {
+            "a name twice": lambda m: m.GM_VOICES[:-1] + [("Grand Pno", "Se")],
+            "a program short": lambda m: m.GM_VOICES[:-1],
+        }
+        for case, voices in cases.items():
+            with self.subTest(case=case):
+                def change(m, voices=voices):
+                    m.GM_VOICES = voices(m)
+                self.assertIn("GM bank", self.refused(change))
+
+    def test_GMNameLongerThanAVoiceName(self):
+        def change(m):
+            m.GM_VOICES = [("Acoustic Grand Piano", "Ap")] + m.GM_VOICES[1:]
+        self.assertIn("Acoustic Grand Piano", self.refused(change))
+
+    def test_BankSecondNameThatTheListWouldShowUnlikeTheOthers(self):
+        cases = {
+            "a preset bank's short form": (1, (0, "PRE2", "Preset 2", None, 0x3F, 0x01), "Preset 2"),
+            "a voice-memory bank's other than its category's": (6, (1, "GM", "GM", None, 0x00, 0x00), "GM"),
+        }
+        for case, (position, bank, name) in cases.items():
+            with self.subTest(case=case):
+                def change(m, position=position, bank=bank):
+                    table = m.VOICE_BANKS[position][3]
+                    m.VOICE_BANKS = (m.VOICE_BANKS[:position] + [bank[:3] + (table,) + bank[4:]]
+                                     + m.VOICE_BANKS[position + 1:])
+                self.assertIn(name, self.refused(change))
+
     def test_SelectCategoriesThatMissOrRepeatATypeValue(self):
         cases = {
             "gap": [("Off", "-", 0, 0), ("Hall", "H", 2, 6)],

@@ -375,7 +375,8 @@ TEST(ShippedCopy, ProgramChangeCopiesTheStoredVoicesSettingsIntoThePart)
         EXPECT_NE(memory->GetIndParam(0x37, 4, int(c.partLow)), c.stored) << int(c.partLow);
     }
 
-    // A bank the editor holds no voices of copies nothing.
+    // A bank the editor holds no voices of, or holds only for their names (GM, where part 7
+    // starts), copies nothing.
     const int before = memory->GetIndParam(0x37, 6, 0x12);
     ASSERT_EQ(memory->SetIndParamAndDirty(0x37, 6, 0x02, 5, 0), 1);
     EXPECT_EQ(memory->GetIndParam(0x37, 6, 0x12), before);

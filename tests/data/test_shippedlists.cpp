@@ -6,6 +6,7 @@
 
 #include "ShippedImages.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <utility>
@@ -45,6 +46,7 @@ TEST_F(ShippedLists, VoiceMemoryCategoriesAreNamedByVoiceKind)
         {"Normal User 1", 1, 0, 128},
         {"Normal User 2", 1, 0, 128},
         {"Normal Preset 1", 0, 0, 32},
+        {"Normal GM", 0, 0, 128},
     };
     CVceMem* memoryOfVoices = voices->GetVceMem();
     ASSERT_EQ(memoryOfVoices->GetVoiceMemCategorySize(), int(std::size(categories)));
@@ -181,8 +183,9 @@ TEST_F(ShippedLists, EveryPresetVoiceShowsACategoryCode)
 
 // ==== The bank table of the parts ================================================================
 
-// A bank of a string table has no voices in the voice memory, whatever it is asked; the user and
-// preset banks keep their names and voices, and the voice list names them by their categories.
+// A bank of a string table has no voices in the voice memory, whatever it is asked; the user,
+// preset and GM banks keep their names and voices, and the voice list names them by their
+// categories.
 TEST_F(ShippedLists, OnlyVoiceMemoryBanksHaveVoices)
 {
     CVoiceBanks* banks = memory->GetVoiceBanks();
@@ -195,6 +198,7 @@ TEST_F(ShippedLists, OnlyVoiceMemoryBanksHaveVoices)
         {"Preset 1", 32, "Normal Preset 1"},
         {"User 1", 128, "Normal User 1"},
         {"User 2", 128, "Normal User 2"},
+        {"GM", 128, "Normal GM"},
     };
     int found = 0;
     for (int position = 0; position < banks->GetBankCount(); ++position) {
@@ -225,6 +229,87 @@ TEST_F(ShippedLists, OnlyVoiceMemoryBanksHaveVoices)
         EXPECT_EQ(category, QString::fromLatin1(expected.category));
     }
     EXPECT_EQ(found, int(std::size(memoryBanks)));
+}
+
+// A new multi's parts select bank 00/00: its 128 voices are the General MIDI sound set, each
+// under its own short name and a category, and each lists as number, category and name.
+TEST_F(ShippedLists, GMBankNamesTheGeneralMidiSoundSet)
+{
+    CVoiceBanks* banks = memory->GetVoiceBanks();
+    ASSERT_EQ(banks->GetNumVoices(0x00, 0x00), 128);
+    const QStringList codes = [] {
+        QStringList list;
+        for (const char* code : kCategoryCodes)
+            list.append(QString::fromLatin1(code));
+        return list;
+    }();
+    int table = -1;
+    ASSERT_EQ(banks->GetBankTableID(0x00, 0x00, table), 1);
+    QStringList names;
+    for (int program = 0; program < 128; ++program) {
+        SCOPED_TRACE(program);
+        QString name;
+        ASSERT_EQ(banks->GetVoiceNameShort(0x00, 0x00, program, name), 1);
+        EXPECT_FALSE(name.trimmed().isEmpty());
+        EXPECT_LE(name.size(), 10);
+        names.append(name.trimmed());
+        QString voice;
+        QString code;
+        ASSERT_EQ(memory->GetVoiceNameInBank(table, program, voice, code), 1);
+        EXPECT_TRUE(codes.mid(1).contains(code)) << code.toStdString();
+    }
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 128);
+
+    const struct {
+        int program;
+        const char* name;
+        const char* longForm;
+    } cases[] = {
+        {0, "Grand Pno", "1 Ap Grand Pno "},      {1, "Bright Pno", "2 Ap Bright Pno "},
+        {33, "Finger Bs", "34 Ba Finger Bs "},    {48, "Strings 1", "49 St Strings 1 "},
+        {80, "Square Ld", "81 Ld Square Ld "},    {127, "Gunshot", "128 Se Gunshot "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(names.at(c.program), QString::fromLatin1(c.name));
+        QString text;
+        ASSERT_EQ(banks->GetVoiceName(0x00, 0x00, c.program, text), 1);
+        EXPECT_EQ(text, QString::fromLatin1(c.longForm));
+    }
+    QString past;
+    EXPECT_EQ(banks->GetVoiceNameShort(0x00, 0x00, 128, past), 0);
+}
+
+// The voice list shows a bank of the voice memory by its category's name and any other by its
+// second name: every bank reads the same way there, voice kind first, as the categories are named.
+TEST_F(ShippedLists, DisplayBankNamesFollowTheCategoriesNames)
+{
+    const QStringList expected = {
+        QStringLiteral("Normal Preset 1"), QStringLiteral("Normal Preset 2"), QStringLiteral("Normal Preset 3"),
+        QStringLiteral("Normal Preset 4"), QStringLiteral("Normal User 1"),   QStringLiteral("Normal User 2"),
+        QStringLiteral("Normal GM"),       QStringLiteral("Drum Preset"),
+    };
+    QStringList shown;
+    QString name;
+    int kind = -1;
+    int msb = -1;
+    int lsb = -1;
+    int table = -1;
+    for (int n = 0; memory->GetDisplayBankInfo(n, name, kind, msb, lsb, table); ++n) {
+        SCOPED_TRACE(name.toStdString());
+        if (kind == 1) {
+            QString category;
+            memory->GetBankName(table, category);
+            // A voice-memory bank's second name, which nothing shows, says what the list shows.
+            QString bankName;
+            QString second;
+            ASSERT_EQ(memory->GetVoiceBanks()->GetBankByID(n, kind, msb, lsb, bankName, second, nullptr), 1);
+            EXPECT_EQ(second, category);
+            name = category;
+        }
+        shown.append(name);
+    }
+    EXPECT_EQ(shown, expected);
 }
 
 } // namespace

@@ -119,13 +119,14 @@ TEST(ShippedVoiceMap, EveryVoiceTableMemberResolves)
     EXPECT_GT(checked, 700);
 }
 
-// The voice map's categories: the edit buffer, the two user banks of 128 voices each, the presets.
+// The voice map's categories: the edit buffer, the two user banks of 128 voices each, the presets
+// and the GM voices.
 TEST(ShippedVoiceMap, UserBanksHoldNormalVoices)
 {
     ShippedVoiceMaps maps;
     ASSERT_EQ(1, maps.built);
     CVceMem* memory = maps.voice.GetVceMem();
-    ASSERT_EQ(4, memory->GetVoiceMemCategorySize());
+    ASSERT_EQ(5, memory->GetVoiceMemCategorySize());
     const VCEMEM_INFO edit = memory->GetVoiceMemInfo(0);
     EXPECT_EQ(1, edit.current);
     for (const int bank : {1, 2}) {
@@ -223,6 +224,12 @@ TEST(ShippedVoiceMap, PresetVoicesLoadWithTheirNames)
         names.append(memory->GetVoiceName(presets, v));
     EXPECT_EQ(32, QSet<QString>(names.begin(), names.end()).size());
     EXPECT_FALSE(names.contains(QString()));
+    // The GM voices come from the same file, after the presets.
+    const int16_t gm = 4;
+    ASSERT_EQ(1, memory->IsPresetVoiceCategory(gm));
+    ASSERT_EQ(128, memory->GetVoiceMemInfo(gm).voices.size());
+    EXPECT_EQ(QStringLiteral("Grand Pno"), memory->GetVoiceName(gm, 0));
+    EXPECT_EQ(QStringLiteral("Gunshot"), memory->GetVoiceName(gm, 127));
 
     const struct {
         int16_t voice;
@@ -248,7 +255,7 @@ TEST(ShippedVoiceMap, PresetVoicesLoadWithTheirNames)
     }
 }
 
-// "parts.ini": the preset and user banks name their voices from the voice memory.
+// "parts.ini": the preset, user and GM banks name their voices from the voice memory.
 TEST(ShippedVoiceMap, VoiceBanksNameTheirVoices)
 {
     ShippedVoiceMaps maps;
@@ -269,6 +276,7 @@ TEST(ShippedVoiceMap, VoiceBanksNameTheirVoices)
         {0x3F, 0x00, "Preset 1", 32, 29, "Glass Pad"},
         {0x3F, 0x08, "User 1", 128, 0, "Init Voice"},
         {0x3F, 0x09, "User 2", 128, 4, "My Lead"},
+        {0x00, 0x00, "GM", 128, 127, "Gunshot"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bank);

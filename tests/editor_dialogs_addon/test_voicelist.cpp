@@ -31,10 +31,11 @@ constexpr uint8_t kMsb = 0x00;
 constexpr uint8_t kLsb = 0x01;
 constexpr uint8_t kProgram = 0x02;
 
+// One rule for every bank: the voice kind, then the bank.
 const QStringList kDisplayBanks = {
-    QStringLiteral("Normal Preset 1"), QStringLiteral("PRE2"),          QStringLiteral("PRE3"),
-    QStringLiteral("PRE4"),            QStringLiteral("Normal User 1"), QStringLiteral("Normal User 2"),
-    QStringLiteral("GM"),              QStringLiteral("DRUM"),
+    QStringLiteral("Normal Preset 1"), QStringLiteral("Normal Preset 2"), QStringLiteral("Normal Preset 3"),
+    QStringLiteral("Normal Preset 4"), QStringLiteral("Normal User 1"),   QStringLiteral("Normal User 2"),
+    QStringLiteral("Normal GM"),       QStringLiteral("Drum Preset"),
 };
 
 // A part parameter as the instrument receives it: element, part, parameter, value.
@@ -202,7 +203,7 @@ TEST_F(VoiceListTest, VoiceList_BankModeListsEveryDisplayBankAndItsVoices)
         EXPECT_EQ(entriesOf(modeBox(dialog)), (QStringList{QStringLiteral("Bank"), QStringLiteral("Category")}));
         EXPECT_EQ(modeBox(dialog)->currentIndex(), 0);
         EXPECT_EQ(entriesOf(bankBox(dialog)), kDisplayBanks);
-        EXPECT_EQ(bankBox(dialog)->currentText(), QStringLiteral("GM"));
+        EXPECT_EQ(bankBox(dialog)->currentText(), QStringLiteral("Normal GM"));
         EXPECT_EQ(voiceList(dialog)->count(), 128);
         EXPECT_EQ(voiceList(dialog)->currentRow(), entryProgram);
         EXPECT_TRUE(okButton(dialog)->isEnabled());
@@ -211,9 +212,10 @@ TEST_F(VoiceListTest, VoiceList_BankModeListsEveryDisplayBankAndItsVoices)
             int count;
             const char* first;
         };
-        // The voice map names the preset and user voices; the other banks' voices are numbered.
-        const Expected expected[] = {{32, "1 Ap Grand Pno "}, {128, "  1 "},   {128, "  1 "}, {128, "  1 "},
-                                     {128, nullptr},          {128, nullptr}, {128, "  1 "}, {128, "  1 "}};
+        // The voice map names the preset, user and GM voices; the other banks' voices are numbered.
+        const Expected expected[] = {{32, "1 Ap Grand Pno "}, {128, "  1 "},   {128, "  1 "},
+                                     {128, "  1 "},           {128, nullptr}, {128, nullptr},
+                                     {128, "1 Ap Grand Pno "}, {128, "  1 "}};
         for (int bank = 0; bank < kDisplayBanks.size(); ++bank) {
             SCOPED_TRACE(kDisplayBanks[bank].toStdString());
             pick(bankBox(dialog), bank);
@@ -336,7 +338,9 @@ TEST_F(VoiceListTest, VoiceList_CategoryModeListsTheCategorysVoicesAcrossBanks)
     storeSearchMode(1);
     // The shipped piano voices: the bank's short name, "-" and the voice's display text.
     const QStringList pianos = {QStringLiteral("Preset 1-1 Ap Grand Pno "), QStringLiteral("Preset 1-2 Ap Bright Pno "),
-                                QStringLiteral("Preset 1-3 Ap Dark Pno ")};
+                                QStringLiteral("Preset 1-3 Ap Dark Pno "),  QStringLiteral("GM-1 Ap Grand Pno "),
+                                QStringLiteral("GM-2 Ap Bright Pno "),      QStringLiteral("GM-3 Ap E.Grand "),
+                                QStringLiteral("GM-4 Ap Honky-tonk ")};
 
     run([&](VoiceList& dialog) {
         EXPECT_EQ(modeBox(dialog)->currentIndex(), 1);

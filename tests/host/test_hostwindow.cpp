@@ -6,6 +6,9 @@
 #include <CLoopbackMIDIBackend.h>
 #include <HostMidiBackends.h>
 #include <ImageValues.h>
+#include <CDial.h>
+#include <CFader.h>
+#include <OwnMemory.h>
 #include <InstrumentMIDIBackend.h>
 #include <HostOptions.h>
 #include <OleInterfaces.h>
@@ -21,7 +24,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMdiArea>
+#include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSaveFile>
@@ -31,6 +37,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 using namespace ResultCodes;
@@ -536,6 +543,145 @@ TEST_F(HostInstrumentTest, Host_UploadLeavesTheInstrumentEqualToTheEditor)
     recall(true);
     EXPECT_EQ(instrument().multiImage(), editorMulti());
     EXPECT_EQ(differingVoices(), 0);
+    EXPECT_TRUE(m_reporter.criticals.isEmpty());
+}
+
+// ---- What a receive shows ------------------------------------------------------------------------
+
+// The voices the instrument's own multi plays, part by part, as the strips name them.
+const char* const kInstrumentVoices[16] = {
+    "Grand Pno", "Finger Bs", "Strings 1", "Brass Sect", "E.Piano 1", "Nylon Gtr", "Alto Sax", "Warm Pad",
+    "Drawbar Or", "Vibraphone", "Flute", "Trumpet", "Violin", "Saw Lead", nullptr, nullptr,
+};
+// The last two parts play the first voice of user bank 1 and the second of user bank 2.
+constexpr int kUserPart1 = 14;
+constexpr int kUserPart2 = 15;
+
+class HostReceiveTest : public HostInstrumentTest {
+protected:
+    // The strip widgets named `name`, part 1 first (the voice names sit in the window itself, the
+    // other widgets in their strips; both run from left to right).
+    template <class T>
+    QList<T*> stripWidgets(const char* name)
+    {
+        QList<T*> found;
+        for (T* widget : m_window->workspace()->findChildren<T*>(QString::fromLatin1(name))) {
+            if (widget->window() && widget->isVisible())
+                found.append(widget);
+        }
+        QWidget* area = m_window->workspace();
+        std::sort(found.begin(), found.end(),
+                  [area](T* a, T* b) { return a->mapTo(area, QPoint()).x() < b->mapTo(area, QPoint()).x(); });
+        return found;
+    }
+    QStringList texts(const char* name)
+    {
+        QStringList shown;
+        for (QLabel* label : stripWidgets<QLabel>(name))
+            shown.append(label->text());
+        return shown;
+    }
+    QString masterText(const char* name)
+    {
+        const QList<QPushButton*> buttons = stripWidgets<QPushButton>(name);
+        return buttons.size() == 1 ? buttons.first()->text() : QString();
+    }
+
+    // Picks a feature in the MIDI menu's "Recall Download", as a person does, and waits for the
+    // recall's dialog to go.
+    void downloadFromMenu(const QString& feature)
+    {
+        QMenu* download = nullptr;
+        for (QMenu* menu : m_window->menuBar()->findChildren<QMenu*>()) {
+            if (menu->title() == QStringLiteral("Recall &Download"))
+                download = menu;
+        }
+        ASSERT_NE(download, nullptr);
+        download->popup(m_window->mapToGlobal(QPoint(10, 10)));
+        QAction* pick = nullptr;
+        for (QAction* action : download->actions()) {
+            if (action->text() == feature)
+                pick = action;
+        }
+        ASSERT_NE(pick, nullptr) << feature.toStdString();
+        QTest::mouseClick(download, Qt::LeftButton, Qt::NoModifier, download->actionGeometry(pick).center());
+        ASSERT_TRUE(m_window->recallRunning());
+        QSignalSpy ended(m_window->recallDialog(), &QObject::destroyed);
+        ASSERT_TRUE(ended.wait(180000));
+        EXPECT_EQ(m_window->lastRecallResult(), kSuccess);
+        ASSERT_TRUE(instrument().waitIdle(60000));
+        QCoreApplication::sendPostedEvents();
+    }
+};
+
+TEST_F(HostReceiveTest, Host_InstrumentStartsFromAMemoryOfItsOwn)
+{
+    // Every user voice has a name of its own, in both banks.
+    QSet<QString> names;
+    for (int16_t category : {kUser1, kUser2}) {
+        for (int16_t v = 0; v < kVoicesPerBank; ++v) {
+            const QString name = instrument().voiceName(category, v).trimmed();
+            EXPECT_NE(name, QStringLiteral("Init Voice")) << category << ' ' << v;
+            names.insert(name);
+        }
+    }
+    EXPECT_EQ(names.size(), 2 * kVoicesPerBank);
+    EXPECT_EQ(instrument().voiceName(kUser1, 0).trimmed(), QStringLiteral("Warm Pad"));
+    EXPECT_EQ(instrument().voiceName(kUser2, 1).trimmed(), QStringLiteral("Cold Lead"));
+
+    // A multi of its own: name, volumes, pans, effect types; the editor's is the new one.
+    QString multiName;
+    for (unsigned i = 0; i < 10; ++i)
+        multiName.append(QChar(instrument().parameter(0x36, 0, i)));
+    EXPECT_EQ(multiName.trimmed(), OwnMemory::multiName());
+    EXPECT_NE(instrument().multiImage(), editorMulti());
+    m_api->MAPI_lock(true);
+    for (unsigned part = 0; part < 16; ++part) {
+        for (unsigned parameter : {0x0Du, 0x0Eu}) {
+            if (part > 0 || parameter == 0x0E)
+                EXPECT_NE(instrument().parameter(0x37, part, parameter), editor().GetIndParam(0x37, part, parameter))
+                    << part << ' ' << parameter;
+        }
+    }
+    for (unsigned effect : {0x01u, 0x02u})
+        EXPECT_NE(instrument().parameter(0x36, effect, 0), editor().GetIndParam(0x36, effect, 0)) << effect;
+    m_api->MAPI_lock(false);
+}
+
+TEST_F(HostReceiveTest, Host_ReceivesShowTheInstrumentsNamesAndValuesInTheStrips)
+{
+    // A new editor: every strip plays the GM bank's first voice.
+    ASSERT_EQ(texts("ChVoiceName").size(), 16);
+    EXPECT_EQ(texts("ChVoiceName"), QStringList(QVector<QString>(16, QStringLiteral("Grand Pno")).toList()));
+    EXPECT_EQ(texts("ChBankName"), QStringList(QVector<QString>(16, QStringLiteral("Ap")).toList()));
+    EXPECT_EQ(masterText("ReverbType"), QStringLiteral("Hall 1"));
+
+    downloadFromMenu(QStringLiteral("Multi"));
+    QStringList expected;
+    for (const char* name : kInstrumentVoices)
+        expected.append(name ? QString::fromLatin1(name) : QStringLiteral("Init Voice"));
+    // The user voices are still the editor's own until their banks come in.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return texts("ChVoiceName") == expected; }))
+        << texts("ChVoiceName").join(QLatin1Char('|')).toStdString();
+    const QList<CFader*> faders = stripWidgets<CFader>("ChannelFader");
+    const QList<CDial*> pans = stripWidgets<CDial>("ChPan");
+    ASSERT_EQ(faders.size(), 16);
+    ASSERT_EQ(pans.size(), 16);
+    for (unsigned part = 0; part < 16; ++part) {
+        SCOPED_TRACE(part);
+        EXPECT_EQ(faders.at(int(part))->value(), instrument().parameter(0x37, part, 0x0D));
+        EXPECT_EQ(pans.at(int(part))->value(), instrument().parameter(0x37, part, 0x0E));
+    }
+    EXPECT_EQ(masterText("ReverbType"), QStringLiteral("Plate"));
+    EXPECT_EQ(masterText("ChorusType"), QStringLiteral("Flanger"));
+
+    // Everything: the user banks name the last two parts' voices.
+    downloadFromMenu(QStringLiteral("All"));
+    expected[kUserPart1] = QStringLiteral("Warm Pad");
+    expected[kUserPart2] = QStringLiteral("Cold Lead");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return texts("ChVoiceName") == expected; }))
+        << texts("ChVoiceName").join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(texts("ChBankName").mid(kUserPart1), (QStringList{QStringLiteral("Pd"), QStringLiteral("Ld")}));
     EXPECT_TRUE(m_reporter.criticals.isEmpty());
 }
 

@@ -67,6 +67,32 @@ TEST(InstrumentBackend, AnswersComeBackOnTheInputThroughTheHostQueue)
     EXPECT_EQ(int(input.size()), backend->instrument().sentCount());
 }
 
+// The host's instrument holds a memory of its own, where an instrument made alone holds what a new
+// editor holds: its user voices are named, its multi is its own.
+TEST(InstrumentBackend, StartsFromAMemoryOfItsOwn)
+{
+    ShippedImages images;
+    ASSERT_TRUE(images.installed);
+    const auto backend = InstrumentMIDIBackend::create(QString(), nullptr);
+    ASSERT_TRUE(backend);
+    SimulatedInstrument plain;
+    ASSERT_TRUE(plain.isReady());
+    SimulatedInstrument& own = backend->instrument();
+
+    EXPECT_NE(own.multiImage(), plain.multiImage());
+    for (int16_t category : {int16_t(1), int16_t(2)}) {
+        SCOPED_TRACE(category);
+        EXPECT_EQ(plain.voiceName(category, 0).trimmed(), QStringLiteral("Init Voice"));
+        EXPECT_NE(own.voiceName(category, 0).trimmed(), QStringLiteral("Init Voice"));
+        EXPECT_NE(own.voiceName(category, 0), own.voiceName(category, 127));
+        EXPECT_NE(own.voice(category, 5), plain.voice(category, 5));
+    }
+    EXPECT_NE(own.voiceName(1, 0), own.voiceName(2, 0));
+    // The presets are the shipped ones on both.
+    EXPECT_EQ(own.voice(3, 0), plain.voice(3, 0));
+    EXPECT_EQ(own.voice(4, 127), plain.voice(4, 127));
+}
+
 TEST(InstrumentBackend, FolderWithoutDataGivesAMessageAndNoBackend)
 {
     TempModuleDir empty;

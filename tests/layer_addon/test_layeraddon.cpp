@@ -556,6 +556,20 @@ TEST_F(LayerAddOnTest, VoiceLabels_FollowTheirPartsBankAndProgramOnly)
     }
 }
 
+// A new multi's parts play the GM bank's first voice: every strip names it from the start.
+TEST_F(LayerAddOnTest, VoiceLabels_FreshMultiNamesTheGMVoiceInEveryStrip)
+{
+    openMixer();
+    for (int n = 1; n <= 16; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(showsText(voiceLabel(n), QStringLiteral("Grand Pno")));
+        EXPECT_TRUE(showsText(stripChild<CHotspotLabel>(n, "ChBankName"), QStringLiteral("Ap")));
+    }
+    selectVoice(4, 0x00, 0x00, 127);
+    EXPECT_TRUE(showsText(voiceLabel(5), QStringLiteral("Gunshot")));
+    EXPECT_TRUE(showsText(stripChild<CHotspotLabel>(5, "ChBankName"), QStringLiteral("Se")));
+}
+
 struct NamelessBank {
     const char* name;
     int msb;
@@ -565,7 +579,7 @@ struct NamelessBank {
 TEST_F(LayerAddOnTest, VoiceLabels_EmptyOnBanksWithoutVoiceNames)
 {
     openMixer();
-    for (const NamelessBank& bank : {NamelessBank{"GM", 0x00, 0x00}, NamelessBank{"Preset 2", 0x3F, 0x01}}) {
+    for (const NamelessBank& bank : {NamelessBank{"Preset 2", 0x3F, 0x01}, NamelessBank{"Preset Drum", 0x7F, 0x00}}) {
         SCOPED_TRACE(bank.name);
         selectVoice(2, 0x3F, 0x00, 1);
         EXPECT_TRUE(showsText(voiceLabel(3), QStringLiteral("Bright Pno")));

@@ -700,6 +700,22 @@ TEST_F(PartDetailAddOnTest, Names_FollowTheVoiceAndAClickOpensThePartsVoiceList)
     EXPECT_EQ(services.openedEditors, (QList<Editor>{{kDialogs, 21}, {kDialogs, 21}}));
 }
 
+// A new multi's part plays the GM bank, whose voices have names: the window shows them from the
+// start and follows the program through the bank.
+TEST_F(PartDetailAddOnTest, Names_FreshPartShowsItsGMVoice)
+{
+    QWidget* view = openShipped(9);
+    auto* bank = qobject_cast<CHotspotLabel*>(control(view, 0, "Bank"));
+    auto* voice = qobject_cast<CHotspotLabel*>(control(view, 0, "Voice Name"));
+    ASSERT_NE(bank, nullptr);
+    ASSERT_NE(voice, nullptr);
+    EXPECT_TRUE(showsText(bank, QStringLiteral("GM")));
+    EXPECT_TRUE(showsText(voice, QStringLiteral("Grand Pno")));
+    selectVoice(8, 0x00, 0x00, 48);
+    EXPECT_TRUE(showsText(voice, QStringLiteral("Strings 1")));
+    EXPECT_EQ(bank->text(), QStringLiteral("GM"));
+}
+
 TEST_F(PartDetailAddOnTest, Names_WithoutClientServicesAClickOpensNothing)
 {
     ASSERT_EQ(addOn->GP_initialize(core().api(), nullptr), kSuccess);
