@@ -1186,6 +1186,18 @@ PRESET_VOICES = [
 ]
 
 
+# The preset drum kits, kept as the voice memory keeps every voice (in a normal voice's layout, of
+# category Drums) in a preset category of their own, which the parts' "Preset Drum" bank names: a
+# part on that bank plays, and the surface shows, these voices by program number.
+PRESET_DRUM_CATEGORY = PRESET_CATEGORY + 1
+PRESET_DRUM_NAME = "Normal Preset Drum"
+PRESET_DRUM_VOICES = [
+    ("Std Kit", "Dr", 0x64, 0x60), ("Room Kit", "Dr", 0x64, 0x58), ("Power Kit", "Dr", 0x66, 0x68),
+    ("Elec Kit", "Dr", 0x62, 0x50), ("Analog Kit", "Dr", 0x60, 0x40), ("Jazz Kit", "Dr", 0x5E, 0x48),
+    ("Brush Kit", "Dr", 0x5C, 0x38), ("Orch Kit", "Dr", 0x64, 0x50),
+]
+
+
 def voice_file():
     f = DefinitionFile([
         "PIREL-VORN voices: the voice edit buffer and the user voice bank.",
@@ -1230,6 +1242,11 @@ def voice_file():
     categories.append(("CatePreset", [
         ("current", 0), ("name", text_field(PRESET_NAME)), ("voice_name_adrs", "0,407000,10,0"),
         ("voice_cate_adrs", "0,300000,0,0"), ("voice_num", len(PRESET_VOICES)), ("template", 0), ("edit", 0),
+        ("preset_voice", 1), ("bulk_out_list", 0),
+    ], blocks))
+    categories.append(("CatePresetDrum", [
+        ("current", 0), ("name", text_field(PRESET_DRUM_NAME)), ("voice_name_adrs", "0,407000,10,0"),
+        ("voice_cate_adrs", "0,310000,0,0"), ("voice_num", len(PRESET_DRUM_VOICES)), ("template", 0), ("edit", 0),
         ("preset_voice", 1), ("bulk_out_list", 0),
     ], blocks))
     write_voice_memory(f, categories, [("VoiceTemplate", template_entries(NORMAL_VOICE_BLOCKS))])
@@ -1593,7 +1610,7 @@ def surface_file():
 # The voice names and counts are looked up by the table number whatever the kind, so a string
 # table's number must be one that no voice-memory category uses: they count on from the last one.
 
-FIRST_STRING_TABLE = PRESET_CATEGORY + 1
+FIRST_STRING_TABLE = PRESET_DRUM_CATEGORY + 1
 VOICE_BANKS = [
     (1, "PRE1", "Preset 1", PRESET_CATEGORY, 0x3F, 0x00),
     (0, "PRE2", "Preset 2", FIRST_STRING_TABLE, 0x3F, 0x01),
@@ -1601,7 +1618,7 @@ VOICE_BANKS = [
     (0, "PRE4", "Preset 4", FIRST_STRING_TABLE + 2, 0x3F, 0x03),
 ] + [(1, "USR%d" % (b + 1), "User %d" % (b + 1), 1 + b, 0x3F, 0x08 + b) for b in range(USER_BANKS)] + [
     (0, "GM", "GM", FIRST_STRING_TABLE + 3, 0x00, 0x00),
-    (0, "DRUM", "Preset Drum", FIRST_STRING_TABLE + 4, 0x7F, 0x00),
+    (1, "DRUM", "Preset Drum", PRESET_DRUM_CATEGORY, 0x7F, 0x00),
 ]
 
 
@@ -1638,7 +1655,7 @@ def parts_file():
         "Written by tools/make_data.py: edit the tables there and run it again.",
     ])
     for kind, _, name, table, _, _ in VOICE_BANKS:
-        if kind != 1 and table <= PRESET_CATEGORY:
+        if kind != 1 and table < FIRST_STRING_TABLE:
             raise ValueError("the string table of %s is a voice-memory category: %d" % (name, table))
     f.section("VoiceSelectType0", "kind, second name, name, table, bank MSB, bank LSB")
     f.item("CategoryNum", len(VOICE_BANKS))
@@ -1692,13 +1709,16 @@ PRESETS_FILE = "PIREL-VORNPRESETS"
 
 def presets_file():
     size = sum(b.image_size for b in NORMAL_VOICE_BLOCKS)
-    if len(PRESET_VOICES) > 127:
-        raise ValueError("too many preset voices for one category")
-    out = bytearray(struct.pack(">iib", PRESET_CATEGORY, size, len(PRESET_VOICES)))
-    for entry in PRESET_VOICES:
-        voice = preset_voice(*entry)
-        assert len(voice) == size
-        out += struct.pack(">I", size) + voice
+    out = bytearray()
+    # The preset categories in the voice memory's order, as the map reads them back.
+    for category, voices in ((PRESET_CATEGORY, PRESET_VOICES), (PRESET_DRUM_CATEGORY, PRESET_DRUM_VOICES)):
+        if len(voices) > 127:
+            raise ValueError("too many preset voices for one category")
+        out += struct.pack(">iib", category, size, len(voices))
+        for entry in voices:
+            voice = preset_voice(*entry)
+            assert len(voice) == size
+            out += struct.pack(">I", size) + voice
     return bytes(out)
 
 
