@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QVariant>
 
 #include <cstdio>
@@ -121,6 +122,127 @@ void surfaceSeeds()
     // Page keys, a jump, the bank keys, the modifier held while turning, and timer ticks.
     put(target, QStringLiteral("paging"),
         QByteArray::fromHex("001B7F001B00FF0000002C7F8010470022007F0022000023007FFF0000FF0000"));
+}
+
+// ---- The surface definition ----------------------------------------------------------------------
+
+struct Section {
+    QByteArray name;
+    QList<QByteArray> lines; // without the header, comments dropped
+};
+
+QList<Section> sections(const QByteArray& text)
+{
+    QList<Section> out;
+    for (const QByteArray& line : text.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.startsWith('[') && trimmed.endsWith(']'))
+            out.append({trimmed.mid(1, trimmed.size() - 2), {}});
+        else if (!out.isEmpty() && !trimmed.isEmpty() && !trimmed.startsWith(';'))
+            out.last().lines.append(trimmed);
+    }
+    return out;
+}
+
+QByteArray value(const Section& section, const QByteArray& key)
+{
+    for (const QByteArray& line : section.lines) {
+        if (line.startsWith(key + '='))
+            return line.mid(key.size() + 1);
+    }
+    return QByteArray();
+}
+
+const Section* find(const QList<Section>& all, const QByteArray& name)
+{
+    for (const Section& section : all) {
+        if (section.name == name)
+            return &section;
+    }
+    return nullptr;
+}
+
+// The tree sections below `name` and the windows at its leaves.
+void walkTree(const QList<Section>& all, const QByteArray& name, QSet<QByteArray>& trees, QSet<QByteArray>& windows)
+{
+    const Section* section = find(all, name);
+    if (!section || trees.contains(name))
+        return;
+    const QByteArray size = value(*section, "Size");
+    if (size.isEmpty()) {
+        windows.insert(name);
+        return;
+    }
+    trees.insert(name);
+    for (int k = 0; k < size.toInt(); ++k)
+        walkTree(all, value(*section, QByteArray::number(k)), trees, windows);
+}
+
+// The shipped definition cut down to the top-level trees `keep`, their tree sections, windows and
+// forms; every fixed section stays. Small enough that a fuzz input of its size stays cheap.
+QByteArray surfaceDefinition(const QByteArray& shipped, const QSet<QByteArray>& keep)
+{
+    const QList<Section> all = sections(shipped);
+    const Section* list = find(all, "WindowTreeList");
+    const Section* windowList = find(all, "WindowList");
+    if (!list || !windowList)
+        return QByteArray();
+    QSet<QByteArray> allTrees;
+    QSet<QByteArray> allWindows;
+    QSet<QByteArray> keptTrees;
+    QSet<QByteArray> keptWindows;
+    QList<QByteArray> keptItems;
+    for (int n = 0; n < value(*list, "Size").toInt(); ++n) {
+        const QByteArray item = value(*list, QByteArray::number(n));
+        const QByteArray tree = item.split(',').value(1);
+        walkTree(all, tree, allTrees, allWindows);
+        if (keep.contains(tree)) {
+            walkTree(all, tree, keptTrees, keptWindows);
+            keptItems.append(item);
+        }
+    }
+    QList<QByteArray> windows;
+    for (int n = 0; n < value(*windowList, "Size").toInt(); ++n) {
+        const QByteArray item = value(*windowList, QByteArray::number(n));
+        allWindows.insert(item.split(',').value(1));
+        if (keptWindows.contains(item.split(',').value(1)))
+            windows.append(item);
+    }
+    const auto numbered = [](const QList<QByteArray>& items) {
+        QByteArray out = "Size=" + QByteArray::number(items.size()) + "\r\n";
+        for (int n = 0; n < items.size(); ++n)
+            out += QByteArray::number(n) + '=' + items[n] + "\r\n";
+        return out;
+    };
+    QByteArray out;
+    bool dropping = false; // the sub-sections after a window that is left out go with it
+    for (const Section& section : all) {
+        const bool sub = section.name == "DispModeValue" || section.name == "DispModeName";
+        if (!sub)
+            dropping = (allTrees.contains(section.name) && !keptTrees.contains(section.name))
+                       || (allWindows.contains(section.name) && !keptWindows.contains(section.name));
+        if (dropping)
+            continue;
+        out += '[' + section.name + "]\r\n";
+        if (section.name == "WindowTreeList")
+            out += numbered(keptItems);
+        else if (section.name == "WindowList")
+            out += numbered(windows);
+        else
+            out += section.lines.join("\r\n") + "\r\n";
+        out += "\r\n";
+    }
+    return out;
+}
+
+void surfaceDefinitionSeeds(const QString& data)
+{
+    const QByteArray shipped = readAll(QDir(data).filePath(QStringLiteral("WQEditor/PIREL-VORN/ZK9.tpr")));
+    const QString target = QStringLiteral("fuzz_surfacedef");
+    put(target, QStringLiteral("mixer"), surfaceDefinition(shipped, {"TreeMixer"}));
+    put(target, QStringLiteral("part01"), surfaceDefinition(shipped, {"TreeMixer", "TreePart01"}));
+    put(target, QStringLiteral("master"), surfaceDefinition(shipped, {"TreeMixer", "TreeMaster"}));
+    put(target, QStringLiteral("part09"), surfaceDefinition(shipped, {"TreeMixer", "TreePart09"}));
 }
 
 void bulkSeeds(CSynthMemory& memory, RecordingPort& multiPort, RecordingPort& voicePort)
@@ -349,6 +471,7 @@ int main(int argc, char** argv)
     definitionSeeds(FuzzSupport::shippedData());
     containerSeeds(folder);
     surfaceSeeds();
+    surfaceDefinitionSeeds(FuzzSupport::shippedData());
     componentSeeds();
     return 0;
 }

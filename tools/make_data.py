@@ -1267,6 +1267,18 @@ def gm_presets():
     return [(name, code, GM_VOLUME, GM_CUTOFF) for name, code in GM_VOICES]
 
 
+# The preset drum kits, kept as the voice memory keeps every voice (in a normal voice's layout, of
+# category Drums) in a preset category of their own, which the parts' "Preset Drum" bank names: a
+# part on that bank plays, and the surface shows, these voices by program number.
+PRESET_DRUM_CATEGORY = GM_CATEGORY + 1
+PRESET_DRUM_NAME = "Normal Preset Drum"
+PRESET_DRUM_VOICES = [
+    ("Std Kit", "Dr", 0x64, 0x60), ("Room Kit", "Dr", 0x64, 0x58), ("Power Kit", "Dr", 0x66, 0x68),
+    ("Elec Kit", "Dr", 0x62, 0x50), ("Analog Kit", "Dr", 0x60, 0x40), ("Jazz Kit", "Dr", 0x5E, 0x48),
+    ("Brush Kit", "Dr", 0x5C, 0x38), ("Orch Kit", "Dr", 0x64, 0x50),
+]
+
+
 def voice_file():
     f = DefinitionFile([
         "PIREL-VORN voices: the voice edit buffer and the user voice bank.",
@@ -1314,6 +1326,11 @@ def voice_file():
         ("preset_voice", 1), ("bulk_out_list", 0),
     ], blocks))
     categories.append(gm_category() + (blocks,))
+    categories.append(("CatePresetDrum", [
+        ("current", 0), ("name", text_field(PRESET_DRUM_NAME)), ("voice_name_adrs", "0,407000,10,0"),
+        ("voice_cate_adrs", "0,320000,0,0"), ("voice_num", len(PRESET_DRUM_VOICES)), ("template", 0), ("edit", 0),
+        ("preset_voice", 1), ("bulk_out_list", 0),
+    ], blocks))
     write_voice_memory(f, categories, [("VoiceTemplate", template_entries(NORMAL_VOICE_BLOCKS))])
     write_voice_bulk(f)
     voice_size = sum(b.image_size for b in NORMAL_VOICE_BLOCKS)
@@ -1678,7 +1695,7 @@ def surface_file():
 # second names are written as the categories are named (voice kind first), and a kind-1 bank's
 # second name is its category's name: one bank reads the same wherever the list shows it.
 
-FIRST_STRING_TABLE = GM_CATEGORY + 1
+FIRST_STRING_TABLE = PRESET_DRUM_CATEGORY + 1
 VOICE_BANKS = [
     (1, PRESET_NAME, "Preset 1", PRESET_CATEGORY, 0x3F, 0x00),
     (0, "Normal Preset 2", "Preset 2", FIRST_STRING_TABLE, 0x3F, 0x01),
@@ -1686,7 +1703,7 @@ VOICE_BANKS = [
     (0, "Normal Preset 4", "Preset 4", FIRST_STRING_TABLE + 2, 0x3F, 0x03),
 ] + [(1, user_bank_name(b), "User %d" % (b + 1), 1 + b, 0x3F, 0x08 + b) for b in range(USER_BANKS)] + [
     (1, GM_NAME, "GM", GM_CATEGORY, 0x00, 0x00),
-    (0, "Drum Preset", "Preset Drum", FIRST_STRING_TABLE + 4, 0x7F, 0x00),
+    (1, PRESET_DRUM_NAME, "Preset Drum", PRESET_DRUM_CATEGORY, 0x7F, 0x00),
 ]
 
 
@@ -1722,7 +1739,7 @@ def parts_file():
         "PIREL-VORN voice banks as the parts select them.",
         "Written by tools/make_data.py: edit the tables there and run it again.",
     ])
-    category_names = {PRESET_CATEGORY: PRESET_NAME, GM_CATEGORY: GM_NAME}
+    category_names = {PRESET_CATEGORY: PRESET_NAME, GM_CATEGORY: GM_NAME, PRESET_DRUM_CATEGORY: PRESET_DRUM_NAME}
     category_names.update((1 + b, user_bank_name(b)) for b in range(USER_BANKS))
     for kind, second, name, table, _, _ in VOICE_BANKS:
         if kind != 1 and table < FIRST_STRING_TABLE:
@@ -1785,7 +1802,8 @@ def presets_file():
     size = sum(b.image_size for b in NORMAL_VOICE_BLOCKS)
     out = bytearray()
     # The categories in their order in the voice map, as the reader expects them.
-    for category, voices in [(PRESET_CATEGORY, PRESET_VOICES), (GM_CATEGORY, gm_presets())]:
+    for category, voices in [(PRESET_CATEGORY, PRESET_VOICES), (GM_CATEGORY, gm_presets()),
+                             (PRESET_DRUM_CATEGORY, PRESET_DRUM_VOICES)]:
         # The count is one byte; the reader takes it unsigned.
         if len(voices) > 255:
             raise ValueError("too many preset voices for one category")

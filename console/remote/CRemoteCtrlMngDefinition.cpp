@@ -29,7 +29,6 @@ constexpr int kCategoryTypes = 9;
 
 const char* const kNumberNotRight = "Number of \"%s\" is not right...(%d)\nSECTION [%s]";
 const char* const kMustBeOne = "A value of \"%s\" must be 1, but becomes %d...\nSECTION [%s]";
-const char* const kValueNotRight = "A value is not right...\n SECTION [%s] - ITEM [%s] - NUMBER [%d]";
 
 // One of the surface's fixed-size hexadecimal lists; `record` makes item n's record of its value.
 template <typename Record>
@@ -178,7 +177,7 @@ int CRemoteCtrlMng::ReadFaderID(QString file)
     CIniFileJob job(file);
     return ReadIdList<FADER_INFO>(job, "FaderIDList", kFaderCount,
                                   "Number of FADER ID is not right.\nYou must register %d ID by all means.",
-                                  m_faders, [](int n, int value) { return FADER_INFO{n, uint8_t(value + 0xE0)}; });
+                                  m_faders, [](int n, int value) { return FADER_INFO{n, uint8_t(unsigned(value) + 0xE0)}; });
 }
 
 int CRemoteCtrlMng::ReadEncoderID(QString file)
@@ -197,7 +196,7 @@ int CRemoteCtrlMng::ReadBankGroupList(QString file)
     int size = 0;
     if (!OpenSection(job, "BankGroup") || !ReadNumber(job, "Size", "BankGroup", size))
         return 0;
-    if (size <= 0) {
+    if (size <= 0 || size > kBankGroupsMax) {
         ShowError(kNumberNotRight, "Size", size, "BankGroup");
         return 0;
     }

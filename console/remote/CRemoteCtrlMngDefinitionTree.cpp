@@ -9,6 +9,7 @@ using namespace DefinitionText;
 namespace {
 
 const char* const kCannotBuildTree = "Cannot build a Window-Tree...\n SECTION [%s]";
+constexpr int kMasterStrip = 8;
 
 } // namespace
 
@@ -16,15 +17,20 @@ int CRemoteCtrlMng::ReadWindowTreeList(QString file)
 {
     CIniFileJob job(file);
     m_windowTree.clear();
-    return ReadList(job, "WindowTreeList", [&](int, const QByteArray& value) {
+    return ReadList(job, "WindowTreeList", [&](int n, const QByteArray& value) {
         const QList<QByteArray> fields = Fields(value, kBlankFields);
         TOP_WINDOW_TREE top;
         top.display = int8_t(Decimal(fields.value(0)));
         top.name = QString::fromLatin1(fields.value(1));
         top.windowFormat = Decimal(fields.value(2));
         top.selectedChannel = Decimal(fields.value(3));
-        top.strip = Decimal(fields.value(4));
-        top.bank = Decimal(fields.value(5));
+        // The page choice sums strip and bank into a part number: a strip of eight or the master,
+        // a bank a surface can have.
+        if (!DecimalWithin(fields.value(4), -1, kMasterStrip, top.strip)
+            || !DecimalWithin(fields.value(5), -1, kBankGroupsMax - 1, top.bank)) {
+            ShowError(kValueNotRight, "WindowTreeList", "Size", n);
+            return false;
+        }
         top.subTree = std::make_unique<std::vector<windowTreeStruct>>();
         int window = -1;
         const int result = ReadNextTree(file, top.name, *top.subTree, window);

@@ -27,11 +27,6 @@ int BendToPos(uint8_t lsb, uint8_t msb)
     return std::min(lsb / 16 + msb * 8, kFaderMax);
 }
 
-int PosToBend(int pos)
-{
-    return (pos * 16383 + 511) / kFaderMax;
-}
-
 int PosToValue(int pos)
 {
     return ((pos * 127 + 511) / kFaderMax) & 0xFF;
@@ -84,8 +79,7 @@ void CRemoteCtrlMng::ChangeFaderParam(int index, int pos)
 
 void CRemoteCtrlMng::SendFaderPosition(int channel, int pos)
 {
-    const int bend = PosToBend(pos);
-    SendChMessage(uint8_t(0xE0 | channel), uint8_t(bend & 0x7F), uint8_t(bend / 128));
+    SendChMessage(uint8_t(0xE0 | channel), BendLsb(pos), BendMsb(pos));
 }
 
 void CRemoteCtrlMng::RenewalAllFader()

@@ -39,20 +39,27 @@ bool ReadLines(CIniFileJob& job, const QByteArray& window, const char* sizeKey, 
     return true;
 }
 
+// A field covers 7 x width - 1 characters of a row: at most the whole 55, at least one cell.
+constexpr int kFieldCellsMin = 1;
+constexpr int kFieldCellsMax = (CRemoteCtrlMng::kLcdRowLength + 1) / 7;
+
 // The fields of a parameter field from `first` on; the last (the fixed text) may be missing.
-void ReadFieldLine(const QList<QByteArray>& fields, qsizetype first, PARAM_STR_INFO& out)
+// False for a width that no row holds: the LCD code sums it unchecked.
+bool ReadFieldLine(const QList<QByteArray>& fields, qsizetype first, PARAM_STR_INFO& out)
 {
     auto field = [&](qsizetype i) { return fields.value(first + i); };
+    if (!DecimalWithin(field(3), kFieldCellsMin, kFieldCellsMax, out.width))
+        return false;
     out.knob = Decimal(field(0));
     out.toggle = Decimal(field(1)) != 0 ? 1 : 0;
     out.cell = Decimal(field(2));
-    out.width = Decimal(field(3));
     out.address = HexPairs(field(4));
     out.special = Hex(field(5));
     out.bitMask = Decimal(field(6));
     out.dispStyle = Decimal(field(7));
     out.fixedTextFlag = Decimal(field(8)) != 0 ? 1 : 0;
     out.fixedText = field(9);
+    return true;
 }
 
 } // namespace
@@ -207,8 +214,7 @@ int CRemoteCtrlMng::ReadVariaLine(char* line, VARIA_STR_INFO* out)
     if (fields.size() < 10)
         return 0;
     out->bank = Decimal(fields[0]);
-    ReadFieldLine(fields, 1, *out);
-    return 1;
+    return ReadFieldLine(fields, 1, *out) ? 1 : 0;
 }
 
 int CRemoteCtrlMng::ReadParamLine(char* line, PARAM_STR_INFO* out)
@@ -216,6 +222,5 @@ int CRemoteCtrlMng::ReadParamLine(char* line, PARAM_STR_INFO* out)
     const QList<QByteArray> fields = Fields(QByteArray(line), kCommaFields);
     if (fields.size() < 9)
         return 0;
-    ReadFieldLine(fields, 0, *out);
-    return 1;
+    return ReadFieldLine(fields, 0, *out) ? 1 : 0;
 }

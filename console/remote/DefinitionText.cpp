@@ -76,6 +76,15 @@ int Decimal(const QByteArray& field)
     return int(std::strtol(field.constData(), nullptr, 10));
 }
 
+bool DecimalWithin(const QByteArray& field, int min, int max, int& value)
+{
+    const long long number = std::strtoll(field.constData(), nullptr, 10);
+    if (number < min || number > max)
+        return false;
+    value = int(number);
+    return true;
+}
+
 int Hex(const QByteArray& field)
 {
     return int(uint32_t(std::strtoul(field.constData(), nullptr, 16)));

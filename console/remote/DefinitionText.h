@@ -19,6 +19,9 @@ constexpr const char* kBlankFields = " ,\t\n";
 constexpr const char* kCommaFields = ",\n";
 // A route holds at most this many indices before its end mark.
 constexpr int kRouteIndicesMax = 15;
+// A part's number travels as a data byte of its parameter addresses: at most 16 banks of eight
+// strips.
+constexpr int kBankGroupsMax = 16;
 
 // The value of `key` (or of the decimal item `number`) in the selected section; false when it is
 // missing or does not fit the reader's buffer.
@@ -30,6 +33,8 @@ void ShowError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The message of a numbered item that is missing (section, "Size", item number).
 constexpr const char* kNumberNotFound = "This number is not found...\n SECTION [%s] - ITEM [%s] - NUMBER [%d]";
+// A value of a numbered item that the surface cannot take (section, "Size", item number).
+constexpr const char* kValueNotRight = "A value is not right...\n SECTION [%s] - ITEM [%s] - NUMBER [%d]";
 // The same as the file search and the tree sections word it.
 constexpr const char* kNumberWasNotFound = "This number was not found...\n SECTION [%s] - ITEM [%s] - NUMBER [%d]";
 
@@ -72,6 +77,9 @@ QList<QByteArray> Fields(const QByteArray& text, const char* separators);
 // A field read as "%d" or "%X" reads it: leading blanks, digits, and 0 when there are none.
 int Decimal(const QByteArray& field);
 int Hex(const QByteArray& field);
+// The field read as "%d" into `value` when the number lies within min..max; false (value unset)
+// when it does not, also when it does not even fit an int.
+bool DecimalWithin(const QByteArray& field, int min, int max, int& value);
 // Hexadecimal digit pairs, one byte per pair; an odd last digit is dropped.
 QByteArray HexPairs(const QByteArray& text);
 

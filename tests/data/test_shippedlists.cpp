@@ -47,6 +47,8 @@ TEST_F(ShippedLists, VoiceMemoryCategoriesAreNamedByVoiceKind)
         {"Normal User 2", 1, 0, 128},
         {"Normal Preset 1", 0, 0, 32},
         {"Normal GM", 0, 0, 128},
+        // The drum kits are kept in a normal voice's layout, as every stored voice is.
+        {"Normal Preset Drum", 0, 0, 8},
     };
     CVceMem* memoryOfVoices = voices->GetVceMem();
     ASSERT_EQ(memoryOfVoices->GetVoiceMemCategorySize(), int(std::size(categories)));
@@ -184,8 +186,8 @@ TEST_F(ShippedLists, EveryPresetVoiceShowsACategoryCode)
 // ==== The bank table of the parts ================================================================
 
 // A bank of a string table has no voices in the voice memory, whatever it is asked; the user,
-// preset and GM banks keep their names and voices, and the voice list names them by their
-// categories.
+// preset and GM banks (the drum kits among the presets) keep their names and voices, and the voice
+// list names them by their categories.
 TEST_F(ShippedLists, OnlyVoiceMemoryBanksHaveVoices)
 {
     CVoiceBanks* banks = memory->GetVoiceBanks();
@@ -199,6 +201,7 @@ TEST_F(ShippedLists, OnlyVoiceMemoryBanksHaveVoices)
         {"User 1", 128, "Normal User 1"},
         {"User 2", 128, "Normal User 2"},
         {"GM", 128, "Normal GM"},
+        {"Preset Drum", 8, "Normal Preset Drum"},
     };
     int found = 0;
     for (int position = 0; position < banks->GetBankCount(); ++position) {

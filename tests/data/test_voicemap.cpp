@@ -119,14 +119,14 @@ TEST(ShippedVoiceMap, EveryVoiceTableMemberResolves)
     EXPECT_GT(checked, 700);
 }
 
-// The voice map's categories: the edit buffer, the two user banks of 128 voices each, the presets
-// and the GM voices.
+// The voice map's categories: the edit buffer, the two user banks of 128 voices each, the presets,
+// the GM voices and the preset drum kits.
 TEST(ShippedVoiceMap, UserBanksHoldNormalVoices)
 {
     ShippedVoiceMaps maps;
     ASSERT_EQ(1, maps.built);
     CVceMem* memory = maps.voice.GetVceMem();
-    ASSERT_EQ(5, memory->GetVoiceMemCategorySize());
+    ASSERT_EQ(6, memory->GetVoiceMemCategorySize());
     const VCEMEM_INFO edit = memory->GetVoiceMemInfo(0);
     EXPECT_EQ(1, edit.current);
     for (const int bank : {1, 2}) {
@@ -277,6 +277,8 @@ TEST(ShippedVoiceMap, VoiceBanksNameTheirVoices)
         {0x3F, 0x08, "User 1", 128, 0, "Init Voice"},
         {0x3F, 0x09, "User 2", 128, 4, "My Lead"},
         {0x00, 0x00, "GM", 128, 127, "Gunshot"},
+        {0x7F, 0x00, "Preset Drum", 8, 0, "Std Kit"},
+        {0x7F, 0x00, "Preset Drum", 8, 7, "Orch Kit"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bank);

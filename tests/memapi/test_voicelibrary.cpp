@@ -70,14 +70,15 @@ TEST_F(VoiceLibraryTest, Banks_ShippedCategoriesAnswerNameTypeAndEditability)
     } banks[] = {{kCurrent, "Normal Current", false},
                  {kUser1, "Normal User 1", true},
                  {kUser2, "Normal User 2", true},
-                 {kPreset, "Normal Preset 1", false}};
+                 {kPreset, "Normal Preset 1", false},
+                 {short(kPreset + 1), "Normal Preset Drum", false}};
     for (const auto& bank : banks) {
         SCOPED_TRACE(bank.name);
         EXPECT_EQ(QString::fromLatin1(bank.name), data()->bankName(bank.bank));
         EXPECT_EQ(0, data()->bankType(bank.bank));
         EXPECT_EQ(bank.editable, data()->isBankEditable(bank.bank));
     }
-    for (const short bad : {short(-1), short(4), short(99)}) {
+    for (const short bad : {short(-1), short(5), short(99)}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(QString(), data()->bankName(bad));
         EXPECT_EQ(-1, data()->bankType(bad));
@@ -103,7 +104,7 @@ TEST_F(VoiceLibraryTest, NthDisplayBank_VoiceMemoryBanksAnswerTheirCategoryAndEn
         EXPECT_FALSE(data()->shortBankName(second, third).isEmpty());
     }
     EXPECT_EQ((QStringList{QStringLiteral("Normal Preset 1"), QStringLiteral("Normal User 1"),
-                           QStringLiteral("Normal User 2")}),
+                           QStringLiteral("Normal User 2"), QStringLiteral("Normal Preset Drum")}),
               categories);
 
     short first = -7;
@@ -132,7 +133,7 @@ TEST_F(VoiceLibraryTest, VoiceNameAndCategory_FindsTheDisplayBankByItsBankNumber
         EXPECT_EQ(data()->voiceNameCategory(category, 1, expectedCode), data()->voiceNameAndCategory(msb, lsb, 1, code));
         EXPECT_EQ(expectedCode, code);
     }
-    EXPECT_EQ(3, voiceBanks);
+    EXPECT_EQ(4, voiceBanks);
     QString code = QStringLiteral("stale");
     EXPECT_EQ(QString(), data()->voiceNameAndCategory(127, 127, 0, code));
     EXPECT_EQ(QString(), code);

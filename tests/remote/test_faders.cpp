@@ -1,10 +1,13 @@
 #include "SurfaceFadersFixture.h"
 
 #include <CPrmCtrl.h>
+#include <FaderScale.h>
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+
+#include <climits>
 
 // ---- Surface to parameter -----------------------------------------------------------------------
 
@@ -59,6 +62,53 @@ TEST_F(SurfaceFaders, FaderMoves_ShowThePageThenSingleCells)
     EXPECT_EQ(127, volume(5));
 }
 
+// ---- Fader arithmetic ---------------------------------------------------------------------------
+
+struct ScaleCase {
+    int value;
+    int pos;
+};
+
+class FaderScaleValues : public ::testing::TestWithParam<ScaleCase> {};
+
+// Whatever the value, the position stays on the fader's travel and both bend bytes are data bytes.
+TEST_P(FaderScaleValues, FaderScale_ValueToPosStaysOnTheTravel)
+{
+    const ScaleCase c = GetParam();
+    const int pos = FaderScale::ValueToPos(c.value);
+    EXPECT_EQ(c.pos, pos);
+    EXPECT_GT(0x80, FaderScale::BendLsb(pos));
+    EXPECT_GT(0x80, FaderScale::BendMsb(pos));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, FaderScaleValues,
+                         ::testing::Values(ScaleCase{0, 0}, ScaleCase{64, 515}, ScaleCase{127, 1023},
+                                           ScaleCase{128, 1023}, ScaleCase{200, 1023}, ScaleCase{255, 1023},
+                                           ScaleCase{INT_MAX, 1023}, ScaleCase{-1, 0}, ScaleCase{-200, 0},
+                                           ScaleCase{INT_MIN, 0}));
+
+struct BendBytesCase {
+    int pos;
+    uint8_t lsb;
+    uint8_t msb;
+};
+
+class FaderScaleBends : public ::testing::TestWithParam<BendBytesCase> {};
+
+// Positions off the travel (never sent by the manager's own arithmetic) send the nearest end.
+TEST_P(FaderScaleBends, FaderScale_PosToBendSendsSevenBitBytes)
+{
+    const BendBytesCase c = GetParam();
+    EXPECT_EQ(c.lsb, FaderScale::BendLsb(c.pos));
+    EXPECT_EQ(c.msb, FaderScale::BendMsb(c.pos));
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, FaderScaleBends,
+                         ::testing::Values(BendBytesCase{0, 0x00, 0x00}, BendBytesCase{515, 0x38, 0x40},
+                                           BendBytesCase{1023, 0x7F, 0x7F}, BendBytesCase{1024, 0x7F, 0x7F},
+                                           BendBytesCase{1611, 0x7F, 0x7F}, BendBytesCase{INT_MAX, 0x7F, 0x7F},
+                                           BendBytesCase{-1, 0x00, 0x00}, BendBytesCase{INT_MIN, 0x00, 0x00}));
+
 // Channels beyond the strips reach the second bank's parts while bank 0 is shown.
 TEST_F(SurfaceFaders, HighChannels_SetTheSecondBankWithoutTheLcd)
 {
@@ -99,6 +149,43 @@ INSTANTIATE_TEST_SUITE_P(Values, FaderMotor,
                          ::testing::Values(MotorCase{127, QByteArray::fromHex("7F7F"), 1023},
                                            MotorCase{0, QByteArray::fromHex("0000"), 0},
                                            MotorCase{64, QByteArray::fromHex("3840"), 515}));
+
+// A change made elsewhere to a value off the 0-127 range (a damaged document, a negative data form)
+// moves the motor to the nearest end with a well-formed pitch bend.
+INSTANTIATE_TEST_SUITE_P(OffTheRange, FaderMotor,
+                         ::testing::Values(MotorCase{200, QByteArray::fromHex("7F7F"), 1023},
+                                           MotorCase{128, QByteArray::fromHex("7F7F"), 1023},
+                                           MotorCase{INT_MAX, QByteArray::fromHex("7F7F"), 1023},
+                                           MotorCase{-1, QByteArray::fromHex("0000"), 0},
+                                           MotorCase{INT_MIN, QByteArray::fromHex("0000"), 0}));
+
+// Volumes a damaged project leaves in the image: the full refresh after a load sends every motor
+// a well-formed pitch bend, the volumes above 127 at the top of the travel.
+TEST_F(SurfaceFaders, Refresh_VolumesAbove127SendTheTopOfTheTravel)
+{
+    const int volumes[] = {0, 127, 200, 255, 128, 64, 200, 1};
+    for (int part = 0; part < 16; ++part) {
+        const QByteArray address = bytes3(0x37, part, kVolume);
+        uint8_t* stored = nullptr;
+        uint8_t size = 0;
+        ASSERT_EQ(1, multi()->GetData(0, reinterpret_cast<const uint8_t*>(address.constData()), stored, size));
+        ASSERT_EQ(1, size);
+        *stored = uint8_t(volumes[part % 8]);
+    }
+    const int from = mark();
+    manager()->Refresh(15);
+    const QList<QByteArray> bends = bendsFrom(from);
+    ASSERT_EQ(9, bends.size());
+    for (const QByteArray& bend : bends) {
+        ASSERT_EQ(3, bend.size());
+        EXPECT_GT(0x80, uint8_t(bend[1])) << bend.toHex().toStdString();
+        EXPECT_GT(0x80, uint8_t(bend[2])) << bend.toHex().toStdString();
+    }
+    const int positions[] = {0, 1023, 1023, 1023, 1023, 515, 1023, 8};
+    for (int strip = 0; strip < 8; ++strip)
+        EXPECT_EQ(positions[strip], surface.motor(strip)) << "strip " << strip;
+    EXPECT_EQ(1023, manager()->Parts().at(10).fader);
+}
 
 // A part of the other bank keeps its motor still; the master moves whatever the bank.
 TEST_F(SurfaceFaders, ChangeParam_MovesOnlyTheCurrentBanksMotors)

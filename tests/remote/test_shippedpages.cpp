@@ -96,3 +96,40 @@ TEST_F(ShippedPages, Paging_RightThroughEveryTreeVisitsEveryPageAndWraps)
         }
     }
 }
+
+// The parts' "Preset Drum" bank holds the preset drum kits: stepping a part onto it and then
+// through its voices shows each kit's name, on the turn and on every redraw after it.
+TEST_F(ShippedPages, PartGeneral_VoiceOfThePresetDrumBankShowsItsName)
+{
+    surface.setLayout(SurfaceSimulator::layoutOf(mng()));
+    // The memory image hands its voice banks over once; the set-up again above dropped them.
+    mng().SetVoiceBanks(memory->GetVoiceBanks());
+    for (int key : {26, 0}) {
+        surface.press(key);
+        surface.release(key);
+    }
+    const int window = Probe::windowNumber(mng(), Probe::currentRoute(mng()));
+    ASSERT_LE(0, window);
+    ASSERT_EQ(QStringLiteral("Part01General"), mng().WindowList()[size_t(window)].name);
+    const auto voiceCell = [&] { return surface.row(1).mid(7, 6); };
+    const auto redraw = [&] {
+        mng().Refresh(1);
+        return voiceCell();
+    };
+
+    surface.turn(0, 1);
+    EXPECT_EQ(QByteArray("Preset Drum"), surface.row(1).left(13).trimmed());
+    EXPECT_EQ(QByteArray("Std Ki"), redraw());
+    EXPECT_EQ(QByteArray("Std Ki"), redraw());
+
+    surface.turn(1, 1);
+    // The turn shows the whole name, spilling into the next cell.
+    EXPECT_EQ(QByteArray("Room Kit"), surface.row(1).mid(7, 13).trimmed());
+    EXPECT_EQ(QByteArray("Room K"), redraw());
+    EXPECT_EQ(QByteArray("Room K"), redraw());
+
+    surface.turn(1, 6);
+    EXPECT_EQ(QByteArray("Orch Kit"), surface.row(1).mid(7, 13).trimmed());
+    EXPECT_EQ(QByteArray("Orch K"), redraw());
+    EXPECT_FALSE(filled());
+}

@@ -347,6 +347,11 @@ const FaultCase kFaults[] = {
      {"Number of \"Size\" is not right...(0)\nSECTION [BankGroup]"}, {4}},
     {"BankGroupWithoutSize", [](DefinitionVariant& v) { v.dropKey("BankGroup", "Size"); },
      {"Keyword \"Size\" is not found...\nSECTION [BankGroup]"}, {4}},
+    // The part table holds 8 x Size parts, numbered by one data byte.
+    {"BankGroupAbove16", [](DefinitionVariant& v) { v.set("BankGroup", "Size", "17"); },
+     {"Number of \"Size\" is not right...(17)\nSECTION [BankGroup]"}, {4}},
+    {"BankGroupHuge", [](DefinitionVariant& v) { v.set("BankGroup", "Size", "2147483647"); },
+     {"Number of \"Size\" is not right...(2147483647)\nSECTION [BankGroup]"}, {4}},
     {"LcdAddrStructMissing", [](DefinitionVariant& v) { v.dropSection("LcdAddrStruct"); },
      {"A section is not found... : [LcdAddrStruct]\n"}, {5}},
     {"MasterSize2", [](DefinitionVariant& v) { v.set("FaderMasterValueDisplay", "Size", "2"); },
@@ -381,6 +386,15 @@ const FaultCase kFaults[] = {
      {9}},
     {"TreeListItemMissing", [](DefinitionVariant& v) { v.dropKey("WindowTreeList", "1"); },
      {"This number is not found...\n SECTION [WindowTreeList] - ITEM [Size] - NUMBER [1]"}, {9}},
+    // A top-level tree's strip and bank name a part: a strip of eight or the master, a bank of 16.
+    {"TreeStripPastTheMaster", [](DefinitionVariant& v) { v.set("WindowTreeList", "1", "5,EDIT,1,0,9,0"); },
+     {"A value is not right...\n SECTION [WindowTreeList] - ITEM [Size] - NUMBER [1]"}, {9}},
+    {"TreeStripBelowAny", [](DefinitionVariant& v) { v.set("WindowTreeList", "1", "5,EDIT,1,0,-2,0"); },
+     {"A value is not right...\n SECTION [WindowTreeList] - ITEM [Size] - NUMBER [1]"}, {9}},
+    {"TreeBankHuge", [](DefinitionVariant& v) { v.set("WindowTreeList", "1", "5,EDIT,1,0,8,400000000"); },
+     {"A value is not right...\n SECTION [WindowTreeList] - ITEM [Size] - NUMBER [1]"}, {9}},
+    {"TreeBankPastAnInt", [](DefinitionVariant& v) { v.set("WindowTreeList", "0", "0,TreeMix,0,1,-1,4294967296"); },
+     {"A value is not right...\n SECTION [WindowTreeList] - ITEM [Size] - NUMBER [0]"}, {9}},
     // The window forms
     {"FormWithoutMidiFormat", [](DefinitionVariant& v) { v.dropKey("MIXB", "MidiFormat"); },
      {"Keyword \"MidiFormat\" is not found...\nSECTION [MIXB]"}, {10}},
@@ -410,6 +424,25 @@ const FaultCase kFaults[] = {
     {"FormVariableLineShort",
      [](DefinitionVariant& v) { v.set("DispModeValue", "0", "-1,0,0,0,1,37000D,0,-1,-1", 1, "MIXA"); },
      {"Function \"ReadVariaLine\" gave back an error."}, {10}},
+    // A field covers 7 x width - 1 characters: from one cell up to the whole 55-character row.
+    {"FormVariableWidthPastTheRow",
+     [](DefinitionVariant& v) { v.set("DispModeValue", "0", "-1,0,0,0,9,37000D,0,-1,-1,0", 1, "MIXA"); },
+     {"Function \"ReadVariaLine\" gave back an error."}, {10}},
+    {"FormVariableWidthHuge",
+     [](DefinitionVariant& v) { v.set("DispModeValue", "0", "-1,0,0,0,400000000,37000D,0,-1,-1,0", 1, "MIXA"); },
+     {"Function \"ReadVariaLine\" gave back an error."}, {10}},
+    {"FormVariableWidthNegative",
+     [](DefinitionVariant& v) { v.set("DispModeName", "0", "-1,2,0,2,-400000000,37000E,0,-1,-1,1", 1, "MIXA"); },
+     {"Function \"ReadVariaLine\" gave back an error."}, {10}},
+    {"FormVariableWidthWholeRow",
+     [](DefinitionVariant& v) { v.set("DispModeValue", "0", "-1,0,0,0,8,37000D,0,-1,-1,0", 1, "MIXA"); }, {}, {}},
+    {"FormVariableWidthZero",
+     [](DefinitionVariant& v) { v.set("DispModeValue", "0", "-1,0,0,0,0,37000D,0,-1,-1,0", 1, "MIXA"); },
+     {"Function \"ReadVariaLine\" gave back an error."}, {10}},
+    {"FormParamWidthPastTheRow", [](DefinitionVariant& v) { v.set("EDIT", "0", "0,0,0,9,370011,0,-1,0,0"); },
+     {"Function \"ReadParamLine\" gave back an error."}, {10}},
+    {"FormParamWidthPastAnInt", [](DefinitionVariant& v) { v.set("EDIT", "0", "0,0,0,4294967297,370011,0,-1,0,0"); },
+     {"Function \"ReadParamLine\" gave back an error."}, {10}},
     {"FormWithoutTitle", [](DefinitionVariant& v) { v.dropKey("EDIT", "ConstantStr"); },
      {"Keyword \"ConstantStr\" is not found...\nSECTION [EDIT]"}, {10}},
     {"FormWithoutParamSize", [](DefinitionVariant& v) { v.dropKey("EDIT", "ParamSize"); },
@@ -465,6 +498,19 @@ const FaultCase kFaults[] = {
 
 INSTANTIATE_TEST_SUITE_P(Variants, SurfaceDefinitionFault, ::testing::ValuesIn(kFaults),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A fader channel is taken to its low eight bits with the status added, whatever number the item
+// holds.
+TEST_F(SurfaceDefinition, SurfaceDefinition_FaderIdOfAnyNumberKeepsItsLowBits)
+{
+    DefinitionVariant variant = DefinitionVariant::fixture(QStringLiteral("remote/ZK9.tpr"));
+    variant.set("FaderIDList", "3", "7FFFFFFF").set("FaderIDList", "4", "FFFFFFFF");
+    ASSERT_TRUE(buildWith(variant.bytes()));
+    EXPECT_EQ(QList<Box>(), boxes());
+    ASSERT_EQ(9u, manager()->FaderTable().size());
+    EXPECT_EQ(0xDF, manager()->FaderTable()[3].status);
+    EXPECT_EQ(0xDF, manager()->FaderTable()[4].status);
+}
 
 // What a failing reader leaves behind.
 TEST_F(SurfaceDefinition, SurfaceDefinition_FailedReadersLeaveTheirFallbacks)

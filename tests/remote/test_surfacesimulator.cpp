@@ -57,8 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"MotorMid", bytes({0xE3, 0x38, 0x40}), QStringLiteral("fader 3 515"), false},
         DecodeCase{"MotorTop", bytes({0xE8, 0x7F, 0x7F}), QStringLiteral("fader 8 1023"), false},
         DecodeCase{"MotorBottom", bytes({0xE0, 0x00, 0x00}), QStringLiteral("fader 0 0"), false},
-        DecodeCase{"FiveByteChannelMessage", bytes({0xB0, 0x10, 0x01, 0x02, 0x03}),
-                   QStringLiteral("channel message B0 10 01 02 03"), false},
+        DecodeCase{"ProgramChange", bytes({0xC2, 0x05}), QStringLiteral("channel message C2 05"), false},
         DecodeCase{"FullRow", fullRow(0x00, "MIXER"), QStringLiteral("LCD upper 0 \"MIXER") + QString(50, ' ') + '"',
                    false},
         // Cell 0 of the lower row, then cell 3 (address 0x55) with the blank before it.
@@ -68,12 +67,29 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("LCD lower 20 \" 64\""), false},
         DecodeCase{"OtherSystemExclusive", bytes({0xF0, 0x7D, 0x01, 0xF7}),
                    QStringLiteral("system exclusive F0 7D 01 F7"), false},
-        DecodeCase{"DataByteFirst", bytes({0x29, 0x7F}), QStringLiteral("neither system exclusive"), true},
+        DecodeCase{"DataByteFirst", bytes({0x29, 0x7F}), QStringLiteral("running status"), true},
         DecodeCase{"SystemRealTime", bytes({0xF8}), QStringLiteral("neither system exclusive"), true},
+        // A second message on the first one's status.
+        DecodeCase{"RunningStatus", bytes({0xB0, 0x10, 0x01, 0x02, 0x03}), QStringLiteral("running status"), true},
         DecodeCase{"SixByteChannelMessage", bytes({0x90, 0x29, 0x7F, 0x00, 0x00, 0x00}),
-                   QStringLiteral("channel message over five bytes"), true},
+                   QStringLiteral("running status"), true},
+        DecodeCase{"TruncatedNoteOn", bytes({0x90, 0x29}), QStringLiteral("truncated channel message"), true},
+        DecodeCase{"TruncatedProgramChange", bytes({0xC0}), QStringLiteral("truncated channel message"), true},
+        DecodeCase{"TruncatedBeforeASecondMessage", bytes({0xE2, 0x48, 0x90, 0x29, 0x7F}),
+                   QStringLiteral("channel message with a data byte above 7F"), true},
+        // What a part volume of 200 made of a fader message: a broken bend and a stray program change.
+        DecodeCase{"BendMsbAbove7F", bytes({0xE2, 0x48, 0xC9}), QStringLiteral("channel message with a data byte above 7F"),
+                   true},
+        DecodeCase{"BendLsbAbove7F", bytes({0xE2, 0x80, 0x00}), QStringLiteral("channel message with a data byte above 7F"),
+                   true},
+        DecodeCase{"NoteVelocityAbove7F", bytes({0x90, 0x29, 0xFF}),
+                   QStringLiteral("channel message with a data byte above 7F"), true},
         DecodeCase{"NoF7", bytes({0xF0, 0x43, 0x10, 0x3E, 0x0E, 0x60, 0x00, 0x41}),
                    QStringLiteral("system exclusive without F7"), true},
+        DecodeCase{"StatusInsideSystemExclusive", bytes({0xF0, 0x43, 0x10, 0x3E, 0x0E, 0x60, 0x00, 0x90, 0x41, 0xF7}),
+                   QStringLiteral("system exclusive with a status byte before F7"), true},
+        DecodeCase{"LcdTextAbove7F", bytes({0xF0, 0x43, 0x10, 0x3E, 0x0E, 0x60, 0x00, 0xE9, 0xF7}),
+                   QStringLiteral("system exclusive with a status byte before F7"), true},
         DecodeCase{"WrongCommand", bytes({0xF0, 0x43, 0x10, 0x3E, 0x0E, 0x61, 0x00, 0x41, 0xF7}),
                    QStringLiteral("LCD message with a wrong header"), true},
         DecodeCase{"WrongModel", bytes({0xF0, 0x43, 0x10, 0x3F, 0x0E, 0x60, 0x00, 0x41, 0xF7}),
@@ -87,6 +103,26 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"AddressInNeitherRow", bytes({0xF0, 0x43, 0x10, 0x3E, 0x0E, 0x60, 0x38, 0x41, 0xF7}),
                    QStringLiteral("LCD address 38 in neither row"), true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Complete messages one after the other in one write are each taken; a write with one bad message
+// is refused whole.
+TEST(SurfaceDecodeWrites, SurfaceSimulator_TakesSeveralMessagesInOneWriteOrNone)
+{
+    SurfaceSimulator surface;
+    const QByteArray two = bytes({0x90, 0x29, 0x7F, 0xE3, 0x38, 0x40, 0xF0, 0x7D, 0xF7});
+    surface.write(int(two.size()), two.constData());
+    EXPECT_EQ(QStringList({QStringLiteral("LED 41 on"), QStringLiteral("fader 3 515"),
+                           QStringLiteral("system exclusive F0 7D F7")}),
+              surface.log());
+    EXPECT_TRUE(surface.errors().isEmpty());
+
+    const QByteArray bad = bytes({0x90, 0x2A, 0x7F, 0xE3, 0x48, 0xC9});
+    surface.write(int(bad.size()), bad.constData());
+    EXPECT_EQ(0, surface.led(42));
+    EXPECT_EQ(515, surface.motor(3));
+    ASSERT_EQ(1, surface.errors().size());
+    EXPECT_TRUE(surface.errors().first().startsWith(QStringLiteral("channel message with a data byte above 7F")));
+}
 
 TEST(SurfaceText, SurfaceSimulator_TextShowsBothRowsTheLitKeysAndTheMotors)
 {

@@ -17,7 +17,24 @@ const uint8_t kLcdCommand[] = {0x0E, 0x60};
 constexpr int kLcdTextStart = 7; // after the header, the command and the address
 // Step sizes an encoder reports, largest first.
 const int kEncoderSteps[] = {15, 12, 8, 4, 1};
-constexpr int kChannelMessageLimit = 5;
+
+// Bytes of a channel message with its status: program change and channel pressure carry one data
+// byte, the others two.
+int ChannelMessageLength(uint8_t status)
+{
+    const uint8_t kind = status & 0xF0;
+    return kind == 0xC0 || kind == 0xD0 ? 2 : 3;
+}
+
+// Whether the bytes from `from` up to (not including) `to` are all data bytes.
+bool DataBytes(const QByteArray& bytes, int from, int to)
+{
+    for (int i = from; i < to; ++i) {
+        if (uint8_t(bytes[i]) & 0x80)
+            return false;
+    }
+    return true;
+}
 
 QString hex(const QByteArray& bytes)
 {
@@ -211,16 +228,42 @@ int SurfaceSimulator::write(int length, const void* data)
 
 void SurfaceSimulator::decode(const QByteArray& message)
 {
-    const uint8_t status = uint8_t(message[0]);
-    if (status == 0xF0)
-        return decodeSystemExclusive(message);
-    if (status >= 0x80 && status <= 0xEF) {
-        // The host port takes channel messages of at most five bytes.
-        if (message.size() > kChannelMessageLimit)
-            return addError(QStringLiteral("channel message over five bytes: %1").arg(hex(message)));
-        return decodeChannel(message);
+    // A write may hold several messages one after the other, each with its own status byte; a
+    // receiver takes nothing else: no running status, no message cut short, no status byte where
+    // a data byte belongs, no system exclusive without its end. A write with any of these is
+    // refused whole, so that nothing of it changes what the surface shows.
+    QList<QByteArray> messages;
+    int at = 0;
+    while (at < message.size()) {
+        const uint8_t status = uint8_t(message[at]);
+        if (status < 0x80)
+            return addError(QStringLiteral("running status (a data byte where a status belongs): %1").arg(hex(message)));
+        if (status == 0xF0) {
+            const qsizetype end = message.indexOf(char(0xF7), at);
+            if (end < 0)
+                return addError(QStringLiteral("system exclusive without F7: %1").arg(hex(message)));
+            if (!DataBytes(message, at + 1, int(end)))
+                return addError(QStringLiteral("system exclusive with a status byte before F7: %1").arg(hex(message)));
+            messages.append(message.mid(at, end + 1 - at));
+            at = int(end) + 1;
+            continue;
+        }
+        if (status > 0xEF)
+            return addError(QStringLiteral("neither system exclusive nor channel message: %1").arg(hex(message)));
+        const int length = ChannelMessageLength(status);
+        if (at + length > message.size())
+            return addError(QStringLiteral("truncated channel message: %1").arg(hex(message)));
+        if (!DataBytes(message, at + 1, at + length))
+            return addError(QStringLiteral("channel message with a data byte above 7F: %1").arg(hex(message)));
+        messages.append(message.mid(at, length));
+        at += length;
     }
-    addError(QStringLiteral("neither system exclusive nor channel message: %1").arg(hex(message)));
+    for (const QByteArray& one : messages) {
+        if (uint8_t(one[0]) == 0xF0)
+            decodeSystemExclusive(one);
+        else
+            decodeChannel(one);
+    }
 }
 
 void SurfaceSimulator::decodeChannel(const QByteArray& message)
@@ -257,8 +300,6 @@ void SurfaceSimulator::decodeChannel(const QByteArray& message)
 
 void SurfaceSimulator::decodeSystemExclusive(const QByteArray& message)
 {
-    if (uint8_t(message.back()) != 0xF7)
-        return addError(QStringLiteral("system exclusive without F7: %1").arg(hex(message)));
     const bool surfaceHeader = startsWith(message, 0, kSurfaceHeader, 4);
     const bool lcdCommand = startsWith(message, 4, kLcdCommand, 2);
     if (surfaceHeader && lcdCommand)

@@ -4,12 +4,13 @@
 //   surface_sim [module-folder] < commands
 //
 //   press 27 | release 27 | fader 3 515 | turn 0 -4 | raw 90 4F 7F | wait 1500 | show | quit
+//   image 37 02 0D C8 | refresh 15
 //
-// "wait" runs the event loop for that many milliseconds, so that the manager's timer ticks.
-// Boxes the core shows go into the log. Without a module folder the usual one is used
+// The commands are those of SurfaceCommands. Boxes the core shows go into the log. Without a module folder the usual one is used
 // (VORN_MODULE_DIR or the folder of the console library).
 
 #include "RecordingPortProxy.h"
+#include "SurfaceCommands.h"
 #include "SurfaceSimulator.h"
 
 #include <CPrmCtrl.h>
@@ -19,9 +20,7 @@
 #include <QuietUserReporter.h>
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QTextStream>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -77,46 +76,6 @@ void print(const QString& text)
     std::fflush(stdout);
 }
 
-// Runs one command; false for "quit". A line it cannot read is said so and skipped.
-bool run(SurfaceSimulator& surface, const QString& line)
-{
-    const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.isEmpty())
-        return true;
-    const QString command = words.first().toLower();
-    QList<int> numbers;
-    bool ok = true;
-    for (qsizetype i = 1; i < words.size() && ok; ++i)
-        numbers.append(words[i].toInt(&ok, command == QLatin1String("raw") ? 16 : 10));
-    const auto wants = [&](int count) { return ok && numbers.size() == count; };
-
-    if (command == QLatin1String("quit"))
-        return false;
-    if (command == QLatin1String("show") && wants(0))
-        return true;
-    if (command == QLatin1String("press") && wants(1))
-        surface.press(numbers[0]);
-    else if (command == QLatin1String("release") && wants(1))
-        surface.release(numbers[0]);
-    else if (command == QLatin1String("fader") && wants(2))
-        surface.moveFader(numbers[0], numbers[1]);
-    else if (command == QLatin1String("turn") && wants(2))
-        surface.turn(numbers[0], numbers[1]);
-    else if (command == QLatin1String("raw") && ok && !numbers.isEmpty()) {
-        QByteArray bytes;
-        for (int value : numbers)
-            bytes.append(char(value & 0xFF));
-        surface.send(bytes);
-    } else if (command == QLatin1String("wait") && wants(1) && numbers[0] >= 0) {
-        QEventLoop loop;
-        QTimer::singleShot(numbers[0], &loop, &QEventLoop::quit);
-        loop.exec();
-    } else {
-        print(QStringLiteral("? ") + line + QLatin1Char('\n'));
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -159,7 +118,11 @@ int main(int argc, char** argv)
             continue;
         const int before = int(surface.log().size());
         const qsizetype sentBefore = surface.sent().size();
-        const bool more = run(surface, line);
+        QString complaint;
+        const SurfaceCommands::Result result = SurfaceCommands::run(surface, multi, line, &complaint);
+        if (result == SurfaceCommands::Result::Unknown)
+            print(QStringLiteral("? ") + line + QStringLiteral(" (") + complaint + QStringLiteral(")\n"));
+        const bool more = result != SurfaceCommands::Result::Quit;
         QStringList lines;
         for (const QByteArray& message : surface.sent().mid(sentBefore))
             lines.append(QStringLiteral("sent ") + QString::fromLatin1(message.toHex(' ').toUpper()));
