@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QSaveFile>
+#include <QTimer>
 
 #include <cstdlib>
 #include <dlfcn.h>
@@ -42,6 +43,8 @@ const QString kProjectFilter = QStringLiteral("Projects (*.vproj);;All files (*)
 constexpr uint32_t kConnectFlags = 0x40;
 // How long the shutdown serves the GUI thread for the component's own teardown.
 constexpr int kReleaseWaitMs = 10000;
+// How long a recall's completion stays on screen unless the user closes it first.
+constexpr int kCompletionShownMs = 4000;
 
 QUuid uuidOf(const CFUUIDBytes& bytes)
 {
@@ -84,6 +87,7 @@ CHostWindow::CHostWindow(std::shared_ptr<IMIDIBackend> backend, QWidget* parent)
     , m_pHost(new CMPHost(m_backend))
     , m_pOutput(new CMPAsyncOutput(m_backend))
     , m_input(std::make_unique<CMPMidiInput>(m_backend, m_pHost))
+    , m_completionShownMs(kCompletionShownMs)
 {
     setWindowTitle(kTitle);
     m_pContainer = new QWidget(this);
@@ -413,8 +417,10 @@ bool CHostWindow::saveProjectAs()
 
 void CHostWindow::startRecall(bool upload, uint32_t features)
 {
-    if (!m_pServices || m_pRecallDialog || m_shutDown)
+    if (!m_pServices || m_recallThread.joinable() || m_shutDown)
         return;
+    // The completion of the recall before gives way to the new one.
+    closeRecallDialog();
     auto* dialog = new QProgressDialog(upload ? QStringLiteral("Starting the upload to the instrument")
                                               : QStringLiteral("Starting the download from the instrument"),
                                        QStringLiteral("Cancel"), 0, 100, this);
@@ -452,7 +458,7 @@ void CHostWindow::startRecall(bool upload, uint32_t features)
 
 void CHostWindow::terminateRecall()
 {
-    if (!m_pServices || !m_pRecallDialog)
+    if (!m_pServices || !m_recallThread.joinable())
         return;
     m_recallCancelled = true;
     m_pServices->MPTerminateRecall();
@@ -466,13 +472,45 @@ void CHostWindow::recallEnded()
     const int32_t result = m_recallResult;
     m_lastRecallResult = result;
     const QString lastText = m_recallProgress->lastText();
-    // Deleting the dialog drops what the handler posted to it; then the handler may go.
-    delete m_pRecallDialog.data();
-    m_recallProgress.reset();
+    QProgressDialog* dialog = m_pRecallDialog;
+    if (result == kSuccess && dialog && !m_shutDown) {
+        // The completion the component reported is on screen now, after everything it posted: it
+        // stays there to be read, until the user closes it or for a moment.
+        disconnect(dialog, &QProgressDialog::canceled, this, &CHostWindow::terminateRecall);
+        dialog->setCancelButtonText(QStringLiteral("Close"));
+        // Closed from the event loop, not from inside the button or the timer it deletes.
+        const auto closeLater = [this, shownDialog = QPointer<QProgressDialog>(dialog)] {
+            QMetaObject::invokeMethod(
+                this,
+                [this, shownDialog] {
+                    if (shownDialog && shownDialog == m_pRecallDialog)
+                        closeRecallDialog();
+                },
+                Qt::QueuedConnection);
+        };
+        connect(dialog, &QProgressDialog::canceled, this, closeLater);
+        auto* shown = new QTimer(dialog);
+        shown->setObjectName(QStringLiteral("completionShown"));
+        shown->setSingleShot(true);
+        connect(shown, &QTimer::timeout, this, closeLater);
+        shown->start(m_completionShownMs);
+        return;
+    }
+    closeRecallDialog();
     if (result != kSuccess && result != kAborted && !m_shutDown) {
         report(QStringLiteral("Recall"), lastText.isEmpty() ? QStringLiteral("The recall failed: error %1").arg(errorText(result))
                                                             : QStringLiteral("%1\n(error %2)").arg(lastText, errorText(result)));
     }
+}
+
+void CHostWindow::closeRecallDialog()
+{
+    // Never while the recall runs: its handler reports into the dialog until the recall returns.
+    if (m_recallThread.joinable())
+        return;
+    // Deleting the dialog drops what the handler posted to it; then the handler may go.
+    delete m_pRecallDialog.data();
+    m_recallProgress.reset();
 }
 
 void CHostWindow::rescanPorts()
@@ -527,6 +565,7 @@ void CHostWindow::shutdown()
         terminateRecall();
         serveEventsUntil([this] { return !m_recallThread.joinable(); }, kReleaseWaitMs);
     }
+    closeRecallDialog();
 
     if (m_pPage) {
         closeEditor();

@@ -66,8 +66,12 @@ public:
     QString portSummary() const;
     QString modulePath() const { return m_library.fileName(); }
     QString projectFile() const { return m_projectFile; }
-    bool recallRunning() const { return m_pRecallDialog != nullptr; }
+    bool recallRunning() const { return m_recallThread.joinable(); }
+    // The dialog of the running recall, or of the one that ended well while it shows the
+    // completion; null otherwise.
     QProgressDialog* recallDialog() const { return m_pRecallDialog; }
+    // How long the completion of a recall stays on screen when the user does not close it.
+    void setCompletionShownFor(int ms) { m_completionShownMs = ms; }
     // The last code the recall ended with (0x80000007 when it was terminated).
     int32_t lastRecallResult() const { return m_lastRecallResult; }
     bool isConnected() const { return m_connected; }
@@ -89,6 +93,9 @@ public slots:
     void startRecall(bool upload, uint32_t features);
     // What the dialog's Cancel does.
     void terminateRecall();
+    // Closes the dialog of a recall that has ended (it shows the completion); nothing while the
+    // recall runs.
+    void closeRecallDialog();
     void rescanPorts();
     // Quits as a person asks to: with unsaved changes the reporter asks whether to save them
     // first (Cancel stays), then shuts down. Emits quitting() before the shutdown.
@@ -147,4 +154,5 @@ private:
     std::atomic<int32_t> m_recallResult{0};
     bool m_recallCancelled = false;
     int32_t m_lastRecallResult = 0;
+    int m_completionShownMs;
 };

@@ -22,15 +22,19 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QPointer>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 using namespace ResultCodes;
@@ -518,6 +522,85 @@ TEST_F(HostInstrumentTest, Host_DownloadFindsTheInstrumentThroughTheStoredSettin
     recall(false);
     EXPECT_EQ(editorMulti(), instrument().multiImage());
     EXPECT_EQ(differingVoices(), 0);
+    EXPECT_TRUE(m_reporter.criticals.isEmpty());
+}
+
+TEST_F(HostInstrumentTest, Host_DownloadOfAllNamesTheBanksAsTheyArriveAndShowsItsEndUntilClosed)
+{
+    instrument().markVoices(kUser1, 43);
+    // Every value the dialog shows, with the text it shows beside it.
+    QList<QPair<int, QString>> shown;
+    m_window->startRecall(false, 0);
+    QProgressDialog* dialog = m_window->recallDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* bar = dialog->findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    QObject::connect(bar, &QProgressBar::valueChanged, dialog,
+                     [&shown, dialog](int value) { shown.append({value, dialog->labelText()}); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->recallRunning(); }, 180000));
+    EXPECT_EQ(m_window->lastRecallResult(), kSuccess);
+    ASSERT_TRUE(instrument().waitIdle(60000));
+
+    QStringList trace;
+    for (const auto& [value, text] : shown)
+        trace << QStringLiteral("%1 %2").arg(value).arg(text);
+    const std::string told = trace.join(QStringLiteral(" | ")).toStdString();
+    // The multi is half of it, the banks the other half: whatever the dialog shows beyond the
+    // half names the banks, and the value never goes back.
+    const QString banks = QStringLiteral("Downloading Normal User 1 + 2 + Drum User");
+    int previous = 0;
+    for (const auto& [value, text] : shown) {
+        EXPECT_GE(value, previous) << told;
+        previous = value;
+        if (value > 50 && value < 100) {
+            EXPECT_EQ(text, banks) << told;
+        }
+    }
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last().first, 100);
+
+    // The end stays on screen, to be read, until the user closes it.
+    ASSERT_EQ(m_window->recallDialog(), dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->labelText(), QStringLiteral("Completed download of All"));
+    EXPECT_EQ(dialog->value(), 100);
+    QPushButton* close = dialog->findChild<QPushButton*>();
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->text(), QStringLiteral("Close"));
+    QSignalSpy gone(dialog, &QObject::destroyed);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_TRUE(gone.count() == 1 || gone.wait(5000));
+    EXPECT_EQ(m_window->recallDialog(), nullptr);
+    EXPECT_TRUE(m_reporter.criticals.isEmpty());
+}
+
+TEST_F(HostInstrumentTest, Host_RecallCompletionGoesByItselfAfterAMomentAndGivesWayToTheNextRecall)
+{
+    m_window->setCompletionShownFor(200);
+    m_window->startRecall(false, 1);
+    QPointer<QProgressDialog> first = m_window->recallDialog();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->recallRunning(); }, 60000));
+    ASSERT_EQ(m_window->lastRecallResult(), kSuccess);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first->labelText(), QStringLiteral("Completed download of Multi"));
+    QSignalSpy gone(first.data(), &QObject::destroyed);
+    ASSERT_TRUE(gone.wait(10000));
+    EXPECT_EQ(m_window->recallDialog(), nullptr);
+
+    // A recall started while the completion before it shows replaces it.
+    m_window->setCompletionShownFor(60000);
+    m_window->startRecall(false, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->recallRunning(); }, 60000));
+    QPointer<QProgressDialog> second = m_window->recallDialog();
+    ASSERT_NE(second, nullptr);
+    m_window->startRecall(false, 1);
+    EXPECT_TRUE(second.isNull());
+    ASSERT_NE(m_window->recallDialog(), nullptr);
+    EXPECT_TRUE(m_window->recallRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->recallRunning(); }, 60000));
+    EXPECT_EQ(m_window->lastRecallResult(), kSuccess);
+    ASSERT_TRUE(instrument().waitIdle(60000));
     EXPECT_TRUE(m_reporter.criticals.isEmpty());
 }
 
