@@ -37,6 +37,7 @@ using namespace ResultCodes;
 namespace {
 
 const QString kTitle = QStringLiteral("vorn-host: a stand-in for a host sequencer");
+const char kProjectExtension[] = ".vproj";
 const QString kProjectFilter = QStringLiteral("Projects (*.vproj);;All files (*)");
 
 // The only connection flag the component looks at.
@@ -267,12 +268,15 @@ void CHostWindow::openEditor()
         m_pPage->Activate(quintptr(m_pContainer), &rect, false);
     }
     m_pPage->Show(1);
+    m_pageShown = true;
 }
 
 void CHostWindow::hideEditor()
 {
-    if (m_pPage && m_pageActive)
+    if (m_pPage && m_pageActive) {
         m_pPage->Show(0);
+        m_pageShown = false;
+    }
 }
 
 void CHostWindow::closeEditor()
@@ -280,6 +284,7 @@ void CHostWindow::closeEditor()
     if (!m_pPage || !m_pageActive)
         return;
     m_pageActive = false;
+    m_pageShown = false;
     m_pPage->Deactivate();
 }
 
@@ -339,23 +344,27 @@ bool CHostWindow::openProjectFile(const QString& file)
 {
     if (!m_pPersist || m_shutDown)
         return false;
-    QFile device(file);
-    if (!device.open(QIODevice::ReadOnly)) {
+    // The component gives its result codes no words: the host says what went wrong itself.
+    const auto refuse = [this, &file](const QString& reason) {
         report(QStringLiteral("Open Project"),
-               QStringLiteral("The project \"%1\" cannot be read: %2").arg(file, device.errorString()));
+               QStringLiteral("The project \"%1\" could not be opened: %2.\n\nNothing was changed.").arg(file, reason));
         return false;
-    }
+    };
+    QFile device(file);
+    if (!device.open(QIODevice::ReadOnly))
+        return refuse(device.errorString());
     auto* stream = new CIODeviceStream(&device);
     const int32_t result = m_pPersist->Load(stream);
     stream->Release();
-    if (result != kSuccess) {
-        report(QStringLiteral("Open Project"),
-               QStringLiteral("The project \"%1\" did not load: error %2").arg(file, errorText(result)));
-        return false;
-    }
+    if (result != kSuccess)
+        return refuse(QStringLiteral("it is not a project of this editor, or it is damaged or incomplete"));
     // The project whose changes did not reach its file is gone with it.
     m_saveNotInPlace = false;
     m_projectFile = file;
+    // Loading only takes the project's window layout in; the editor reopens those windows when its
+    // page is shown, which a shown page is told again. A hidden page does it when next shown.
+    if (m_pPage && m_pageActive && m_pageShown)
+        m_pPage->Show(1);
     return true;
 }
 
@@ -407,10 +416,14 @@ bool CHostWindow::saveProject()
 
 bool CHostWindow::saveProjectAs()
 {
-    const QString file = UserReporter::instance()->saveFileName(this, QStringLiteral("Save Project"),
-                                                                QStringLiteral("saveProject"), m_projectFile,
-                                                                kProjectFilter);
-    return !file.isEmpty() && saveProjectFile(file);
+    QString file = UserReporter::instance()->saveFileName(this, QStringLiteral("Save Project"),
+                                                          QStringLiteral("saveProject"), m_projectFile, kProjectFilter);
+    if (file.isEmpty())
+        return false;
+    // A name typed without an extension gets the projects' own, so that Open Project lists it.
+    if (QFileInfo(file).suffix().isEmpty())
+        file = (file.endsWith(QLatin1Char('.')) ? file.chopped(1) : file) + QLatin1String(kProjectExtension);
+    return saveProjectFile(file);
 }
 
 // ---- Recall and ports ----------------------------------------------------------------------------

@@ -44,11 +44,13 @@ public:
     bool loadComponent(const QString& modulePath, QString* error);
     // Connects the loaded component to the host and hands it the MIDI input; false with `error`.
     bool connectComponent(QString* error);
-    // Opens the project in the file; on failure the reporter shows the component's text of the
-    // code and the editor stays as it was. False when the project did not load.
+    // Opens the project in the file and, when the editor is shown, has it reopen the windows that
+    // were open at the save. On failure the reporter says why in words and the editor stays as it
+    // was. False when the project did not load.
     bool openProjectFile(const QString& file);
-    // Writes the project the component saves into the file, replacing it only once the whole
-    // project was written. False (told through the reporter) when it was not saved.
+    // Writes the project the component saves into the file as named (Save Project As gives a name
+    // without extension ".vproj"), replacing it only once the whole project was written. False
+    // (told through the reporter) when it was not saved.
     bool saveProjectFile(const QString& file);
 
     // The component as made by the module's factory (null before loadComponent and after shutdown).
@@ -139,6 +141,7 @@ private:
     IPropertyPage* m_pPage = nullptr;
     bool m_connected = false;
     bool m_pageActive = false;
+    bool m_pageShown = false;
     bool m_shutDown = false;
 
     QWidget* m_pContainer = nullptr;

@@ -21,6 +21,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
@@ -187,6 +188,50 @@ protected:
         QCoreApplication::sendPostedEvents();
     }
 
+    // Chooses the entry of the host's own menus, as a person does with the mouse.
+    void chooseHostMenu(const QString& menu, const QString& entry)
+    {
+        QAction* found = nullptr;
+        for (QAction* title : m_window->menuBar()->actions()) {
+            if (title->text() != menu || !title->menu())
+                continue;
+            for (QAction* action : title->menu()->actions()) {
+                if (action->text() == entry)
+                    found = action;
+            }
+        }
+        ASSERT_NE(found, nullptr) << entry.toStdString();
+        found->trigger();
+        QCoreApplication::sendPostedEvents();
+    }
+    // Chooses the entry of the editor's own menus (those in the page).
+    void chooseEditorMenu(const QString& menu, const QString& entry)
+    {
+        QAction* found = nullptr;
+        for (const QMenuBar* bar : m_window->pageContainer()->findChildren<QMenuBar*>()) {
+            for (QAction* title : bar->actions()) {
+                if (title->text() != menu || !title->menu())
+                    continue;
+                for (QAction* action : title->menu()->actions()) {
+                    if (action->text() == entry)
+                        found = action;
+                }
+            }
+        }
+        ASSERT_NE(found, nullptr) << entry.toStdString();
+        found->trigger();
+        QCoreApplication::sendPostedEvents();
+    }
+    // The project the component writes now, as bytes.
+    QByteArray projectNow(const QString& name)
+    {
+        const QString file = m_files.filePath(name);
+        if (!m_window->saveProjectFile(file))
+            return {};
+        QFile saved(file);
+        return saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray();
+    }
+
     // Quits through the Quit path from the event loop, as the window's menu would, and runs the
     // loop until the window wants the program to end or the question kept it.
     bool quitByTimer()
@@ -329,12 +374,137 @@ TEST_F(HostWindowTest, Host_ProjectThatDoesNotLoadIsReportedAndTheEditorStaysAsI
     EXPECT_FALSE(m_window->openProjectFile(damaged));
     ASSERT_EQ(m_reporter.criticals.size(), 1);
     EXPECT_EQ(m_reporter.criticals.first().first, QStringLiteral("Open Project"));
-    EXPECT_TRUE(m_reporter.criticals.first().second.startsWith(QStringLiteral("The project \"%1\" did not load: error -").arg(damaged)))
+    EXPECT_TRUE(m_reporter.criticals.first().second.startsWith(QStringLiteral("The project \"%1\" could not be opened: it is not a project").arg(damaged)))
         << m_reporter.criticals.first().second.toStdString();
     EXPECT_EQ(m_window->editorWindows(), shown);
     // The project the host had stays its project.
     EXPECT_EQ(m_window->projectFile(), good);
     EXPECT_NE(m_window->workspace(), nullptr);
+}
+
+TEST_F(HostWindowTest, Host_SaveProjectAsGivesANameWithoutExtensionTheProjectsOwn)
+{
+    struct NameCase {
+        const char* typed;
+        const char* saved;
+    };
+    const NameCase cases[] = {
+        {"song", "song.vproj"},
+        {"take two.", "take two.vproj"},
+        {"song.vproj", "song.vproj"},
+        {"backup.bak", "backup.bak"},
+    };
+    for (const NameCase& test : cases) {
+        SCOPED_TRACE(test.typed);
+        m_reporter.fileNames = {m_files.filePath(QString::fromLatin1(test.typed))};
+        chooseHostMenu(QStringLiteral("&Project"), QStringLiteral("Save Project &As..."));
+        const QString saved = m_files.filePath(QString::fromLatin1(test.saved));
+        EXPECT_TRUE(QFile::exists(saved));
+        EXPECT_EQ(m_window->projectFile().toStdString(), saved.toStdString());
+        ASSERT_FALSE(m_reporter.boxes.isEmpty());
+        EXPECT_EQ(m_reporter.boxes.last().kind, QStringLiteral("saveFile"));
+        EXPECT_EQ(m_reporter.boxes.last().details.value(1), QStringLiteral("Projects (*.vproj);;All files (*)"));
+    }
+    EXPECT_FALSE(QFile::exists(m_files.filePath(QStringLiteral("song"))));
+    EXPECT_TRUE(m_reporter.criticals.isEmpty());
+}
+
+TEST_F(HostWindowTest, Host_ProjectThatCannotBeReadIsToldInWordsAndChangesNothing)
+{
+    const QByteArray before = projectNow(QStringLiteral("before.vproj"));
+    ASSERT_FALSE(before.isEmpty());
+    const QString good = m_files.filePath(QStringLiteral("good.vproj"));
+    ASSERT_TRUE(m_window->saveProjectFile(good));
+    const QStringList shown = m_window->editorWindows();
+
+    struct DamagedCase {
+        const char* name;
+        QByteArray bytes;
+    };
+    const DamagedCase cases[] = {
+        {"text.vproj", QByteArray("not a project at all")},
+        {"empty.vproj", QByteArray()},
+        {"cut.vproj", before.left(before.size() / 2)},
+    };
+    for (const DamagedCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        const QString damaged = m_files.filePath(QString::fromLatin1(test.name));
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(test.bytes);
+        file.close();
+        m_reporter.criticals.clear();
+        m_reporter.fileNames = {damaged};
+        chooseHostMenu(QStringLiteral("&Project"), QStringLiteral("&Open Project..."));
+        ASSERT_EQ(m_reporter.criticals.size(), 1);
+        EXPECT_EQ(m_reporter.criticals.first().first, QStringLiteral("Open Project"));
+        EXPECT_EQ(m_reporter.criticals.first().second.toStdString(),
+                  QStringLiteral("The project \"%1\" could not be opened: it is not a project of this editor, or it "
+                                 "is damaged or incomplete.\n\nNothing was changed.")
+                      .arg(damaged)
+                      .toStdString());
+        EXPECT_EQ(m_window->projectFile().toStdString(), good.toStdString());
+        EXPECT_EQ(m_window->editorWindows(), shown);
+        EXPECT_EQ(projectNow(QStringLiteral("after.vproj")), before);
+        // Saving above made the good project the host's one again.
+        ASSERT_TRUE(m_window->saveProjectFile(good));
+    }
+
+    // A file that cannot be read at all says why.
+    const QString missing = m_files.filePath(QStringLiteral("gone.vproj"));
+    m_reporter.criticals.clear();
+    EXPECT_FALSE(m_window->openProjectFile(missing));
+    ASSERT_EQ(m_reporter.criticals.size(), 1);
+    EXPECT_EQ(m_reporter.criticals.first().second.toStdString(),
+              QStringLiteral("The project \"%1\" could not be opened: No such file or directory.\n\nNothing was changed.")
+                  .arg(missing)
+                  .toStdString());
+}
+
+TEST_F(HostWindowTest, Host_OpenProjectReopensTheWindowsOpenAtTheSave)
+{
+    const QStringList atStart = m_window->editorWindows();
+    ASSERT_FALSE(atStart.contains(QStringLiteral("Common Detail ")));
+    chooseEditorMenu(QStringLiteral("&Windows"), QStringLiteral("Common Detail"));
+    const QStringList atSave = m_window->editorWindows();
+    ASSERT_TRUE(atSave.contains(QStringLiteral("Common Detail "))) << atSave.join(QLatin1Char(',')).toStdString();
+    const QString project = m_files.filePath(QStringLiteral("windows.vproj"));
+    ASSERT_TRUE(m_window->saveProjectFile(project));
+
+    // The window is closed as a person closes it, then the project is opened from the menu.
+    QMdiSubWindow* frame = nullptr;
+    for (QMdiSubWindow* sub : m_window->workspace()->subWindowList()) {
+        if (sub->widget() && sub->widget()->windowTitle() == QStringLiteral("Common Detail "))
+            frame = sub;
+    }
+    ASSERT_NE(frame, nullptr);
+    frame->close();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(m_window->editorWindows(), atStart);
+
+    m_reporter.fileNames = {project};
+    chooseHostMenu(QStringLiteral("&Project"), QStringLiteral("&Open Project..."));
+    EXPECT_EQ(m_window->projectFile(), project);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->editorWindows() == atSave; }, 10000))
+        << m_window->editorWindows().join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(m_reporter.criticals.isEmpty());
+
+    // A hidden editor is not shown by the load; it reopens the windows when it is shown again.
+    frame = nullptr;
+    for (QMdiSubWindow* sub : m_window->workspace()->subWindowList()) {
+        if (sub->widget() && sub->widget()->windowTitle() == QStringLiteral("Common Detail "))
+            frame = sub;
+    }
+    ASSERT_NE(frame, nullptr);
+    frame->close();
+    QCoreApplication::sendPostedEvents();
+    chooseHostMenu(QStringLiteral("&Editor"), QStringLiteral("&Hide Editor"));
+    m_reporter.fileNames = {project};
+    chooseHostMenu(QStringLiteral("&Project"), QStringLiteral("&Open Project..."));
+    EXPECT_FALSE(m_window->workspace()->isVisible());
+    chooseHostMenu(QStringLiteral("&Editor"), QStringLiteral("&Open Editor"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->editorWindows() == atSave; }, 10000))
+        << m_window->editorWindows().join(QLatin1Char(',')).toStdString();
 }
 
 TEST_F(HostWindowTest, Host_QuitWithoutChangesAsksNothing)
