@@ -1,4 +1,5 @@
 #include "RecordingUserReporter.h"
+#include "ReferenceImage.h"
 
 #include <CHostWindow.h>
 #include <CSynthMemory.h>
@@ -8,6 +9,7 @@
 #include <ImageValues.h>
 #include <InstrumentMIDIBackend.h>
 #include <HostOptions.h>
+#include <NS_Utilities.h>
 #include <OleInterfaces.h>
 #include <PirelIMemAPI.h>
 #include <ResultCodes.h>
@@ -19,9 +21,12 @@
 #include <QDial>
 #include <QApplication>
 #include <QEventLoop>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
@@ -505,6 +510,52 @@ TEST_F(HostWindowTest, Host_OpenProjectReopensTheWindowsOpenAtTheSave)
     chooseHostMenu(QStringLiteral("&Editor"), QStringLiteral("&Open Editor"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->editorWindows() == atSave; }, 10000))
         << m_window->editorWindows().join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(HostWindowTest, Host_HelpMenuShowsTheManualsShortcutInItsColumn)
+{
+    QMenuBar* bar = nullptr;
+    QAction* help = nullptr;
+    for (QMenuBar* found : m_window->pageContainer()->findChildren<QMenuBar*>()) {
+        for (QAction* title : found->actions()) {
+            if (title->text() == QStringLiteral("&Help")) {
+                bar = found;
+                help = title;
+            }
+        }
+    }
+    ASSERT_NE(help, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(help).center());
+    QMenu* menu = help->menu();
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    EXPECT_TRUE(matchesReference(*menu, QStringLiteral("screens"), QStringLiteral("host-help-menu")));
+    QTest::keyClick(menu, Qt::Key_Escape);
+}
+
+namespace {
+
+bool noViewer(const QString&, const QString&)
+{
+    return false;
+}
+
+} // namespace
+
+TEST_F(HostWindowTest, Host_HelpManualWithoutAViewerTellsWhereTheManualIs)
+{
+    const NS_Utilities::HelpViewer previous = NS_Utilities::setHelpViewer(&noViewer);
+    chooseEditorMenu(QStringLiteral("&Help"), QStringLiteral("&Manual..."));
+    NS_Utilities::setHelpViewer(previous);
+
+    const QString manual = QFileInfo(QStringLiteral(VORN_COMPONENT_MODULE)).dir().absoluteFilePath(QStringLiteral("Manual.pdf"));
+    ASSERT_TRUE(QFileInfo::exists(manual));
+    ASSERT_EQ(m_reporter.boxes.size(), 1);
+    EXPECT_EQ(m_reporter.boxes[0].kind, QStringLiteral("warning"));
+    EXPECT_EQ(m_reporter.boxes[0].caption, QStringLiteral("PIREL-VORN Tessora"));
+    EXPECT_EQ(m_reporter.boxes[0].text.toStdString(),
+              QStringLiteral("No viewer could be started for the help document.\n\nYou find it here:\n%1")
+                  .arg(manual)
+                  .toStdString());
 }
 
 TEST_F(HostWindowTest, Host_QuitWithoutChangesAsksNothing)
