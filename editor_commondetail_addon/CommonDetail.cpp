@@ -102,30 +102,25 @@ CPopup* makePopup(QWidget* parent, const QRect& geometry, const char* address)
     return popup;
 }
 
-// Some parameter names are wider than their cell. Such a label's text is made a little smaller;
-// a name still too wide gets a label wider than its cell, about the same centre, so that it is never
-// cut (the cells beside the long effect names are empty).
+// Every label is drawn in the form's font. A parameter name wider than its label gets a wider one,
+// about the same centre, so that it is never cut (the cells beside the long effect names are
+// empty); one that would then reach over the panels' frame at the page's edge is moved in.
 void fitLabelText(QLabel* label, const QRect& cellLabel)
 {
-    constexpr int kSmallestPixelSize = 9;
-    // The background's panels leave a few pixels at each side of a cell's label.
-    constexpr int kSideRoom = 4;
-    label->setFont(QFont());
-    label->setGeometry(cellLabel);
-    QFont font = label->font();
-    if (font.pixelSize() <= 0)
-        return;
-    const QString text = label->text();
-    const int room = cellLabel.width() - 2 * kSideRoom;
-    while (font.pixelSize() > kSmallestPixelSize && QFontMetrics(font).horizontalAdvance(text) > room)
-        font.setPixelSize(font.pixelSize() - 1);
-    if (font != label->font())
-        label->setFont(font);
-    const int width = QFontMetrics(font).horizontalAdvance(text);
-    if (width > room) {
-        const int grow = (width - room + 1) / 2;
-        label->setGeometry(cellLabel.adjusted(-grow, 0, grow, 0));
+    // The panels of the page's background are framed this far in from its edges.
+    constexpr int kEdgeRoom = 8;
+    QRect place = cellLabel;
+    const int width = QFontMetrics(label->font()).horizontalAdvance(label->text());
+    if (width > place.width()) {
+        const int grow = (width - place.width() + 1) / 2;
+        place.adjust(-grow, 0, grow, 0);
+        const QWidget* page = label->parentWidget();
+        if (place.left() < kEdgeRoom)
+            place.moveLeft(kEdgeRoom);
+        else if (page && place.right() > page->width() - 1 - kEdgeRoom)
+            place.moveRight(page->width() - 1 - kEdgeRoom);
     }
+    label->setGeometry(place);
 }
 
 bool isUnnamed(const QObject* object)

@@ -23,6 +23,7 @@
 #include <CDial.h>
 #include <EditorGuids.h>
 #include <EmbeddedImage.h>
+#include <HelpViewer.h>
 #include <IClientServices.h>
 #include <IMemAPI.h>
 #include <NS_Utilities.h>
@@ -46,8 +47,6 @@ namespace {
 const EmbeddedImagesWhileLoaded s_images(&qInitImages_vorn_xpq21_editor_dialogs_addon,
                                          &qCleanupImages_vorn_xpq21_editor_dialogs_addon);
 
-// The help viewer finds the manual beside the editor component, which this names.
-QString s_helpViewerIdentifier = QStringLiteral("org.vornproject.vorn_xpq21_genericeditor");
 
 QString macText(const char* text)
 {
@@ -343,11 +342,14 @@ QWidget* DialogsAddOn::GP_create(int index, int32_t* status)
 
     FileIEditorExtensions::SaveType command = FileIEditorExtensions::New;
     switch (index) {
-    case kHelpEditor:
-        NS_Utilities::ShowHelpDocumentation(QCoreApplication::translate("@default", "PIREL-VORN Tessora"), nullptr,
-                                            QCoreApplication::translate("@default", "Manual.pdf"),
-                                            &s_helpViewerIdentifier);
+    case kHelpEditor: {
+        const QString title = QCoreApplication::translate("@default", "PIREL-VORN Tessora");
+        // The viewer finds the manual beside the editor component, as the client services' help does.
+        QString identifier = HelpViewer::identifier(title);
+        NS_Utilities::ShowHelpDocumentation(title, nullptr, QCoreApplication::translate("@default", "Manual.pdf"),
+                                            &identifier);
         return nullptr;
+    }
     case 2:
         return newDialog<AboutDialog>(this, services, parent, "About box", "About");
     case 3:

@@ -410,6 +410,9 @@ void CUserInterfaceServer::enlargeFlaggedFonts(QWidget* widget)
     if (!widget->testAttribute(Qt::WA_SetFont))
         return;
     QFont font = widget->font();
+    // A font given in pixels (a form's own) has no point size to enlarge: it keeps its size.
+    if (font.pointSize() <= 0)
+        return;
     font.setPointSize(int(float(font.pointSize()) * 1.25f + 0.5f));
     widget->setFont(font);
 }

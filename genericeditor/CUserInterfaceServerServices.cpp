@@ -4,6 +4,7 @@
 #include "CUserInterfaceServerHelpers.h"
 #include "CompIMPInitialise.h"
 
+#include <HelpViewer.h>
 #include <IGenericEditorPluginInterface.h>
 #include <NS_Utilities.h>
 #include <ResultCodes.h>
@@ -19,9 +20,7 @@ const char kHelpTitle[] = "PIREL-VORN (Multi)";
 
 } // namespace
 
-// The maker's help viewer names a product's help by its title; the viewer of this platform finds
-// the document through the module this identifier names.
-const char* const CUserInterfaceServer::kHelpViewerPattern = "org.vornproject.helpviewer.%1";
+const char* const CUserInterfaceServer::kHelpViewerPattern = HelpViewer::kIdentifierPattern;
 
 int32_t CUserInterfaceServer::CS_mainWidget(QWidget** out)
 {
@@ -180,7 +179,7 @@ int32_t CUserInterfaceServer::CS_closeParent()
 int32_t CUserInterfaceServer::CS_showHelp(const QString& topic)
 {
     const QString title = QString::fromLatin1(kHelpTitle);
-    QString applicationId = QString::fromLatin1(kHelpViewerPattern).arg(title.toLower());
+    QString applicationId = HelpViewer::identifier(title);
     NS_Utilities::ShowHelpDocumentation(title, nullptr, QStringLiteral("%1.pdf").arg(topic), &applicationId);
     return kSuccess;
 }

@@ -197,6 +197,7 @@ int32_t RecallLogic::recall(unsigned mask, PirelIMemAPI* api, bool upload, IMPCl
         }
 
         m_completionText = completion;
+        m_lastReportedText.clear();
         m_stepsStarted = 0;
         m_pHandler = handler;
         m_upload = upload;
@@ -290,8 +291,9 @@ void RecallLogic::update_progress(int percent, int segment)
         overall = m_featuresCounted == 0
             ? 100
             : std::min(100, (m_stepsStarted * 100 + percent - 100) / m_featuresCounted);
-        if (m_pHandler && overall != m_lastReported) {
+        if (m_pHandler && (overall != m_lastReported || m_progressText != m_lastReportedText)) {
             m_lastReported = overall;
+            m_lastReportedText = m_progressText;
             handler = m_pHandler;
             text = m_progressText;
         }

@@ -155,6 +155,9 @@ private:
     recall_feature* m_pCurrentFeature = nullptr;
     QWaitCondition m_waiter;
     int m_lastReported = 0;
+    // The text the handler was last given in this recall: a feature's first report names it even
+    // where its value is still the one the feature before ended on.
+    QString m_lastReportedText;
     // A recall is running; each recall has a number of its own, so that what a late call of an
     // ended one would start is left alone.
     bool m_running = false;

@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QSaveFile>
+#include <QTimer>
 
 #include <cstdlib>
 #include <dlfcn.h>
@@ -36,12 +37,15 @@ using namespace ResultCodes;
 namespace {
 
 const QString kTitle = QStringLiteral("vorn-host: a stand-in for a host sequencer");
+const char kProjectExtension[] = ".vproj";
 const QString kProjectFilter = QStringLiteral("Projects (*.vproj);;All files (*)");
 
 // The only connection flag the component looks at.
 constexpr uint32_t kConnectFlags = 0x40;
 // How long the shutdown serves the GUI thread for the component's own teardown.
 constexpr int kReleaseWaitMs = 10000;
+// How long a recall's completion stays on screen unless the user closes it first.
+constexpr int kCompletionShownMs = 4000;
 
 QUuid uuidOf(const CFUUIDBytes& bytes)
 {
@@ -84,6 +88,7 @@ CHostWindow::CHostWindow(std::shared_ptr<IMIDIBackend> backend, QWidget* parent)
     , m_pHost(new CMPHost(m_backend))
     , m_pOutput(new CMPAsyncOutput(m_backend))
     , m_input(std::make_unique<CMPMidiInput>(m_backend, m_pHost))
+    , m_completionShownMs(kCompletionShownMs)
 {
     setWindowTitle(kTitle);
     m_pContainer = new QWidget(this);
@@ -263,12 +268,15 @@ void CHostWindow::openEditor()
         m_pPage->Activate(quintptr(m_pContainer), &rect, false);
     }
     m_pPage->Show(1);
+    m_pageShown = true;
 }
 
 void CHostWindow::hideEditor()
 {
-    if (m_pPage && m_pageActive)
+    if (m_pPage && m_pageActive) {
         m_pPage->Show(0);
+        m_pageShown = false;
+    }
 }
 
 void CHostWindow::closeEditor()
@@ -276,6 +284,7 @@ void CHostWindow::closeEditor()
     if (!m_pPage || !m_pageActive)
         return;
     m_pageActive = false;
+    m_pageShown = false;
     m_pPage->Deactivate();
 }
 
@@ -335,23 +344,27 @@ bool CHostWindow::openProjectFile(const QString& file)
 {
     if (!m_pPersist || m_shutDown)
         return false;
-    QFile device(file);
-    if (!device.open(QIODevice::ReadOnly)) {
+    // The component gives its result codes no words: the host says what went wrong itself.
+    const auto refuse = [this, &file](const QString& reason) {
         report(QStringLiteral("Open Project"),
-               QStringLiteral("The project \"%1\" cannot be read: %2").arg(file, device.errorString()));
+               QStringLiteral("The project \"%1\" could not be opened: %2.\n\nNothing was changed.").arg(file, reason));
         return false;
-    }
+    };
+    QFile device(file);
+    if (!device.open(QIODevice::ReadOnly))
+        return refuse(device.errorString());
     auto* stream = new CIODeviceStream(&device);
     const int32_t result = m_pPersist->Load(stream);
     stream->Release();
-    if (result != kSuccess) {
-        report(QStringLiteral("Open Project"),
-               QStringLiteral("The project \"%1\" did not load: error %2").arg(file, errorText(result)));
-        return false;
-    }
+    if (result != kSuccess)
+        return refuse(QStringLiteral("it is not a project of this editor, or it is damaged or incomplete"));
     // The project whose changes did not reach its file is gone with it.
     m_saveNotInPlace = false;
     m_projectFile = file;
+    // Loading only takes the project's window layout in; the editor reopens those windows when its
+    // page is shown, which a shown page is told again. A hidden page does it when next shown.
+    if (m_pPage && m_pageActive && m_pageShown)
+        m_pPage->Show(1);
     return true;
 }
 
@@ -403,18 +416,24 @@ bool CHostWindow::saveProject()
 
 bool CHostWindow::saveProjectAs()
 {
-    const QString file = UserReporter::instance()->saveFileName(this, QStringLiteral("Save Project"),
-                                                                QStringLiteral("saveProject"), m_projectFile,
-                                                                kProjectFilter);
-    return !file.isEmpty() && saveProjectFile(file);
+    QString file = UserReporter::instance()->saveFileName(this, QStringLiteral("Save Project"),
+                                                          QStringLiteral("saveProject"), m_projectFile, kProjectFilter);
+    if (file.isEmpty())
+        return false;
+    // A name typed without an extension gets the projects' own, so that Open Project lists it.
+    if (QFileInfo(file).suffix().isEmpty())
+        file = (file.endsWith(QLatin1Char('.')) ? file.chopped(1) : file) + QLatin1String(kProjectExtension);
+    return saveProjectFile(file);
 }
 
 // ---- Recall and ports ----------------------------------------------------------------------------
 
 void CHostWindow::startRecall(bool upload, uint32_t features)
 {
-    if (!m_pServices || m_pRecallDialog || m_shutDown)
+    if (!m_pServices || m_recallThread.joinable() || m_shutDown)
         return;
+    // The completion of the recall before gives way to the new one.
+    closeRecallDialog();
     auto* dialog = new QProgressDialog(upload ? QStringLiteral("Starting the upload to the instrument")
                                               : QStringLiteral("Starting the download from the instrument"),
                                        QStringLiteral("Cancel"), 0, 100, this);
@@ -452,7 +471,7 @@ void CHostWindow::startRecall(bool upload, uint32_t features)
 
 void CHostWindow::terminateRecall()
 {
-    if (!m_pServices || !m_pRecallDialog)
+    if (!m_pServices || !m_recallThread.joinable())
         return;
     m_recallCancelled = true;
     m_pServices->MPTerminateRecall();
@@ -466,13 +485,45 @@ void CHostWindow::recallEnded()
     const int32_t result = m_recallResult;
     m_lastRecallResult = result;
     const QString lastText = m_recallProgress->lastText();
-    // Deleting the dialog drops what the handler posted to it; then the handler may go.
-    delete m_pRecallDialog.data();
-    m_recallProgress.reset();
+    QProgressDialog* dialog = m_pRecallDialog;
+    if (result == kSuccess && dialog && !m_shutDown) {
+        // The completion the component reported is on screen now, after everything it posted: it
+        // stays there to be read, until the user closes it or for a moment.
+        disconnect(dialog, &QProgressDialog::canceled, this, &CHostWindow::terminateRecall);
+        dialog->setCancelButtonText(QStringLiteral("Close"));
+        // Closed from the event loop, not from inside the button or the timer it deletes.
+        const auto closeLater = [this, shownDialog = QPointer<QProgressDialog>(dialog)] {
+            QMetaObject::invokeMethod(
+                this,
+                [this, shownDialog] {
+                    if (shownDialog && shownDialog == m_pRecallDialog)
+                        closeRecallDialog();
+                },
+                Qt::QueuedConnection);
+        };
+        connect(dialog, &QProgressDialog::canceled, this, closeLater);
+        auto* shown = new QTimer(dialog);
+        shown->setObjectName(QStringLiteral("completionShown"));
+        shown->setSingleShot(true);
+        connect(shown, &QTimer::timeout, this, closeLater);
+        shown->start(m_completionShownMs);
+        return;
+    }
+    closeRecallDialog();
     if (result != kSuccess && result != kAborted && !m_shutDown) {
         report(QStringLiteral("Recall"), lastText.isEmpty() ? QStringLiteral("The recall failed: error %1").arg(errorText(result))
                                                             : QStringLiteral("%1\n(error %2)").arg(lastText, errorText(result)));
     }
+}
+
+void CHostWindow::closeRecallDialog()
+{
+    // Never while the recall runs: its handler reports into the dialog until the recall returns.
+    if (m_recallThread.joinable())
+        return;
+    // Deleting the dialog drops what the handler posted to it; then the handler may go.
+    delete m_pRecallDialog.data();
+    m_recallProgress.reset();
 }
 
 void CHostWindow::rescanPorts()
@@ -527,6 +578,7 @@ void CHostWindow::shutdown()
         terminateRecall();
         serveEventsUntil([this] { return !m_recallThread.joinable(); }, kReleaseWaitMs);
     }
+    closeRecallDialog();
 
     if (m_pPage) {
         closeEditor();

@@ -44,11 +44,13 @@ public:
     bool loadComponent(const QString& modulePath, QString* error);
     // Connects the loaded component to the host and hands it the MIDI input; false with `error`.
     bool connectComponent(QString* error);
-    // Opens the project in the file; on failure the reporter shows the component's text of the
-    // code and the editor stays as it was. False when the project did not load.
+    // Opens the project in the file and, when the editor is shown, has it reopen the windows that
+    // were open at the save. On failure the reporter says why in words and the editor stays as it
+    // was. False when the project did not load.
     bool openProjectFile(const QString& file);
-    // Writes the project the component saves into the file, replacing it only once the whole
-    // project was written. False (told through the reporter) when it was not saved.
+    // Writes the project the component saves into the file as named (Save Project As gives a name
+    // without extension ".vproj"), replacing it only once the whole project was written. False
+    // (told through the reporter) when it was not saved.
     bool saveProjectFile(const QString& file);
 
     // The component as made by the module's factory (null before loadComponent and after shutdown).
@@ -66,8 +68,12 @@ public:
     QString portSummary() const;
     QString modulePath() const { return m_library.fileName(); }
     QString projectFile() const { return m_projectFile; }
-    bool recallRunning() const { return m_pRecallDialog != nullptr; }
+    bool recallRunning() const { return m_recallThread.joinable(); }
+    // The dialog of the running recall, or of the one that ended well while it shows the
+    // completion; null otherwise.
     QProgressDialog* recallDialog() const { return m_pRecallDialog; }
+    // How long the completion of a recall stays on screen when the user does not close it.
+    void setCompletionShownFor(int ms) { m_completionShownMs = ms; }
     // The last code the recall ended with (0x80000007 when it was terminated).
     int32_t lastRecallResult() const { return m_lastRecallResult; }
     bool isConnected() const { return m_connected; }
@@ -89,6 +95,9 @@ public slots:
     void startRecall(bool upload, uint32_t features);
     // What the dialog's Cancel does.
     void terminateRecall();
+    // Closes the dialog of a recall that has ended (it shows the completion); nothing while the
+    // recall runs.
+    void closeRecallDialog();
     void rescanPorts();
     // Quits as a person asks to: with unsaved changes the reporter asks whether to save them
     // first (Cancel stays), then shuts down. Emits quitting() before the shutdown.
@@ -132,6 +141,7 @@ private:
     IPropertyPage* m_pPage = nullptr;
     bool m_connected = false;
     bool m_pageActive = false;
+    bool m_pageShown = false;
     bool m_shutDown = false;
 
     QWidget* m_pContainer = nullptr;
@@ -147,4 +157,5 @@ private:
     std::atomic<int32_t> m_recallResult{0};
     bool m_recallCancelled = false;
     int32_t m_lastRecallResult = 0;
+    int m_completionShownMs;
 };

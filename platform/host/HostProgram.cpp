@@ -2,13 +2,11 @@
 
 #include "CHostLogReporter.h"
 #include "CHostWindow.h"
+#include "HostLook.h"
 #include "HostMidiBackends.h"
 #include "HostOptions.h"
 
 #include <QApplication>
-#include <QFont>
-#include <QFontDatabase>
-#include <QStyleFactory>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -88,23 +86,10 @@ int runHostProgram(int argc, char** argv)
         return 1;
     }
 
-    // The editor's forms give point sizes for a screen where a point is a pixel, and the workspace
-    // enlarges flagged fonts by a quarter on top: at Qt's usual 96 dpi their labels outgrow the
-    // places laid out for them.
-    if (qEnvironmentVariableIsEmpty("QT_FONT_DPI"))
-        qputenv("QT_FONT_DPI", "72");
+    HostLook::beforeApplication();
     QApplication application(argc, argv);
     QApplication::setApplicationName(program);
-    // The editor's forms are laid out for this style and font (and name Helvetica and Arial for it):
-    // the host gives them that look on every machine.
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
-    for (const QString& family : {QStringLiteral("Helvetica"), QStringLiteral("Arial"), QStringLiteral("arial")})
-        QFont::insertSubstitution(family, QStringLiteral("DejaVu Sans"));
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(12);
-    QApplication::setFont(font);
+    HostLook::apply();
     const bool unattended = !options.screenshot.isEmpty();
     std::unique_ptr<CHostLogReporter> logReporter;
     if (unattended)

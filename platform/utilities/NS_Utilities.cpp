@@ -77,6 +77,11 @@ QString moduleLocation(QString* bundleId)
     {
         QMutexLocker lock(&s_overrideLock);
         folder = bundleId ? s_moduleOverrides.value(*bundleId) : QString();
+        // Identifiers that name the same library name the same module.
+        for (auto it = s_moduleOverrides.cbegin(); bundleId && folder.isEmpty() && it != s_moduleOverrides.cend(); ++it) {
+            if (libraryNameOf(it.key()) == library)
+                folder = it.value();
+        }
         if (folder.isEmpty())
             folder = s_folderOverride;
     }

@@ -32,7 +32,8 @@ void setModuleFolderOverride(const QString& folder);
 QString moduleFolderOverride();
 // Points only the module with this bundle identifier at `folder` (empty clears it). It wins over
 // the override for every module and the environment variable, so a test can move the core to its
-// own data and still keep another module where it wants it.
+// own data and still keep another module where it wants it. Another identifier whose last part
+// names the same library finds the same folder.
 void setModuleFolderOverride(const QString& bundleId, const QString& folder);
 
 // Replaces `list` with the paths of the files in `dir` (and, when `recursive`, in every folder
@@ -51,7 +52,8 @@ int cancelPopupWidgets();
 
 // Opens the help document `file` titled `title`. A bare name is looked for (without regard to
 // case) in the folder of the module whose bundle identifier `applicationId` names; a path is
-// taken as it is. False when the document does not exist or the viewer refused it.
+// taken as it is. False when the document does not exist or the viewer refused it; when no viewer
+// could be started for a document that exists, a box over `parent` tells the user where it is.
 bool ShowHelpDocumentation(const QString& title, QWidget* parent, const QString& file, QString* applicationId);
 // What shows a help document: the desktop's viewer unless a test installs another (null restores
 // it). Answers the viewer installed before.

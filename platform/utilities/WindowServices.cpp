@@ -2,6 +2,7 @@
 // widgets and the help viewer.
 
 #include "NS_Utilities.h"
+#include "UserReporter.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -55,7 +56,7 @@ int cancelPopupWidgets()
     return 1;
 }
 
-bool ShowHelpDocumentation(const QString& title, QWidget*, const QString& file, QString* applicationId)
+bool ShowHelpDocumentation(const QString& title, QWidget* parent, const QString& file, QString* applicationId)
 {
     if (file.isEmpty())
         return false;
@@ -68,7 +69,16 @@ bool ShowHelpDocumentation(const QString& title, QWidget*, const QString& file, 
     }
     if (!QFileInfo(path).isFile())
         return false;
-    return s_helpViewer.load()(title, QFileInfo(path).absoluteFilePath());
+    const QString document = QFileInfo(path).absoluteFilePath();
+    if (s_helpViewer.load()(title, document))
+        return true;
+    // Without a viewer the desktop says so only on standard error: the user is told where the
+    // document is, to open it some other way.
+    UserReporter::instance()->warning(
+        parent, title,
+        QStringLiteral("No viewer could be started for the help document.\n\nYou find it here:\n%1")
+            .arg(QDir::toNativeSeparators(document)));
+    return false;
 }
 
 HelpViewer setHelpViewer(HelpViewer viewer)

@@ -29,6 +29,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -533,6 +534,37 @@ TEST_F(CommonDetailTest, Form_FrameTabsAndTheHiddenEighth)
     EXPECT_EQ(stack()->currentIndex(), 4);
     for (int n = 0; n < 7; ++n)
         EXPECT_FALSE(buttons.at(n)->isChecked()) << n;
+}
+
+// Every cell's label is drawn in the form's one font, its text whole inside its page and away from
+// the window's border, whatever names the effect gives its parameters.
+TEST_F(CommonDetailTest, Shipped_LabelsShareTheFormsFontAndStayInsideTheirPage)
+{
+    openWindow();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    const QFont formFont = editor()->font();
+    EXPECT_EQ(formFont.pixelSize(), 10);
+    // A label's text keeps clear of the window's border.
+    constexpr int kBorderRoom = 4;
+    for (int page = 0; page < 7; ++page) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(QMetaObject::invokeMethod(editor(), QStringLiteral("tab%1").arg(page).toLatin1().constData()));
+        QFrame* frame = pageFrame(page);
+        for (const QLabel* label : frame->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (label->metaObject() != &QLabel::staticMetaObject || !label->isVisibleTo(frame))
+                continue;
+            const std::string text = label->text().toStdString();
+            EXPECT_FALSE(label->testAttribute(Qt::WA_SetFont)) << text;
+            EXPECT_EQ(label->font(), formFont) << text;
+            // The text, centred in its label, is whole and clear of the page's edges.
+            const int textWidth = QFontMetrics(label->font()).horizontalAdvance(label->text());
+            EXPECT_GE(label->width(), textWidth) << text;
+            const int textLeft = label->x() + (label->width() - textWidth) / 2;
+            EXPECT_GE(textLeft, kBorderRoom) << text;
+            EXPECT_LE(textLeft + textWidth, frame->width() - kBorderRoom) << text;
+        }
+    }
 }
 
 // ---- The shipped multi ---------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -115,6 +116,32 @@ TEST_F(CommonDetailWorkspaceTest, WindowsMenu_CommonDetailOnCtrl2OpensOneWindow)
     QWidget* again = nullptr;
     ASSERT_EQ(server()->CS_isEditorOpened(kCommonDetail, 1, &again), kSuccess);
     EXPECT_EQ(again, opened);
+}
+
+TEST_F(CommonDetailWorkspaceTest, WindowsMenu_OpeningTheWindowWarnsOfNoFontSize)
+{
+    start();
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg)
+            warnings.append(text);
+    });
+    itemNamed(itemNamed(m_page->menuBar(), QStringLiteral("&Windows"))->menu(), QStringLiteral("Common Detail"))->trigger();
+    QCoreApplication::sendPostedEvents();
+    qInstallMessageHandler(previous);
+
+    ASSERT_EQ(commonDetailFrames().size(), 1);
+    EXPECT_TRUE(warnings.filter(QStringLiteral("QFont")).isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    // The form keeps the one font its labels are drawn in.
+    const QWidget* form = commonDetailFrames().first()->widget()->findChild<QWidget*>(QStringLiteral("CommonDetail"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->font().pixelSize(), 10);
+    for (const QLabel* label : form->findChildren<QLabel*>()) {
+        if (label->metaObject() == &QLabel::staticMetaObject) {
+            EXPECT_EQ(label->font(), form->font()) << label->text().toStdString();
+        }
+    }
 }
 
 // The part mixer passes the control surface's page request to the window in front, which the

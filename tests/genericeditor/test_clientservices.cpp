@@ -1,6 +1,5 @@
 #include "FakeHost.h"
 #include "LoopbackPorts.h"
-#include "TempModuleDir.h"
 #include "WorkspaceFixture.h"
 
 #include <CLoopbackMIDIBackend.h>
@@ -13,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QDataStream>
-#include <QDesktopServices>
-#include <QUrl>
+#include <QFile>
+#include <QFileInfo>
 
 #include <atomic>
 #include <cstdlib>
@@ -34,15 +33,6 @@ public:
 namespace {
 
 using Loopback = CLoopbackMIDIBackend;
-
-// Catches what the desktop would be asked to open.
-class UrlReceiver : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
 
 class ClientServicesTest : public WorkspaceFixtureTest {
 protected:
@@ -192,29 +182,35 @@ TEST_F(ClientServicesTest, CloseParent_ClosesThePageThatHoldsTheWorkspace)
     EXPECT_EQ(server()->CS_closeParent(), kFailure);
 }
 
-TEST_F(ClientServicesTest, ShowHelp_AsksForTheTopicsPdf)
+namespace {
+
+QStringList s_helpOpened;
+bool recordHelp(const QString& title, const QString& path)
+{
+    s_helpOpened << title + QLatin1Char('|') + path;
+    return true;
+}
+
+} // namespace
+
+TEST_F(ClientServicesTest, ShowHelp_OpensTheTopicsPdfFromTheComponentsFolder)
 {
     start({kWindows});
-    // The help viewer's module folder holds the manual.
-    TempModuleDir helpFolder;
-    QFile manual(helpFolder.filePath(QStringLiteral("Manual.pdf")));
-    ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
-    manual.close();
-    const QString helpId = QString::fromLatin1(CUserInterfaceServer::kHelpViewerPattern).arg("pirel-vorn (multi)");
-    NS_Utilities::setModuleFolderOverride(helpId, helpFolder.path());
-    const auto previousViewer = NS_Utilities::setHelpViewer(nullptr);
-    UrlReceiver receiver;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &receiver, "open");
+    // The manual lies beside the component, where the Help menu's Manual entry finds it too.
+    const QString manual = m_product.filePath(QStringLiteral("component/Manual.pdf"));
+    QFile file(manual);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-");
+    file.close();
+    const auto previousViewer = NS_Utilities::setHelpViewer(&recordHelp);
+    s_helpOpened.clear();
 
     EXPECT_EQ(server()->CS_showHelp(QStringLiteral("Manual")), kSuccess);
-    // A topic without a document shows nothing, and still answers 0.
+    // A topic without a document opens nothing, and still answers 0.
     EXPECT_EQ(server()->CS_showHelp(QStringLiteral("Missing")), kSuccess);
 
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     NS_Utilities::setHelpViewer(previousViewer);
-    NS_Utilities::setModuleFolderOverride(helpId, QString());
-    ASSERT_EQ(receiver.urls.size(), 1);
-    EXPECT_EQ(receiver.urls[0].toLocalFile(), QFileInfo(manual).absoluteFilePath());
+    EXPECT_EQ(s_helpOpened, QStringList{QStringLiteral("PIREL-VORN (Multi)|") + QFileInfo(manual).absoluteFilePath()});
 }
 
 // ---- Ports -------------------------------------------------------------------------------------------
@@ -345,4 +341,3 @@ TEST_F(ClientServicesTest, Reopen_WhileAHostThreadReconnectsNeverDeadlocks)
     EXPECT_TRUE(reconnecting.waitPumping());
 }
 
-#include "test_clientservices.moc"

@@ -116,7 +116,7 @@ TEST_F(HostProgramTest, Program_DamagedProjectIsReportedOnStandardErrorAndShutsD
     const HostRun run = runHost({"--project", project, "--screenshot", image}, m_folder.path());
     ASSERT_FALSE(run.crashed) << run.err.toStdString();
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("Open Project: The project \"%1\" did not load: error -").arg(project)))
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Open Project: The project \"%1\" could not be opened: it is not a project").arg(project)))
         << run.err.toStdString();
     EXPECT_FALSE(run.err.contains(QStringLiteral("Sanitizer"))) << run.err.toStdString();
     // The editor went on as it was, so the run still shows it.

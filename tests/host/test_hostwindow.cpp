@@ -1,4 +1,5 @@
 #include "RecordingUserReporter.h"
+#include "ReferenceImage.h"
 
 #include <CHostWindow.h>
 #include <CSynthMemory.h>
@@ -11,6 +12,7 @@
 #include <OwnMemory.h>
 #include <InstrumentMIDIBackend.h>
 #include <HostOptions.h>
+#include <NS_Utilities.h>
 #include <OleInterfaces.h>
 #include <PirelIMemAPI.h>
 #include <ResultCodes.h>
@@ -22,15 +24,21 @@
 #include <QDial>
 #include <QApplication>
 #include <QEventLoop>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QProgressBar>
 #include <QSet>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -190,6 +198,50 @@ protected:
         QCoreApplication::sendPostedEvents();
     }
 
+    // Chooses the entry of the host's own menus, as a person does with the mouse.
+    void chooseHostMenu(const QString& menu, const QString& entry)
+    {
+        QAction* found = nullptr;
+        for (QAction* title : m_window->menuBar()->actions()) {
+            if (title->text() != menu || !title->menu())
+                continue;
+            for (QAction* action : title->menu()->actions()) {
+                if (action->text() == entry)
+                    found = action;
+            }
+        }
+        ASSERT_NE(found, nullptr) << entry.toStdString();
+        found->trigger();
+        QCoreApplication::sendPostedEvents();
+    }
+    // Chooses the entry of the editor's own menus (those in the page).
+    void chooseEditorMenu(const QString& menu, const QString& entry)
+    {
+        QAction* found = nullptr;
+        for (const QMenuBar* bar : m_window->pageContainer()->findChildren<QMenuBar*>()) {
+            for (QAction* title : bar->actions()) {
+                if (title->text() != menu || !title->menu())
+                    continue;
+                for (QAction* action : title->menu()->actions()) {
+                    if (action->text() == entry)
+                        found = action;
+                }
+            }
+        }
+        ASSERT_NE(found, nullptr) << entry.toStdString();
+        found->trigger();
+        QCoreApplication::sendPostedEvents();
+    }
+    // The project the component writes now, as bytes.
+    QByteArray projectNow(const QString& name)
+    {
+        const QString file = m_files.filePath(name);
+        if (!m_window->saveProjectFile(file))
+            return {};
+        QFile saved(file);
+        return saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray();
+    }
+
     // Quits through the Quit path from the event loop, as the window's menu would, and runs the
     // loop until the window wants the program to end or the question kept it.
     bool quitByTimer()
@@ -332,12 +384,183 @@ TEST_F(HostWindowTest, Host_ProjectThatDoesNotLoadIsReportedAndTheEditorStaysAsI
     EXPECT_FALSE(m_window->openProjectFile(damaged));
     ASSERT_EQ(m_reporter.criticals.size(), 1);
     EXPECT_EQ(m_reporter.criticals.first().first, QStringLiteral("Open Project"));
-    EXPECT_TRUE(m_reporter.criticals.first().second.startsWith(QStringLiteral("The project \"%1\" did not load: error -").arg(damaged)))
+    EXPECT_TRUE(m_reporter.criticals.first().second.startsWith(QStringLiteral("The project \"%1\" could not be opened: it is not a project").arg(damaged)))
         << m_reporter.criticals.first().second.toStdString();
     EXPECT_EQ(m_window->editorWindows(), shown);
     // The project the host had stays its project.
     EXPECT_EQ(m_window->projectFile(), good);
     EXPECT_NE(m_window->workspace(), nullptr);
+}
+
+TEST_F(HostWindowTest, Host_SaveProjectAsGivesANameWithoutExtensionTheProjectsOwn)
+{
+    struct NameCase {
+        const char* typed;
+        const char* saved;
+    };
+    const NameCase cases[] = {
+        {"song", "song.vproj"},
+        {"take two.", "take two.vproj"},
+        {"song.vproj", "song.vproj"},
+        {"backup.bak", "backup.bak"},
+    };
+    for (const NameCase& test : cases) {
+        SCOPED_TRACE(test.typed);
+        m_reporter.fileNames = {m_files.filePath(QString::fromLatin1(test.typed))};
+        chooseHostMenu(QStringLiteral("&Project"), QStringLiteral("Save Project &As..."));
+        const QString saved = m_files.filePath(QString::fromLatin1(test.saved));
+        EXPECT_TRUE(QFile::exists(saved));
+        EXPECT_EQ(m_window->projectFile().toStdString(), saved.toStdString());
+        ASSERT_FALSE(m_reporter.boxes.isEmpty());
+        EXPECT_EQ(m_reporter.boxes.last().kind, QStringLiteral("saveFile"));
+        EXPECT_EQ(m_reporter.boxes.last().details.value(1), QStringLiteral("Projects (*.vproj);;All files (*)"));
+    }
+    EXPECT_FALSE(QFile::exists(m_files.filePath(QStringLiteral("song"))));
+    EXPECT_TRUE(m_reporter.criticals.isEmpty());
+}
+
+TEST_F(HostWindowTest, Host_ProjectThatCannotBeReadIsToldInWordsAndChangesNothing)
+{
+    const QByteArray before = projectNow(QStringLiteral("before.vproj"));
+    ASSERT_FALSE(before.isEmpty());
+    const QString good = m_files.filePath(QStringLiteral("good.vproj"));
+    ASSERT_TRUE(m_window->saveProjectFile(good));
+    const QStringList shown = m_window->editorWindows();
+
+    struct DamagedCase {
+        const char* name;
+        QByteArray bytes;
+    };
+    const DamagedCase cases[] = {
+        {"text.vproj", QByteArray("not a project at all")},
+        {"empty.vproj", QByteArray()},
+        {"cut.vproj", before.left(before.size() / 2)},
+    };
+    for (const DamagedCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        const QString damaged = m_files.filePath(QString::fromLatin1(test.name));
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(test.bytes);
+        file.close();
+        m_reporter.criticals.clear();
+        m_reporter.fileNames = {damaged};
+        chooseHostMenu(QStringLiteral("&Project"), QStringLiteral("&Open Project..."));
+        ASSERT_EQ(m_reporter.criticals.size(), 1);
+        EXPECT_EQ(m_reporter.criticals.first().first, QStringLiteral("Open Project"));
+        EXPECT_EQ(m_reporter.criticals.first().second.toStdString(),
+                  QStringLiteral("The project \"%1\" could not be opened: it is not a project of this editor, or it "
+                                 "is damaged or incomplete.\n\nNothing was changed.")
+                      .arg(damaged)
+                      .toStdString());
+        EXPECT_EQ(m_window->projectFile().toStdString(), good.toStdString());
+        EXPECT_EQ(m_window->editorWindows(), shown);
+        EXPECT_EQ(projectNow(QStringLiteral("after.vproj")), before);
+        // Saving above made the good project the host's one again.
+        ASSERT_TRUE(m_window->saveProjectFile(good));
+    }
+
+    // A file that cannot be read at all says why.
+    const QString missing = m_files.filePath(QStringLiteral("gone.vproj"));
+    m_reporter.criticals.clear();
+    EXPECT_FALSE(m_window->openProjectFile(missing));
+    ASSERT_EQ(m_reporter.criticals.size(), 1);
+    EXPECT_EQ(m_reporter.criticals.first().second.toStdString(),
+              QStringLiteral("The project \"%1\" could not be opened: No such file or directory.\n\nNothing was changed.")
+                  .arg(missing)
+                  .toStdString());
+}
+
+TEST_F(HostWindowTest, Host_OpenProjectReopensTheWindowsOpenAtTheSave)
+{
+    const QStringList atStart = m_window->editorWindows();
+    ASSERT_FALSE(atStart.contains(QStringLiteral("Common Detail ")));
+    chooseEditorMenu(QStringLiteral("&Windows"), QStringLiteral("Common Detail"));
+    const QStringList atSave = m_window->editorWindows();
+    ASSERT_TRUE(atSave.contains(QStringLiteral("Common Detail "))) << atSave.join(QLatin1Char(',')).toStdString();
+    const QString project = m_files.filePath(QStringLiteral("windows.vproj"));
+    ASSERT_TRUE(m_window->saveProjectFile(project));
+
+    // The window is closed as a person closes it, then the project is opened from the menu.
+    QMdiSubWindow* frame = nullptr;
+    for (QMdiSubWindow* sub : m_window->workspace()->subWindowList()) {
+        if (sub->widget() && sub->widget()->windowTitle() == QStringLiteral("Common Detail "))
+            frame = sub;
+    }
+    ASSERT_NE(frame, nullptr);
+    frame->close();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(m_window->editorWindows(), atStart);
+
+    m_reporter.fileNames = {project};
+    chooseHostMenu(QStringLiteral("&Project"), QStringLiteral("&Open Project..."));
+    EXPECT_EQ(m_window->projectFile(), project);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->editorWindows() == atSave; }, 10000))
+        << m_window->editorWindows().join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(m_reporter.criticals.isEmpty());
+
+    // A hidden editor is not shown by the load; it reopens the windows when it is shown again.
+    frame = nullptr;
+    for (QMdiSubWindow* sub : m_window->workspace()->subWindowList()) {
+        if (sub->widget() && sub->widget()->windowTitle() == QStringLiteral("Common Detail "))
+            frame = sub;
+    }
+    ASSERT_NE(frame, nullptr);
+    frame->close();
+    QCoreApplication::sendPostedEvents();
+    chooseHostMenu(QStringLiteral("&Editor"), QStringLiteral("&Hide Editor"));
+    m_reporter.fileNames = {project};
+    chooseHostMenu(QStringLiteral("&Project"), QStringLiteral("&Open Project..."));
+    EXPECT_FALSE(m_window->workspace()->isVisible());
+    chooseHostMenu(QStringLiteral("&Editor"), QStringLiteral("&Open Editor"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->editorWindows() == atSave; }, 10000))
+        << m_window->editorWindows().join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(HostWindowTest, Host_HelpMenuShowsTheManualsShortcutInItsColumn)
+{
+    QMenuBar* bar = nullptr;
+    QAction* help = nullptr;
+    for (QMenuBar* found : m_window->pageContainer()->findChildren<QMenuBar*>()) {
+        for (QAction* title : found->actions()) {
+            if (title->text() == QStringLiteral("&Help")) {
+                bar = found;
+                help = title;
+            }
+        }
+    }
+    ASSERT_NE(help, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(help).center());
+    QMenu* menu = help->menu();
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    EXPECT_TRUE(matchesReference(*menu, QStringLiteral("screens"), QStringLiteral("host-help-menu")));
+    QTest::keyClick(menu, Qt::Key_Escape);
+}
+
+namespace {
+
+bool noViewer(const QString&, const QString&)
+{
+    return false;
+}
+
+} // namespace
+
+TEST_F(HostWindowTest, Host_HelpManualWithoutAViewerTellsWhereTheManualIs)
+{
+    const NS_Utilities::HelpViewer previous = NS_Utilities::setHelpViewer(&noViewer);
+    chooseEditorMenu(QStringLiteral("&Help"), QStringLiteral("&Manual..."));
+    NS_Utilities::setHelpViewer(previous);
+
+    const QString manual = QFileInfo(QStringLiteral(VORN_COMPONENT_MODULE)).dir().absoluteFilePath(QStringLiteral("Manual.pdf"));
+    ASSERT_TRUE(QFileInfo::exists(manual));
+    ASSERT_EQ(m_reporter.boxes.size(), 1);
+    EXPECT_EQ(m_reporter.boxes[0].kind, QStringLiteral("warning"));
+    EXPECT_EQ(m_reporter.boxes[0].caption, QStringLiteral("PIREL-VORN Tessora"));
+    EXPECT_EQ(m_reporter.boxes[0].text.toStdString(),
+              QStringLiteral("No viewer could be started for the help document.\n\nYou find it here:\n%1")
+                  .arg(manual)
+                  .toStdString());
 }
 
 TEST_F(HostWindowTest, Host_QuitWithoutChangesAsksNothing)
@@ -525,6 +748,85 @@ TEST_F(HostInstrumentTest, Host_DownloadFindsTheInstrumentThroughTheStoredSettin
     recall(false);
     EXPECT_EQ(editorMulti(), instrument().multiImage());
     EXPECT_EQ(differingVoices(), 0);
+    EXPECT_TRUE(m_reporter.criticals.isEmpty());
+}
+
+TEST_F(HostInstrumentTest, Host_DownloadOfAllNamesTheBanksAsTheyArriveAndShowsItsEndUntilClosed)
+{
+    instrument().markVoices(kUser1, 43);
+    // Every value the dialog shows, with the text it shows beside it.
+    QList<QPair<int, QString>> shown;
+    m_window->startRecall(false, 0);
+    QProgressDialog* dialog = m_window->recallDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* bar = dialog->findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    QObject::connect(bar, &QProgressBar::valueChanged, dialog,
+                     [&shown, dialog](int value) { shown.append({value, dialog->labelText()}); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->recallRunning(); }, 180000));
+    EXPECT_EQ(m_window->lastRecallResult(), kSuccess);
+    ASSERT_TRUE(instrument().waitIdle(60000));
+
+    QStringList trace;
+    for (const auto& [value, text] : shown)
+        trace << QStringLiteral("%1 %2").arg(value).arg(text);
+    const std::string told = trace.join(QStringLiteral(" | ")).toStdString();
+    // The multi is half of it, the banks the other half: whatever the dialog shows beyond the
+    // half names the banks, and the value never goes back.
+    const QString banks = QStringLiteral("Downloading Normal User 1 + 2 + Drum User");
+    int previous = 0;
+    for (const auto& [value, text] : shown) {
+        EXPECT_GE(value, previous) << told;
+        previous = value;
+        if (value > 50 && value < 100) {
+            EXPECT_EQ(text, banks) << told;
+        }
+    }
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last().first, 100);
+
+    // The end stays on screen, to be read, until the user closes it.
+    ASSERT_EQ(m_window->recallDialog(), dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->labelText(), QStringLiteral("Completed download of All"));
+    EXPECT_EQ(dialog->value(), 100);
+    QPushButton* close = dialog->findChild<QPushButton*>();
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->text(), QStringLiteral("Close"));
+    QSignalSpy gone(dialog, &QObject::destroyed);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_TRUE(gone.count() == 1 || gone.wait(5000));
+    EXPECT_EQ(m_window->recallDialog(), nullptr);
+    EXPECT_TRUE(m_reporter.criticals.isEmpty());
+}
+
+TEST_F(HostInstrumentTest, Host_RecallCompletionGoesByItselfAfterAMomentAndGivesWayToTheNextRecall)
+{
+    m_window->setCompletionShownFor(200);
+    m_window->startRecall(false, 1);
+    QPointer<QProgressDialog> first = m_window->recallDialog();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->recallRunning(); }, 60000));
+    ASSERT_EQ(m_window->lastRecallResult(), kSuccess);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first->labelText(), QStringLiteral("Completed download of Multi"));
+    QSignalSpy gone(first.data(), &QObject::destroyed);
+    ASSERT_TRUE(gone.wait(10000));
+    EXPECT_EQ(m_window->recallDialog(), nullptr);
+
+    // A recall started while the completion before it shows replaces it.
+    m_window->setCompletionShownFor(60000);
+    m_window->startRecall(false, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->recallRunning(); }, 60000));
+    QPointer<QProgressDialog> second = m_window->recallDialog();
+    ASSERT_NE(second, nullptr);
+    m_window->startRecall(false, 1);
+    EXPECT_TRUE(second.isNull());
+    ASSERT_NE(m_window->recallDialog(), nullptr);
+    EXPECT_TRUE(m_window->recallRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->recallRunning(); }, 60000));
+    EXPECT_EQ(m_window->lastRecallResult(), kSuccess);
+    ASSERT_TRUE(instrument().waitIdle(60000));
     EXPECT_TRUE(m_reporter.criticals.isEmpty());
 }
 

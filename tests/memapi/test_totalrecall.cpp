@@ -98,6 +98,16 @@ QStringList textsShown(const QList<RecordingProgressHandler::Progress>& progress
     return texts;
 }
 
+// The value at which the text was first shown, or -1.
+int firstShownAt(const QList<RecordingProgressHandler::Progress>& progress, const QString& text)
+{
+    for (const auto& report : progress) {
+        if (report.text == text)
+            return report.value;
+    }
+    return -1;
+}
+
 // Every report carries 0 and the maximum 100, and the values never go back.
 void expectSteadyProgress(const QList<RecordingProgressHandler::Progress>& progress)
 {
@@ -409,6 +419,10 @@ TEST_P(RecallDownload, TotalRecall_DownloadLeavesTheEditorsImagesEqualToTheInstr
     ASSERT_FALSE(progress.isEmpty());
     EXPECT_EQ(progress.last().value, 100);
     EXPECT_TRUE(handler.errorSnapshot().isEmpty());
+    // The second feature is named from its first report on, where the first one ended, not only
+    // once its value has moved.
+    ASSERT_GE(c.texts.size(), 2);
+    EXPECT_EQ(firstShownAt(progress, c.texts.at(1)), 50);
 
     EXPECT_EQ(completions.seen(), QList<Completion>({{false, true, false}}));
     EXPECT_TRUE(core->qobject()->DSL_documentDirty());

@@ -47,6 +47,10 @@ TEST(ModuleLocation, PerBundleOverrideMovesOnlyItsModule)
     EXPECT_EQ(NS_Utilities::moduleLocation(&component),
               QStringLiteral("/tmp/product/component/libvorn_xpq21_genericeditor.so"));
     EXPECT_EQ(NS_Utilities::moduleLocation(&console), QStringLiteral("/tmp/core-data/libvorn_xpq21_console.so"));
+    // Another identifier of the same library (a help viewer's) finds the same module.
+    QString viewer = QStringLiteral("org.vornproject.helpviewer.pirel-vorn (multi).vorn_xpq21_genericeditor");
+    EXPECT_EQ(NS_Utilities::moduleLocation(&viewer),
+              QStringLiteral("/tmp/product/component/libvorn_xpq21_genericeditor.so"));
 
     // Cleared, the module follows the global override again.
     NS_Utilities::setModuleFolderOverride(component, QString());

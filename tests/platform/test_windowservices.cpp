@@ -102,6 +102,39 @@ TEST(HelpDocumentation, BareNameOpensFromTheNamedModulesFolder)
     NS_Utilities::setModuleFolderOverride(bundle, QString());
 }
 
+TEST(HelpDocumentation, WithoutAViewerABoxTellsWhereTheDocumentIs)
+{
+    TempModuleDir product;
+    const QString manual = product.write(QStringLiteral("component/Manual.pdf"), "%PDF");
+    QString bundle = QStringLiteral("org.vornproject.vorn_xpq21_genericeditor");
+    NS_Utilities::setModuleFolderOverride(bundle, product.filePath(QStringLiteral("component")));
+    // No viewer can be started on this machine.
+    const NS_Utilities::HelpViewer previous =
+        NS_Utilities::setHelpViewer([](const QString&, const QString&) { return false; });
+    RecordingUserReporter reporter;
+    QWidget parent;
+
+    EXPECT_FALSE(NS_Utilities::ShowHelpDocumentation(QStringLiteral("PIREL-VORN Tessora"), &parent,
+                                                     QStringLiteral("Manual.pdf"), &bundle));
+    ASSERT_EQ(reporter.boxes.size(), 1);
+    EXPECT_EQ(reporter.boxes[0].kind, QStringLiteral("warning"));
+    EXPECT_EQ(reporter.boxes[0].caption, QStringLiteral("PIREL-VORN Tessora"));
+    EXPECT_EQ(reporter.boxes[0].parent, &parent);
+    EXPECT_EQ(reporter.boxes[0].text.toStdString(),
+              QStringLiteral("No viewer could be started for the help document.\n\nYou find it here:\n%1")
+                  .arg(manual)
+                  .toStdString());
+
+    // A document that is not there is nothing to point at.
+    EXPECT_FALSE(NS_Utilities::ShowHelpDocumentation(QStringLiteral("PIREL-VORN Tessora"), &parent,
+                                                     QStringLiteral("Missing.pdf"), &bundle));
+    EXPECT_EQ(reporter.boxes.size(), 1);
+    EXPECT_TRUE(reporter.criticals.isEmpty());
+
+    NS_Utilities::setHelpViewer(previous);
+    NS_Utilities::setModuleFolderOverride(bundle, QString());
+}
+
 // ---- Modal dialogs -----------------------------------------------------------------------------
 
 TEST(ModalDialogObserver, CancelsEveryOpenModalWindow)
