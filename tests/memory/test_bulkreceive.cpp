@@ -11,9 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <functional>
-#include <thread>
 
 namespace {
 
@@ -211,17 +209,20 @@ TEST(BulkRequest, ProgressAtMostTwiceASecondAndHundredOnlyAtTheEnd)
 {
     RxModel model;
     ASSERT_EQ(model.Build(), 1);
+    qint64 now = 0;
+    model.bulk().SetProgressClock([&now] { return now; });
     QSignalSpy progress(&model.bulk(), &CBulk::bulkRcvProgressChanged);
     model.bulk().BulkReq(3);
-    std::this_thread::sleep_for(std::chrono::milliseconds(520));
+    now = 500;
     model.receive(dump({0x10, 0x00, 0x00}, run(1, 4)));
-    // One request of nine expected had gone out when the step found the clock past 500 ms.
-    ASSERT_FALSE(progress.isEmpty());
-    EXPECT_EQ(values(progress).last(), 11);
-    for (int i = 0; i < 7; ++i)
+    EXPECT_TRUE(progress.isEmpty()) << "500 ms is not past the interval";
+    now = 501;
+    model.receive(dump({0x10, 0x00, 0x00}, run(1, 4)));
+    // Two requests of nine expected had gone out when the step found the clock past 500 ms.
+    EXPECT_EQ(values(progress), QList<int>{22});
+    for (int i = 0; i < 6; ++i)
         model.receive(dump({0x10, 0x00, 0x00}, run(1, 4)));
-    EXPECT_EQ(values(progress).last(), 100);
-    EXPECT_EQ(completions(progress), QList<int>{100});
+    EXPECT_EQ(values(progress), (QList<int>{22, 100})) << "the interval starts again at each report";
 }
 
 TEST(BulkRequest, UnknownCategoriesAreRefused)
