@@ -552,6 +552,9 @@ TEST(BulkReceive, StopRequestsEndsTheTransferAndDisconnectsReceivers)
 {
     RxModel model;
     ASSERT_EQ(model.Build(), 1);
+    // A clock that stands still: no interim report reaches the receiver before the stop, however
+    // long the build took; the one the new transfer makes (its 100) must not reach it after.
+    model.bulk().SetProgressClock([] { return qint64(0); });
     int reports = 0;
     QObject::connect(&model.bulk(), &CBulk::bulkRcvProgressChanged, [&reports](int) { ++reports; });
     model.bulk().BulkReq(1);
@@ -563,10 +566,12 @@ TEST(BulkReceive, StopRequestsEndsTheTransferAndDisconnectsReceivers)
     EXPECT_EQ(model.port0.written.size(), 1);
 
     // A new transfer runs to its end without the old receiver.
+    QSignalSpy progress(&model.bulk(), &CBulk::bulkRcvProgressChanged);
     model.bulk().BulkReq(2);
     model.receive(dump({0x10, 0x00, 0x00}, run(0x20, 4)));
     model.receive(dump({0x11, 0x00, 0x00}, run(0x30, 8)));
     EXPECT_EQ(model.image({0x11, 0x00, 0x00}), run(0x30, 8));
+    EXPECT_EQ(values(progress), QList<int>{100});
     EXPECT_EQ(reports, 0);
 }
 
