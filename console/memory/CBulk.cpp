@@ -7,7 +7,7 @@
 
 CBulk::CBulk()
 {
-    m_ProgressClock.start();
+    SetProgressClock({});
 }
 
 CBulk::~CBulk()

@@ -10,7 +10,6 @@
 #include "EDITBUFFSEL.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QRecursiveMutex>
@@ -111,6 +110,9 @@ public:
     // Each start clears the receive status and sends the first request at once; the rest follow
     // one per reply. 0 (and nothing changes) for a category that does not exist.
     int BulkReq(int row);
+    // The clock that paces interim receive progress (milliseconds from any origin); a steady
+    // clock unless a test steps one by hand. An empty one puts the steady clock back.
+    void SetProgressClock(std::function<qint64()> now);
     int MultiReq();
     int PresetBulkReq(int row);
     // Asks for all three kinds of edit buffer at once; the first complete framed reply ends it.
@@ -300,5 +302,7 @@ private:
     // the public operation. Nothing that can reach the memory-API object's lock (the map's part
     // status, the signals) is called while it is held: that lock is always taken first.
     QRecursiveMutex m_QueueMutex;
-    QElapsedTimer m_ProgressClock;
+    std::function<qint64()> m_ProgressClock;
+    // When the last interim progress went out, on m_ProgressClock.
+    qint64 m_ProgressMark = 0;
 };

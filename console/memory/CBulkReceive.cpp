@@ -8,6 +8,7 @@
 #include "CVceMem.h"
 #include "InstrumentFacts.h"
 
+#include <QElapsedTimer>
 #include <QMutexLocker>
 
 #include <algorithm>
@@ -163,6 +164,17 @@ void CBulk::sendRequest(int16_t type, const uint8_t* address, int length)
         CMidiCtrl(m_pPrmCtrl, 0).BulkRequest(type, padded.get(), nullptr, 0);
 }
 
+void CBulk::SetProgressClock(std::function<qint64()> now)
+{
+    if (!now) {
+        auto clock = std::make_shared<QElapsedTimer>();
+        clock->start();
+        now = [clock] { return clock->elapsed(); };
+    }
+    m_ProgressClock = std::move(now);
+    m_ProgressMark = m_ProgressClock();
+}
+
 int32_t CBulk::progressPercent() const
 {
     if (m_ReqExpected <= 0)
@@ -174,9 +186,10 @@ int32_t CBulk::progressPercent() const
 bool CBulk::requestEntries()
 {
     while (m_EntryIndex < m_RunCount && m_EntryIndex < m_RunEntries.size()) {
-        if (m_ProgressClock.elapsed() > kProgressInterval) {
+        const qint64 now = m_ProgressClock();
+        if (now - m_ProgressMark > kProgressInterval) {
             emit bulkRcvProgressChanged(progressPercent());
-            m_ProgressClock.restart();
+            m_ProgressMark = now;
         }
         // Each request waits for its reply.
         if (!m_NextReq)

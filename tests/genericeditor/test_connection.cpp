@@ -2,6 +2,7 @@
 #include "FakeDocument.h"
 #include "LoopbackPorts.h"
 #include "TestBytes.h"
+#include "WaitableCount.h"
 
 #include <CAppServer.h>
 #include <CMPEventQueue.h>
@@ -434,29 +435,43 @@ TEST_F(ConnectionTest, HostInput_PortRemovalWhileADumpIsSentAndInputArrives)
     ASSERT_TRUE(m_host.attach(static_cast<IMPInitialise*>(m_component)));
     TInputOutput* tone = m_component->inputOutput(0);
     const uint32_t removed = m_host.loopback().numberOf(true, Loopback::kOutput1);
+    // The removed output's paired input stays: what reached the wire before the removal comes
+    // back to the tone generator. Counted, so that the removal waits until a dump is out.
+    WaitableCount echoes;
+    const auto record = m_factory.api.onReadFromPort;
+    m_factory.api.onReadFromPort = [&echoes, record](int port, const void* data, int length, bool sysex,
+                                                     bool channel) {
+        const int32_t result = record(port, data, length, sysex, channel);
+        if (port == 0)
+            echoes.add();
+        return result;
+    };
 
+    const QByteArray message = hex("f07d20") + QByteArray(200, '\x22') + hex("f7");
     std::atomic<bool> stop{false};
-    std::atomic<int> refused{0};
+    WaitableCount refused;
     std::thread sender([&] {
-        const QByteArray message = hex("f07d20") + QByteArray(200, '\x22') + hex("f7");
         while (!stop) {
             if (tone->write(int(message.size()), message.constData()) == 0)
-                ++refused;
+                refused.add();
         }
     });
+    const bool dumpOut = echoes.waitFor(1);
     std::thread input([&] {
         for (int i = 0; i < 200; ++i)
             m_host.loopback().inject(Loopback::kInput2, hex("903c40"));
     });
-    ASSERT_TRUE(m_host.loopback().removePort(true, Loopback::kOutput1));
+    const bool removedPort = m_host.loopback().removePort(true, Loopback::kOutput1);
     input.join();
     // Every send after the removal is refused.
-    const int before = refused;
-    while (refused == before)
-        std::this_thread::yield();
+    const int before = refused.value();
+    const bool refusing = refused.waitFor(before + 1);
     stop = true;
     sender.join();
     m_host.flushAll();
+    ASSERT_TRUE(dumpOut);
+    ASSERT_TRUE(removedPort);
+    ASSERT_TRUE(refusing);
 
     EXPECT_EQ(tone->write(4, "\xF0\x7D\x05\xF7"), 0);
     EXPECT_EQ(m_host.notifications().size(), 1);
@@ -464,7 +479,23 @@ TEST_F(ConnectionTest, HostInput_PortRemovalWhileADumpIsSentAndInputArrives)
               QUuid::fromRfc4122(QByteArrayView(CFUUIDGetUUIDBytes(MPPortsChangedMessageID()).bytes, 16)));
     ASSERT_EQ(m_host.hostLog().size(), 1);
     EXPECT_TRUE(m_host.hostLog().at(0).startsWith(QStringLiteral("MIDI output port %1 ").arg(removed)));
-    EXPECT_EQ(readings().size(), 200);
+
+    // The surface reads each injected note-on once; the tone generator reads each dump that left
+    // on the removed port, whole and once, and nothing sent after the removal.
+    int sent = 0;
+    for (const Loopback::Sent& wire : m_host.loopback().sent()) {
+        if (wire.port == removed) {
+            EXPECT_EQ(wire.message, message);
+            ++sent;
+        }
+    }
+    EXPECT_GT(sent, 0);
+    QVector<Reading> toneReadings;
+    QVector<Reading> surfaceReadings;
+    for (const Reading& reading : readings())
+        (reading.port == 0 ? toneReadings : surfaceReadings).append(reading);
+    EXPECT_EQ(surfaceReadings, QVector<Reading>(200, {1, hex("903c40"), false, true, {}}));
+    EXPECT_EQ(toneReadings, QVector<Reading>(sent, {0, message.mid(1), true, false, {}}));
 }
 
 TEST_F(ConnectionTest, EventFilter_WalksWhileAnotherThreadDisconnectsAndReconnects)

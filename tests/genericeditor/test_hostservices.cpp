@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -375,7 +376,8 @@ TEST_F(PortsChangedTest, Notify_RefreshRacesDisconnectionAndReconnection)
         stop = true;
     });
     int refreshes = 0;
-    while (!stop.load()) {
+    const QDeadlineTimer deadline(60000);
+    while (!stop.load() && !deadline.hasExpired()) {
         sinkObject()->doPortsChanged();
         ++refreshes;
         QCoreApplication::processEvents();

@@ -114,7 +114,8 @@ TEST_F(GuiThreadEventsTest, Focus_TheLastTouchOfEveryBurstIsDelivered)
         done = true;
     }));
     midi->start();
-    while (!done)
+    const QDeadlineTimer deadline(60000);
+    while (!done && !deadline.hasExpired())
         QCoreApplication::processEvents();
     ASSERT_TRUE(midi->wait(10000));
     EXPECT_EQ(0, lost);

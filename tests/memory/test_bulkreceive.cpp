@@ -11,9 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <functional>
-#include <thread>
 
 namespace {
 
@@ -211,17 +209,20 @@ TEST(BulkRequest, ProgressAtMostTwiceASecondAndHundredOnlyAtTheEnd)
 {
     RxModel model;
     ASSERT_EQ(model.Build(), 1);
+    qint64 now = 0;
+    model.bulk().SetProgressClock([&now] { return now; });
     QSignalSpy progress(&model.bulk(), &CBulk::bulkRcvProgressChanged);
     model.bulk().BulkReq(3);
-    std::this_thread::sleep_for(std::chrono::milliseconds(520));
+    now = 500;
     model.receive(dump({0x10, 0x00, 0x00}, run(1, 4)));
-    // One request of nine expected had gone out when the step found the clock past 500 ms.
-    ASSERT_FALSE(progress.isEmpty());
-    EXPECT_EQ(values(progress).last(), 11);
-    for (int i = 0; i < 7; ++i)
+    EXPECT_TRUE(progress.isEmpty()) << "500 ms is not past the interval";
+    now = 501;
+    model.receive(dump({0x10, 0x00, 0x00}, run(1, 4)));
+    // Two requests of nine expected had gone out when the step found the clock past 500 ms.
+    EXPECT_EQ(values(progress), QList<int>{22});
+    for (int i = 0; i < 6; ++i)
         model.receive(dump({0x10, 0x00, 0x00}, run(1, 4)));
-    EXPECT_EQ(values(progress).last(), 100);
-    EXPECT_EQ(completions(progress), QList<int>{100});
+    EXPECT_EQ(values(progress), (QList<int>{22, 100})) << "the interval starts again at each report";
 }
 
 TEST(BulkRequest, UnknownCategoriesAreRefused)
@@ -551,6 +552,9 @@ TEST(BulkReceive, StopRequestsEndsTheTransferAndDisconnectsReceivers)
 {
     RxModel model;
     ASSERT_EQ(model.Build(), 1);
+    // A clock that stands still: no interim report reaches the receiver before the stop, however
+    // long the build took; the one the new transfer makes (its 100) must not reach it after.
+    model.bulk().SetProgressClock([] { return qint64(0); });
     int reports = 0;
     QObject::connect(&model.bulk(), &CBulk::bulkRcvProgressChanged, [&reports](int) { ++reports; });
     model.bulk().BulkReq(1);
@@ -562,10 +566,12 @@ TEST(BulkReceive, StopRequestsEndsTheTransferAndDisconnectsReceivers)
     EXPECT_EQ(model.port0.written.size(), 1);
 
     // A new transfer runs to its end without the old receiver.
+    QSignalSpy progress(&model.bulk(), &CBulk::bulkRcvProgressChanged);
     model.bulk().BulkReq(2);
     model.receive(dump({0x10, 0x00, 0x00}, run(0x20, 4)));
     model.receive(dump({0x11, 0x00, 0x00}, run(0x30, 8)));
     EXPECT_EQ(model.image({0x11, 0x00, 0x00}), run(0x30, 8));
+    EXPECT_EQ(values(progress), QList<int>{100});
     EXPECT_EQ(reports, 0);
 }
 

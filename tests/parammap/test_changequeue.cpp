@@ -3,6 +3,7 @@
 
 #include "FakeMemAPI.h"
 #include "FinishOrAbort.h"
+#include "WaitableCount.h"
 
 #include <gtest/gtest.h>
 
@@ -176,7 +177,7 @@ public:
     ~DrainingTask() override { stopThread(); }
 
     std::map<Change, int> seen;
-    std::atomic<int> total{0};
+    WaitableCount total;
 
 protected:
     void run() override
@@ -188,7 +189,7 @@ protected:
             while (m_map->GetEditorAddressChange(type, part, parameter)) {
                 m_api->MAPI_memApiTaskObject(nullptr);
                 ++seen[Change(type, part, parameter)];
-                ++total;
+                total.add();
             }
             if (terminationRequested())
                 break;
@@ -214,6 +215,7 @@ TEST(ChangeQueue, WritersOnManyThreadsLoseAndDuplicateNothing)
     api.task = &task;
     task.start();
 
+    bool drained = false;
     auto done = std::async(std::launch::async, [&] {
         std::vector<std::thread> writers;
         for (int w = 0; w < kWriters; ++w) {
@@ -234,14 +236,15 @@ TEST(ChangeQueue, WritersOnManyThreadsLoseAndDuplicateNothing)
         }
         for (std::thread& writer : writers)
             writer.join();
-        while (task.total < kWriters * kPerWriter)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Within the deadline below, so that a worker stuck on a lock ends the program.
+        drained = task.total.waitFor(kWriters * kPerWriter, std::chrono::seconds(20));
     });
     finishOrAbort(done, "queueing and draining");
+    ASSERT_TRUE(drained) << "drained " << task.total.value();
 
     task.requestTermination();
     ASSERT_TRUE(task.wait(10000));
-    EXPECT_EQ(task.total, kWriters * kPerWriter);
+    EXPECT_EQ(task.total.value(), kWriters * kPerWriter);
     EXPECT_EQ(int(task.seen.size()), kWriters * kPerWriter);
     for (const auto& [change, count] : task.seen)
         EXPECT_EQ(count, 1) << std::get<0>(change) << " " << std::get<1>(change) << " " << std::get<2>(change);

@@ -1,5 +1,7 @@
 #include <MemAPITask.h>
 
+#include "WaitableCount.h"
+
 #include <gtest/gtest.h>
 
 #include <QMutexLocker>
@@ -17,7 +19,7 @@ public:
     }
     ~CountingTask() override { stopThread(); }
 
-    std::atomic<int> taken{0};
+    WaitableCount taken;
     std::atomic<bool>* ended = nullptr;
 
 protected:
@@ -25,7 +27,7 @@ protected:
     {
         while (!terminationRequested()) {
             waitForAlert();
-            taken += takeAlerts();
+            taken.add(takeAlerts());
         }
         if (ended)
             *ended = true;
@@ -54,9 +56,8 @@ TEST(MemAPITask, RunningThreadTakesEveryAlertAndEndsWhenAsked)
     constexpr int kAlerts = 2000;
     for (int i = 0; i < kAlerts; ++i)
         task.alert();
-    while (task.taken < kAlerts)
-        QThread::msleep(1);
-    EXPECT_EQ(task.taken, kAlerts);
+    ASSERT_TRUE(task.taken.waitFor(kAlerts)) << task.taken.value();
+    EXPECT_EQ(task.taken.value(), kAlerts);
     EXPECT_EQ(task.pendingCount(), 0);
 
     task.requestTermination();
