@@ -34,7 +34,7 @@ constexpr uint8_t kProgram = 0x02;
 const QStringList kDisplayBanks = {
     QStringLiteral("Normal Preset 1"), QStringLiteral("PRE2"),          QStringLiteral("PRE3"),
     QStringLiteral("PRE4"),            QStringLiteral("Normal User 1"), QStringLiteral("Normal User 2"),
-    QStringLiteral("GM"),              QStringLiteral("DRUM"),
+    QStringLiteral("GM"),              QStringLiteral("Normal Preset Drum"),
 };
 
 // A part parameter as the instrument receives it: element, part, parameter, value.
@@ -211,9 +211,10 @@ TEST_F(VoiceListTest, VoiceList_BankModeListsEveryDisplayBankAndItsVoices)
             int count;
             const char* first;
         };
-        // The voice map names the preset and user voices; the other banks' voices are numbered.
+        // The voice map names the preset, drum preset and user voices; the other banks' voices are
+        // numbered.
         const Expected expected[] = {{32, "1 Ap Grand Pno "}, {128, "  1 "},   {128, "  1 "}, {128, "  1 "},
-                                     {128, nullptr},          {128, nullptr}, {128, "  1 "}, {128, "  1 "}};
+                                     {128, nullptr},          {128, nullptr}, {128, "  1 "}, {8, "1 Dr Std Kit    "}};
         for (int bank = 0; bank < kDisplayBanks.size(); ++bank) {
             SCOPED_TRACE(kDisplayBanks[bank].toStdString());
             pick(bankBox(dialog), bank);
