@@ -35,7 +35,7 @@ constexpr uint8_t kProgram = 0x02;
 const QStringList kDisplayBanks = {
     QStringLiteral("Normal Preset 1"), QStringLiteral("Normal Preset 2"), QStringLiteral("Normal Preset 3"),
     QStringLiteral("Normal Preset 4"), QStringLiteral("Normal User 1"),   QStringLiteral("Normal User 2"),
-    QStringLiteral("Normal GM"),       QStringLiteral("Drum Preset"),
+    QStringLiteral("Normal GM"),       QStringLiteral("Normal Preset Drum"),
 };
 
 // A part parameter as the instrument receives it: element, part, parameter, value.
@@ -212,10 +212,11 @@ TEST_F(VoiceListTest, VoiceList_BankModeListsEveryDisplayBankAndItsVoices)
             int count;
             const char* first;
         };
-        // The voice map names the preset, user and GM voices; the other banks' voices are numbered.
+        // The voice map names the preset, user, GM and drum preset voices; the other banks' voices are
+        // numbered.
         const Expected expected[] = {{32, "1 Ap Grand Pno "}, {128, "  1 "},   {128, "  1 "},
                                      {128, "  1 "},           {128, nullptr}, {128, nullptr},
-                                     {128, "1 Ap Grand Pno "}, {128, "  1 "}};
+                                     {128, "1 Ap Grand Pno "}, {8, "1 Dr Std Kit    "}};
         for (int bank = 0; bank < kDisplayBanks.size(); ++bank) {
             SCOPED_TRACE(kDisplayBanks[bank].toStdString());
             pick(bankBox(dialog), bank);
