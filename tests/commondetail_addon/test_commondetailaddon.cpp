@@ -955,6 +955,8 @@ TEST_F(CommonDetailTest, Popups_ClickOnAnotherTabOrEscapeClosesTheGridOnlyAndCha
                     QTest::keyClick(view->windowHandle(), Qt::Key_Escape);
                 else
                     ButtonClicks::clickThroughWindow(otherTab, otherTab->rect().center());
+                // A press passed on past a closing pop-up would arrive as a posted event.
+                QCoreApplication::sendPostedEvents();
                 EXPECT_FALSE(grid->isVisible());
                 EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
                 ButtonClicks::endClickDelay(popup);

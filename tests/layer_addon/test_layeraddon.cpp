@@ -688,6 +688,8 @@ TEST_F(LayerAddOnTest, Popups_ClickElsewhereOrEscapeClosesTheGridOnlyAndChangesN
             case Leave::ClickEmptyWorkspace: ButtonClicks::clickThroughWindow(mixer(), QPoint(2, 2)); break;
             case Leave::Escape: QTest::keyClick(view->windowHandle(), Qt::Key_Escape); break;
             }
+            // A press passed on past a closing pop-up would arrive as a posted event.
+            QCoreApplication::sendPostedEvents();
             EXPECT_FALSE(grid->isVisible());
             EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
             ButtonClicks::endClickDelay(popup);

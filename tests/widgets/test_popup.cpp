@@ -526,6 +526,8 @@ TEST_F(PopupGridTest, PopupGrid_ClickOutsideOrEscapeClosesItOnlyAndChangesNothin
         case Leave::ClickSelector: ButtonClicks::clickThroughWindow(popup, QPoint(30, 9)); break;
         case Leave::Escape: QTest::keyClick(window.windowHandle(), Qt::Key_Escape); break;
         }
+        // A press passed on past a closing pop-up would arrive as a posted event.
+        QCoreApplication::sendPostedEvents();
         EXPECT_FALSE(item->isVisible());
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         EXPECT_EQ(popup->PopupItem(), item.data()) << "the closing click opens no new grid";
