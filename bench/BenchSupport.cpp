@@ -64,6 +64,13 @@ bool CapturePort::receiveChannelMessages()
     return false;
 }
 
+namespace {
+
+// Made on first need and ended by main, never by the exit handlers.
+QApplication* s_application = nullptr;
+
+} // namespace
+
 void ensureApplication()
 {
     if (QApplication::instance())
@@ -72,5 +79,11 @@ void ensureApplication()
     static int argc = 1;
     static char name[] = "vorn_bench";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    s_application = new QApplication(argc, argv);
+}
+
+void endApplication()
+{
+    delete s_application;
+    s_application = nullptr;
 }

@@ -20,6 +20,8 @@ QString shippedModuleFolder();
 // The widgets need an application; the benchmark program has none of its own. Makes one
 // (offscreen) unless there is one.
 void ensureApplication();
+// Ends the application ensureApplication made, if it made one; main does, before returning.
+void endApplication();
 
 // A new temporary module folder with a copy of every file of `source`, made the module folder
 // of the process for its lifetime. The definition cache keeps every path it has read for the

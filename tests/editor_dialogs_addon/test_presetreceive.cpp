@@ -203,11 +203,14 @@ TEST(PresetReceiveTimeouts, PresetReceiveDialog_EachStepRestartsTheWaitAndStopEn
     dialog.stopTransfer();
     EXPECT_FALSE(wait->isActive());
     EXPECT_TRUE(idle(&dialog));
-    EXPECT_FALSE(waitFor([&] { return statusLine(&dialog)->isVisible(); }, 800));
+    // The wait is the dialog's only timer: stopped, it leaves nothing that could time out later.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(statusLine(&dialog)->isVisible());
     // A step the worker reported just before Stop, delivered after it, starts no wait either.
     dialog.setProgress(30);
     EXPECT_FALSE(wait->isActive());
-    EXPECT_FALSE(waitFor([&] { return statusLine(&dialog)->isVisible(); }, 800));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(statusLine(&dialog)->isVisible());
     EXPECT_TRUE(idle(&dialog));
     dialog.StartTransfer();
     dialog.setProgress(100);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QDataStream>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -238,7 +239,8 @@ TEST_F(ClientServicesTest, UpdatePortInformation_RefreshesTheProxiesLastToFirst)
         done = true;
     });
     bool inOrder = true;
-    while (!done.load()) {
+    const QDeadlineTimer deadline(30000);
+    while (!done.load() && !deadline.hasExpired()) {
         const bool toneCleared = tone->portNumber(1) == 0;
         const bool surfaceCleared = surface->portNumber(1) == 0;
         inOrder = inOrder && (!toneCleared || surfaceCleared);
