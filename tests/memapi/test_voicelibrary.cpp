@@ -27,6 +27,7 @@ constexpr short kCurrent = 0;
 constexpr short kUser1 = 1;
 constexpr short kUser2 = 2;
 constexpr short kPreset = 3;
+constexpr short kGM = 4;
 constexpr short kPresetFlute = 24;
 
 // The voice-library side of the real object on the shipped data, with client services that
@@ -70,14 +71,15 @@ TEST_F(VoiceLibraryTest, Banks_ShippedCategoriesAnswerNameTypeAndEditability)
     } banks[] = {{kCurrent, "Normal Current", false},
                  {kUser1, "Normal User 1", true},
                  {kUser2, "Normal User 2", true},
-                 {kPreset, "Normal Preset 1", false}};
+                 {kPreset, "Normal Preset 1", false},
+                 {kGM, "Normal GM", false}};
     for (const auto& bank : banks) {
         SCOPED_TRACE(bank.name);
         EXPECT_EQ(QString::fromLatin1(bank.name), data()->bankName(bank.bank));
         EXPECT_EQ(0, data()->bankType(bank.bank));
         EXPECT_EQ(bank.editable, data()->isBankEditable(bank.bank));
     }
-    for (const short bad : {short(-1), short(4), short(99)}) {
+    for (const short bad : {short(-1), short(5), short(99)}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(QString(), data()->bankName(bad));
         EXPECT_EQ(-1, data()->bankType(bad));
@@ -87,6 +89,7 @@ TEST_F(VoiceLibraryTest, Banks_ShippedCategoriesAnswerNameTypeAndEditability)
 
 TEST_F(VoiceLibraryTest, NthDisplayBank_VoiceMemoryBanksAnswerTheirCategoryAndEndEmpty)
 {
+    QStringList names;
     QStringList categories;
     for (short n = 0; n < 8; ++n) {
         short first = -7;
@@ -95,7 +98,8 @@ TEST_F(VoiceLibraryTest, NthDisplayBank_VoiceMemoryBanksAnswerTheirCategoryAndEn
         const QString name = data()->nthDisplayBank(n, first, second, third);
         SCOPED_TRACE(name.toStdString());
         EXPECT_FALSE(name.isEmpty());
-        if (name.startsWith(QLatin1String("Normal "))) {
+        names.append(name);
+        if (!data()->bankName(first).isEmpty()) {
             // A voice-memory bank answers its category, whose number comes in the first value.
             EXPECT_EQ(name, data()->bankName(first));
             categories.append(name);
@@ -103,8 +107,14 @@ TEST_F(VoiceLibraryTest, NthDisplayBank_VoiceMemoryBanksAnswerTheirCategoryAndEn
         EXPECT_FALSE(data()->shortBankName(second, third).isEmpty());
     }
     EXPECT_EQ((QStringList{QStringLiteral("Normal Preset 1"), QStringLiteral("Normal User 1"),
-                           QStringLiteral("Normal User 2")}),
+                           QStringLiteral("Normal User 2"), QStringLiteral("Normal GM")}),
               categories);
+    // The other banks' names read the same way.
+    EXPECT_EQ((QStringList{QStringLiteral("Normal Preset 1"), QStringLiteral("Normal Preset 2"),
+                           QStringLiteral("Normal Preset 3"), QStringLiteral("Normal Preset 4"),
+                           QStringLiteral("Normal User 1"), QStringLiteral("Normal User 2"),
+                           QStringLiteral("Normal GM"), QStringLiteral("Drum Preset")}),
+              names);
 
     short first = -7;
     short second = -7;
@@ -123,7 +133,8 @@ TEST_F(VoiceLibraryTest, VoiceNameAndCategory_FindsTheDisplayBankByItsBankNumber
         short msb = 0;
         short lsb = 0;
         const QString bank = data()->nthDisplayBank(n, category, msb, lsb);
-        if (!bank.startsWith(QLatin1String("Normal ")))
+        // Only the voice-memory banks name a category.
+        if (data()->bankName(category).isEmpty())
             continue;
         SCOPED_TRACE(bank.toStdString());
         ++voiceBanks;
@@ -132,7 +143,7 @@ TEST_F(VoiceLibraryTest, VoiceNameAndCategory_FindsTheDisplayBankByItsBankNumber
         EXPECT_EQ(data()->voiceNameCategory(category, 1, expectedCode), data()->voiceNameAndCategory(msb, lsb, 1, code));
         EXPECT_EQ(expectedCode, code);
     }
-    EXPECT_EQ(3, voiceBanks);
+    EXPECT_EQ(4, voiceBanks);
     QString code = QStringLiteral("stale");
     EXPECT_EQ(QString(), data()->voiceNameAndCategory(127, 127, 0, code));
     EXPECT_EQ(QString(), code);
