@@ -27,6 +27,8 @@ constexpr short kCurrent = 0;
 constexpr short kUser1 = 1;
 constexpr short kUser2 = 2;
 constexpr short kPreset = 3;
+constexpr short kGM = 4;
+constexpr short kPresetDrum = 5;
 constexpr short kPresetFlute = 24;
 
 // The voice-library side of the real object on the shipped data, with client services that
@@ -71,14 +73,15 @@ TEST_F(VoiceLibraryTest, Banks_ShippedCategoriesAnswerNameTypeAndEditability)
                  {kUser1, "Normal User 1", true},
                  {kUser2, "Normal User 2", true},
                  {kPreset, "Normal Preset 1", false},
-                 {short(kPreset + 1), "Normal Preset Drum", false}};
+                 {kGM, "Normal GM", false},
+                 {kPresetDrum, "Normal Preset Drum", false}};
     for (const auto& bank : banks) {
         SCOPED_TRACE(bank.name);
         EXPECT_EQ(QString::fromLatin1(bank.name), data()->bankName(bank.bank));
         EXPECT_EQ(0, data()->bankType(bank.bank));
         EXPECT_EQ(bank.editable, data()->isBankEditable(bank.bank));
     }
-    for (const short bad : {short(-1), short(5), short(99)}) {
+    for (const short bad : {short(-1), short(6), short(99)}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(QString(), data()->bankName(bad));
         EXPECT_EQ(-1, data()->bankType(bad));
@@ -88,6 +91,7 @@ TEST_F(VoiceLibraryTest, Banks_ShippedCategoriesAnswerNameTypeAndEditability)
 
 TEST_F(VoiceLibraryTest, NthDisplayBank_VoiceMemoryBanksAnswerTheirCategoryAndEndEmpty)
 {
+    QStringList names;
     QStringList categories;
     for (short n = 0; n < 8; ++n) {
         short first = -7;
@@ -96,7 +100,8 @@ TEST_F(VoiceLibraryTest, NthDisplayBank_VoiceMemoryBanksAnswerTheirCategoryAndEn
         const QString name = data()->nthDisplayBank(n, first, second, third);
         SCOPED_TRACE(name.toStdString());
         EXPECT_FALSE(name.isEmpty());
-        if (name.startsWith(QLatin1String("Normal "))) {
+        names.append(name);
+        if (!data()->bankName(first).isEmpty()) {
             // A voice-memory bank answers its category, whose number comes in the first value.
             EXPECT_EQ(name, data()->bankName(first));
             categories.append(name);
@@ -104,8 +109,15 @@ TEST_F(VoiceLibraryTest, NthDisplayBank_VoiceMemoryBanksAnswerTheirCategoryAndEn
         EXPECT_FALSE(data()->shortBankName(second, third).isEmpty());
     }
     EXPECT_EQ((QStringList{QStringLiteral("Normal Preset 1"), QStringLiteral("Normal User 1"),
-                           QStringLiteral("Normal User 2"), QStringLiteral("Normal Preset Drum")}),
+                           QStringLiteral("Normal User 2"), QStringLiteral("Normal GM"),
+                           QStringLiteral("Normal Preset Drum")}),
               categories);
+    // The other banks' names read the same way.
+    EXPECT_EQ((QStringList{QStringLiteral("Normal Preset 1"), QStringLiteral("Normal Preset 2"),
+                           QStringLiteral("Normal Preset 3"), QStringLiteral("Normal Preset 4"),
+                           QStringLiteral("Normal User 1"), QStringLiteral("Normal User 2"),
+                           QStringLiteral("Normal GM"), QStringLiteral("Normal Preset Drum")}),
+              names);
 
     short first = -7;
     short second = -7;
@@ -124,7 +136,8 @@ TEST_F(VoiceLibraryTest, VoiceNameAndCategory_FindsTheDisplayBankByItsBankNumber
         short msb = 0;
         short lsb = 0;
         const QString bank = data()->nthDisplayBank(n, category, msb, lsb);
-        if (!bank.startsWith(QLatin1String("Normal ")))
+        // Only the voice-memory banks name a category.
+        if (data()->bankName(category).isEmpty())
             continue;
         SCOPED_TRACE(bank.toStdString());
         ++voiceBanks;
