@@ -290,7 +290,7 @@ TEST_F(ShippedLists, DisplayBankNamesFollowTheCategoriesNames)
     const QStringList expected = {
         QStringLiteral("Normal Preset 1"), QStringLiteral("Normal Preset 2"), QStringLiteral("Normal Preset 3"),
         QStringLiteral("Normal Preset 4"), QStringLiteral("Normal User 1"),   QStringLiteral("Normal User 2"),
-        QStringLiteral("Normal GM"),       QStringLiteral("Drum Preset"),
+        QStringLiteral("Normal GM"),       QStringLiteral("Normal Preset Drum"),
     };
     QStringList shown;
     QString name;

@@ -146,7 +146,7 @@ TEST_F(VoiceLibraryTest, VoiceNameAndCategory_FindsTheDisplayBankByItsBankNumber
         EXPECT_EQ(data()->voiceNameCategory(category, 1, expectedCode), data()->voiceNameAndCategory(msb, lsb, 1, code));
         EXPECT_EQ(expectedCode, code);
     }
-    EXPECT_EQ(4, voiceBanks);
+    EXPECT_EQ(5, voiceBanks);
     QString code = QStringLiteral("stale");
     EXPECT_EQ(QString(), data()->voiceNameAndCategory(127, 127, 0, code));
     EXPECT_EQ(QString(), code);
