@@ -216,7 +216,7 @@ TEST_F(VoiceListTest, VoiceList_BankModeListsEveryDisplayBankAndItsVoices)
         // numbered.
         const Expected expected[] = {{32, "1 Ap Grand Pno "}, {128, "  1 "},   {128, "  1 "},
                                      {128, "  1 "},           {128, nullptr}, {128, nullptr},
-                                     {128, "1 Ap Grand Pno "}, {8, "1 Dr Std Kit    "}};
+                                     {128, "1 Ap Grand Pno "}, {8, "1 Dr Std Kit "}};
         for (int bank = 0; bank < kDisplayBanks.size(); ++bank) {
             SCOPED_TRACE(kDisplayBanks[bank].toStdString());
             pick(bankBox(dialog), bank);
