@@ -579,7 +579,7 @@ struct NamelessBank {
 TEST_F(LayerAddOnTest, VoiceLabels_EmptyOnBanksWithoutVoiceNames)
 {
     openMixer();
-    for (const NamelessBank& bank : {NamelessBank{"Preset 2", 0x3F, 0x01}, NamelessBank{"Preset Drum", 0x7F, 0x00}}) {
+    for (const NamelessBank& bank : {NamelessBank{"Preset 2", 0x3F, 0x01}, NamelessBank{"Preset 3", 0x3F, 0x02}}) {
         SCOPED_TRACE(bank.name);
         selectVoice(2, 0x3F, 0x00, 1);
         EXPECT_TRUE(showsText(voiceLabel(3), QStringLiteral("Bright Pno")));
