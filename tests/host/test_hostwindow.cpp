@@ -201,24 +201,17 @@ protected:
     // Chooses the entry of the host's own menus, as a person does with the mouse.
     void chooseHostMenu(const QString& menu, const QString& entry)
     {
-        QAction* found = nullptr;
-        for (QAction* title : m_window->menuBar()->actions()) {
-            if (title->text() != menu || !title->menu())
-                continue;
-            for (QAction* action : title->menu()->actions()) {
-                if (action->text() == entry)
-                    found = action;
-            }
-        }
-        ASSERT_NE(found, nullptr) << entry.toStdString();
-        found->trigger();
-        QCoreApplication::sendPostedEvents();
+        chooseMenuEntry({m_window->menuBar()}, menu, entry);
     }
     // Chooses the entry of the editor's own menus (those in the page).
     void chooseEditorMenu(const QString& menu, const QString& entry)
     {
+        chooseMenuEntry(m_window->pageContainer()->findChildren<QMenuBar*>(), menu, entry);
+    }
+    void chooseMenuEntry(const QList<QMenuBar*>& bars, const QString& menu, const QString& entry)
+    {
         QAction* found = nullptr;
-        for (const QMenuBar* bar : m_window->pageContainer()->findChildren<QMenuBar*>()) {
+        for (const QMenuBar* bar : bars) {
             for (QAction* title : bar->actions()) {
                 if (title->text() != menu || !title->menu())
                     continue;
@@ -940,13 +933,15 @@ TEST_F(HostReceiveTest, Host_InstrumentStartsFromAMemoryOfItsOwn)
     m_api->MAPI_lock(true);
     for (unsigned part = 0; part < 16; ++part) {
         for (unsigned parameter : {0x0Du, 0x0Eu}) {
-            if (part > 0 || parameter == 0x0E)
+            if (part > 0 || parameter == 0x0E) {
                 EXPECT_NE(instrument().parameter(0x37, part, parameter), editor().GetIndParam(0x37, part, parameter))
                     << part << ' ' << parameter;
+            }
         }
     }
-    for (unsigned effect : {0x01u, 0x02u})
+    for (unsigned effect : {0x01u, 0x02u}) {
         EXPECT_NE(instrument().parameter(0x36, effect, 0), editor().GetIndParam(0x36, effect, 0)) << effect;
+    }
     m_api->MAPI_lock(false);
 }
 
