@@ -527,6 +527,14 @@ TEST_F(ReceiveDialogTest, ReceivingDialog_ReceivesTheMultiAndClosesShortlyAfterT
     QString title;
     bool fixed = false;
     QSize size;
+    // The clock starts on the GUI thread the moment the bar shows 100, not when a poll sees it:
+    // under load a poll can come late enough to miss most of the time the dialog stays up.
+    QElapsedTimer clock;
+    QObject::connect(child<QProgressBar>(dialog, "ReceiveProgressBar"), &QProgressBar::valueChanged, dialog,
+                     [&clock](int value) {
+                         if (value == 100 && !clock.isValid())
+                             clock.start();
+                     });
     ASSERT_TRUE(runModal(dialog, dialog, [&] {
         title = dialog->windowTitle();
         fixed = dialog->minimumSize() == dialog->maximumSize();
@@ -537,8 +545,7 @@ TEST_F(ReceiveDialogTest, ReceivingDialog_ReceivesTheMultiAndClosesShortlyAfterT
         QTest::keyClick(dialog, Qt::Key_Escape);
         EXPECT_TRUE(dialog->isVisible());
         ASSERT_TRUE(waitFor([&] { return progress(dialog) == 100; }));
-        QElapsedTimer clock;
-        clock.start();
+        ASSERT_TRUE(clock.isValid());
         ASSERT_TRUE(waitFor([&] { return !dialog->isVisible(); }, 5000));
         shownAtHundred = clock.elapsed();
     }));
