@@ -10,6 +10,7 @@
 #include <CPullDownMenu.h>
 #include <CSimpleNotifier.h>
 #include <CTextSlider.h>
+#include <FormTabs.h>
 #include <IMemAPI.h>
 #include <NS_PirelUtils.h>
 #include <QMimeSourceFactory.h>
@@ -340,11 +341,8 @@ void CommonDetail::buildCell(QFrame* frame, int index, int kind, const char* lab
 
 void CommonDetail::selectTab(int n)
 {
-    for (int i = 0; i < kVisibleTabs; ++i)
-        m_tabs[i]->setChecked(i == n);
     // Only the seven pages with content are ever shown; other numbers keep the page in view.
-    if (n >= 0 && n < kVisibleTabs)
-        TabPages->setCurrentIndex(n);
+    selectFormTab(m_tabs, kVisibleTabs, TabPages, n);
 }
 
 void CommonDetail::tab0() { selectTab(0); }

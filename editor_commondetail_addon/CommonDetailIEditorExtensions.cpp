@@ -2,19 +2,16 @@
 
 #include "commondetail_addon.h"
 
-#include <CTextSlider.h>
+#include <EditorExtensionsCast.h>
 #include <EditorGuids.h>
+#include <FocusTargets.h>
 #include <IClientServices.h>
 #include <IMemAPI.h>
 #include <ModuleAnswer.h>
 #include <ResultCodes.h>
 #include <TMemProxy.h>
-#include <queryList.h>
 
-#include <QApplication>
 #include <QUuid>
-
-#include <cstring>
 
 using namespace ResultCodes;
 
@@ -23,9 +20,9 @@ namespace {
 // The arpeggio picker is entry 10 of the dialogs add-on.
 constexpr int kArpPickerIndex = 10;
 
-int32_t focusKey(int element, int part, int parameter)
+int32_t focusKey(const TMemProxy& control)
 {
-    return int32_t(int16_t(element)) * 65536 + int32_t(int16_t(part)) * 256 + int32_t(int16_t(parameter));
+    return controlKey(control.element, control.channel, control.parameter);
 }
 
 } // namespace
@@ -44,9 +41,7 @@ CommonDetailIEditorExtensions::~CommonDetailIEditorExtensions() = default;
 
 void* CommonDetailIEditorExtensions::qt_cast(const char* className)
 {
-    if (className && std::strcmp(className, "IEditorExtensions") == 0)
-        return static_cast<IEditorExtensions*>(this);
-    return qt_metacast(className);
+    return castEditorExtensions(this, className);
 }
 
 int32_t CommonDetailIEditorExtensions::ppd_save(QVariant*)
@@ -83,18 +78,7 @@ int32_t CommonDetailIEditorExtensions::EX_postInitialize(IMemAPI* api)
 
 void CommonDetailIEditorExtensions::buildFocusMap()
 {
-    m_focusMap.clear();
-    for (QObject* object : queryList(this, "QWidget")) {
-        auto* widget = qobject_cast<QWidget*>(object);
-        auto* proxy = dynamic_cast<TMemProxy*>(object);
-        // An unbound control (a tab button) keeps the zero address, which would shadow the
-        // parameter at 00 00 00.
-        if (!widget || !proxy || !proxy->m_connected || qobject_cast<CTextSlider*>(object))
-            continue;
-        const int32_t key = focusKey(proxy->element, proxy->channel, proxy->parameter);
-        if (!m_focusMap.contains(key))
-            m_focusMap.insert(key, widget);
-    }
+    m_focusMap = focusTargets(this, focusKey, false);
 }
 
 void CommonDetailIEditorExtensions::openArpDialog()
@@ -114,11 +98,8 @@ void CommonDetailIEditorExtensions::remoteFocusChanged(int element, int part, in
 {
     if (!m_services)
         return;
-    if (auto* focused = dynamic_cast<TMemProxy*>(QApplication::focusWidget())) {
-        if (focused->m_connected && focused->element == element && focused->channel == part
-            && focused->parameter == parameter)
-            return;
-    }
-    if (QWidget* widget = m_focusMap.value(focusKey(element, part, parameter), nullptr))
+    if (focusIsAt(element, part, parameter))
+        return;
+    if (QWidget* widget = m_focusMap.value(controlKey(element, part, parameter), nullptr))
         widget->setFocus(Qt::OtherFocusReason);
 }

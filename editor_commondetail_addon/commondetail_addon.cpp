@@ -3,7 +3,6 @@
 #include "CommonDetailIEditorExtensions.h"
 
 #include <EditorGuids.h>
-#include <EditorInView.h>
 #include <EmbeddedImage.h>
 #include <TPirelScrollView.h>
 
@@ -19,9 +18,6 @@ using namespace ResultCodes;
 
 namespace {
 
-// The developer trace of the add-on's life; it prints nothing.
-inline void COMPRINTF(const char*, ...) {}
-
 // The images are there from load to unload, before any window asks for them.
 EmbeddedImagesWhileLoaded s_images(qInitImages_vorn_xpq21_editor_commondetail_addon,
                                    qCleanupImages_vorn_xpq21_editor_commondetail_addon);
@@ -31,6 +27,7 @@ using CommonDetailScrollView = TPirelScrollView<CommonDetailAddOn>;
 } // namespace
 
 CommonDetailAddOn::CommonDetailAddOn()
+    : TEditorAddOn(qInitImages_vorn_xpq21_editor_commondetail_addon)
 {
     COMPRINTF("CommonDetailAddOn::CommonDetailAddOn() Constructor called - useCount: 1");
 }
@@ -39,25 +36,7 @@ CommonDetailAddOn::~CommonDetailAddOn() = default;
 
 int32_t CommonDetailAddOn::Init_CommonDetailAddOn()
 {
-    m_window = nullptr;
-    m_editor = nullptr;
-    return kSuccess;
-}
-
-int32_t CommonDetailAddOn::GP_initialize(IMemAPI*, IClientServices* services)
-{
-    qInitImages_vorn_xpq21_editor_commondetail_addon();
-    m_services = services;
-    return kSuccess;
-}
-
-int32_t CommonDetailAddOn::GP_terminate()
-{
-    return kSuccess;
-}
-
-int32_t CommonDetailAddOn::GP_uiEvent(unsigned)
-{
+    m_window.forget();
     return kSuccess;
 }
 
@@ -93,23 +72,14 @@ QWidget* CommonDetailAddOn::GP_create(int, int32_t* status)
 {
     clearStatus(status);
     // There is never a second Common Detail window: a request brings the one there is forward.
-    if (m_editor && m_window) {
-        m_window->setFocus();
+    if (m_window.bringForward())
         return nullptr;
-    }
     auto* editor = new CommonDetailIEditorExtensions(this, nullptr, nullptr, {}, QStringLiteral("Common Detail"),
-                                                     m_services);
+                                                     services());
     auto* view = framePirelEditor<CommonDetailScrollView>(editor);
     view->setWindowTitle(QCoreApplication::translate("@default", "Common Detail "));
-    m_window = view;
-    m_editor = editor;
+    m_window.keep(view, editor);
     return view;
-}
-
-IEditorExtensions* CommonDetailAddOn::GP_extension(QWidget* editor, int32_t* status)
-{
-    clearStatus(status);
-    return editorExtensionsInView<CommonDetailIEditorExtensions>(editor);
 }
 
 extern "C" IGenericEditorPluginInterface* pirel_vorn_xpq_factory()

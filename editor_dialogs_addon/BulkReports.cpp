@@ -54,6 +54,17 @@ void postBulkError(QObject* target, BulkProgressRelay::Bridge bridge, int code)
                                 new TMarshallEvent(target, bridge, static_cast<unsigned>(code)));
 }
 
+bool takeBulkError(QObject* dialog, BulkProgressRelay::Bridge bridge, int code)
+{
+    if (code == 0)
+        return false;
+    if (!NS_Utilities::mainThreadRunning()) {
+        postBulkError(dialog, bridge, code);
+        return false;
+    }
+    return true;
+}
+
 namespace BulkTimeouts {
 namespace {
 constexpr int kFirstReportMs = 8000;

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "DialogForm.h"
+
 #include <QObject>
+#include <QPointer>
+#include <QPushButton>
 #include <QString>
+#include <QTimer>
 
 #include <atomic>
 #include <cstddef>
@@ -10,7 +15,6 @@ class IMemAPI;
 class QDialog;
 class QObject;
 class QProgressBar;
-class QTimer;
 
 // What every bulk dialog shares: the hand-over of progress reports from the MIDI thread to the
 // GUI thread, the time-outs of a receive, the connections made by name with the memory API's Qt
@@ -47,6 +51,11 @@ bool showBulkProgress(QObject* dialog, BulkProgressRelay& relay, BulkProgressRel
 // Off the GUI thread: hands an error report to the dialog's slot on the GUI thread. Errors are
 // few and each counts, so none is skipped.
 void postBulkError(QObject* target, BulkProgressRelay::Bridge bridge, int code);
+
+// What the receive dialogs' getBulkRcvError share: true when `code` is an error for the dialog to
+// show here and now. Code 0 is no error; a report made off the GUI thread is handed over through
+// `bridge` and shown when it arrives there.
+bool takeBulkError(QObject* dialog, BulkProgressRelay::Bridge bridge, int code);
 
 // The bodies of a dialog's marshalled calls: they act only when `object` is a `Dialog`, which
 // befriends them for its relay.
@@ -91,6 +100,57 @@ void connectBulk(IMemAPI* api, QObject* dialog, const BulkConnection* table, con
 
 // Fixes the dialog's size while it is open: its size as laid out, never below its minimum.
 void fixDialogSize(QDialog* dialog);
+
+// What a receive dialog does once its form is set up: it keeps only the name it is made with (the
+// form names itself) and runs as asked, and `timer` becomes its single-shot receive timer that
+// ends in its timeout slot.
+template <class Dialog>
+void initReceiveDialog(Dialog* dialog, QTimer* timer, const char* name, bool modal)
+{
+    dialog->setObjectName(QString());
+    initDialogForm(dialog, name, modal);
+    // A coarse timer may fire a few percent early; the time-outs are promised in full.
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, dialog, &Dialog::timeout);
+}
+
+// The Start, Stop and Close buttons of a receive dialog that the user starts.
+template <class Dialog, class Form>
+void connectReceiveButtons(Dialog* dialog, Form* form)
+{
+    QObject::connect(form->StartButton, &QPushButton::clicked, dialog, &Dialog::StartTransfer);
+    QObject::connect(form->StopButton, &QPushButton::clicked, dialog, &Dialog::stopTransfer);
+    QObject::connect(form->CloseButton, &QPushButton::clicked, dialog, &QWidget::close);
+}
+
+// The connections a receive dialog makes with the memory API while it runs: `table`, made in the
+// order `connectOrder` names and undone in the order `disconnectOrder` names (`count` each).
+struct BulkWiring {
+    const BulkConnection* table;
+    const int* connectOrder;
+    const int* disconnectOrder;
+    std::size_t count;
+};
+
+// What every receive dialog's execute shares: without a memory API there is nothing to receive;
+// with one, `run` shows the dialog with `wiring` made. The dialog then deletes itself, unless
+// something it ran deleted it first; the wiring is undone only while it still exists.
+template <class Dialog, class Run>
+void executeReceiveDialog(Dialog* dialog, const BulkWiring& wiring, Run run)
+{
+    QPointer<Dialog> guard(dialog);
+    fixDialogSize(dialog);
+    IMemAPI* api = dialog->memapi();
+    if (api) {
+        connectBulk(api, dialog, wiring.table, wiring.connectOrder, wiring.count, true);
+        run(api);
+        if (guard)
+            connectBulk(api, dialog, wiring.table, wiring.disconnectOrder, wiring.count, false);
+    }
+    if (guard)
+        dialog->deleteLater();
+}
 
 // The text of a receive that got no report in time.
 QString bulkTimeoutText();

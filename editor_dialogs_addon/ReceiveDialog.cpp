@@ -1,6 +1,5 @@
 #include "ReceiveDialog.h"
 
-#include "DialogForm.h"
 #include "ui_ReceiveDialog.h"
 
 #include <BulkReceiveErrors.h>
@@ -9,7 +8,6 @@
 
 #include <QCloseEvent>
 #include <QPixmap>
-#include <QPointer>
 #include <QTimer>
 
 #include <iterator>
@@ -26,6 +24,7 @@ const BulkConnection kConnections[] = {
     {BulkConnection::DialogToApi, SLOT(updateRemote()), SIGNAL(updateBulk())},
 };
 const int kConnectionOrder[] = {0, 1, 2, 3, 4, 5, 6};
+const BulkWiring kWiring = {kConnections, kConnectionOrder, kConnectionOrder, std::size(kConnectionOrder)};
 
 // Kind 3 of the display strings: the names of the receive categories.
 constexpr int kReceiveCategoryNames = 3;
@@ -48,16 +47,8 @@ ReceiveDialog::ReceiveDialog(QWidget* parent, const char* name, bool modal, Qt::
     , m_timer(new QTimer(this))
 {
     m_ui->setupUi(this);
-    // The form names itself; the dialog carries only the name it is made with.
-    setObjectName(QString());
-    initDialogForm(this, name, modal);
-    // A coarse timer may fire a few percent early; the time-outs are promised in full.
-    m_timer->setTimerType(Qt::PreciseTimer);
-    m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, &ReceiveDialog::timeout);
-    connect(m_ui->StartButton, &QPushButton::clicked, this, &ReceiveDialog::StartTransfer);
-    connect(m_ui->StopButton, &QPushButton::clicked, this, &ReceiveDialog::stopTransfer);
-    connect(m_ui->CloseButton, &QPushButton::clicked, this, &QWidget::close);
+    initReceiveDialog(this, m_timer, name, modal);
+    connectReceiveButtons(this, m_ui.get());
 }
 
 ReceiveDialog::~ReceiveDialog() = default;
@@ -69,12 +60,8 @@ IMemAPI* ReceiveDialog::memapi() const
 
 void ReceiveDialog::execute()
 {
-    QPointer<ReceiveDialog> guard(this);
-    fixDialogSize(this);
-    IMemAPI* api = memapi();
-    if (api) {
+    executeReceiveDialog(this, kWiring, [this](IMemAPI* api) {
         m_ui->ReceiveProgressBar->setTextVisible(true);
-        connectBulk(api, this, kConnections, kConnectionOrder, std::size(kConnectionOrder), true);
         m_ui->ReceiveTypeComboBox->clear();
         for (int i = 0;; ++i) {
             QString text;
@@ -90,11 +77,7 @@ void ReceiveDialog::execute()
         m_ui->StartButton->setEnabled(m_ui->ReceiveTypeComboBox->count() > 0);
         m_ui->StopButton->hide();
         exec();
-        if (guard)
-            connectBulk(api, this, kConnections, kConnectionOrder, std::size(kConnectionOrder), false);
-    }
-    if (guard)
-        deleteLater();
+    });
 }
 
 void ReceiveDialog::StartTransfer()
@@ -142,12 +125,8 @@ void ReceiveDialog::setProgress(int percent)
 
 void ReceiveDialog::getBulkRcvError(int code)
 {
-    if (code == 0)
+    if (!takeBulkError(this, ReceiveDialog_getBulkRcvError_bridge, code))
         return;
-    if (!NS_Utilities::mainThreadRunning()) {
-        postBulkError(this, ReceiveDialog_getBulkRcvError_bridge, code);
-        return;
-    }
     m_timer->stop();
     emit stopBulkTransfer();
     const QString text = bulkReceiveErrorText(code);

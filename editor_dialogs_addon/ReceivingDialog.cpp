@@ -1,6 +1,5 @@
 #include "ReceivingDialog.h"
 
-#include "DialogForm.h"
 #include "ui_ReceivingDialog.h"
 
 #include <BulkReceiveErrors.h>
@@ -24,6 +23,7 @@ const BulkConnection kConnections[] = {
 };
 const int kConnectOrder[] = {0, 1, 2, 3};
 const int kDisconnectOrder[] = {3, 0, 1, 2};
+const BulkWiring kWiring = {kConnections, kConnectOrder, kDisconnectOrder, std::size(kConnectOrder)};
 
 // How long the finished receive stays on screen at 100 %.
 constexpr int kCloseDelayMs = 100;
@@ -46,13 +46,7 @@ ReceivingDialog::ReceivingDialog(QWidget* parent, const char* name, bool modal, 
     , m_timer(new QTimer(this))
 {
     m_ui->setupUi(this);
-    // The form names itself; the dialog carries only the name it is made with.
-    setObjectName(QString());
-    initDialogForm(this, name, modal);
-    // A coarse timer may fire a few percent early; the time-outs are promised in full.
-    m_timer->setTimerType(Qt::PreciseTimer);
-    m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, &ReceivingDialog::timeout);
+    initReceiveDialog(this, m_timer, name, modal);
 }
 
 ReceivingDialog::~ReceivingDialog() = default;
@@ -64,21 +58,13 @@ IMemAPI* ReceivingDialog::memapi() const
 
 void ReceivingDialog::execute()
 {
-    QPointer<ReceivingDialog> guard(this);
-    fixDialogSize(this);
-    IMemAPI* api = memapi();
-    if (api) {
-        connectBulk(api, this, kConnections, kConnectOrder, std::size(kConnectOrder), true);
+    executeReceiveDialog(this, kWiring, [this](IMemAPI*) {
         m_ui->ReceiveProgressBar->setValue(0);
         emit startBulkTransfer();
         m_timer->start(BulkTimeouts::firstReportMs());
         m_finished = 0;
         exec();
-        if (guard)
-            connectBulk(api, this, kConnections, kDisconnectOrder, std::size(kDisconnectOrder), false);
-    }
-    if (guard)
-        deleteLater();
+    });
 }
 
 void ReceivingDialog::setProgress(int percent)
@@ -91,12 +77,8 @@ void ReceivingDialog::setProgress(int percent)
 
 void ReceivingDialog::getBulkRcvError(int code)
 {
-    if (code == 0)
+    if (!takeBulkError(this, ReceivingDialog_getBulkRcvError_bridge, code))
         return;
-    if (!NS_Utilities::mainThreadRunning()) {
-        postBulkError(this, ReceivingDialog_getBulkRcvError_bridge, code);
-        return;
-    }
     m_timer->stop();
     emit stopBulkTransfer();
     const QString text = bulkReceiveErrorText(code);

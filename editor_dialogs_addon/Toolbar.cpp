@@ -1,5 +1,6 @@
 #include "Toolbar.h"
 
+#include "EditorExtensionsCast.h"
 #include "ModuleAnswer.h"
 #include "dialogs_addon.h"
 #include "queryList.h"
@@ -17,7 +18,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -138,9 +138,7 @@ ToolbarIEditorExtensions::ToolbarIEditorExtensions(IGenericEditorPluginInterface
 
 void* ToolbarIEditorExtensions::qt_cast(const char* className)
 {
-    if (className && std::strcmp(className, "IEditorExtensions") == 0)
-        return static_cast<IEditorExtensions*>(this);
-    return qt_metacast(className);
+    return castEditorExtensions(this, className);
 }
 
 int32_t ToolbarIEditorExtensions::ppd_save(QVariant*)

@@ -1,6 +1,5 @@
 #include "presetreceivedialog.h"
 
-#include "DialogForm.h"
 #include "ui_presetreceivedialog.h"
 
 #include <BulkReceiveErrors.h>
@@ -8,7 +7,6 @@
 #include <IPrefsQuery.h>
 #include <NS_Utilities.h>
 
-#include <QPointer>
 #include <QTimer>
 
 #include <iterator>
@@ -22,6 +20,7 @@ const BulkConnection kConnections[] = {
     {BulkConnection::DialogToApi, SLOT(stopBulkRequest()), SIGNAL(stopBulkTransfer())},
 };
 const int kConnectionOrder[] = {0, 1, 2, 3};
+const BulkWiring kWiring = {kConnections, kConnectionOrder, kConnectionOrder, std::size(kConnectionOrder)};
 
 } // namespace
 
@@ -41,16 +40,8 @@ PresetReceiveDialog::PresetReceiveDialog(QWidget* parent, const char* name, bool
     , m_timer(new QTimer(this))
 {
     m_ui->setupUi(this);
-    // The form names itself; the dialog carries only the name it is made with.
-    setObjectName(QString());
-    initDialogForm(this, name, modal);
-    // A coarse timer may fire a few percent early; the time-out is promised in full.
-    m_timer->setTimerType(Qt::PreciseTimer);
-    m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, &PresetReceiveDialog::timeout);
-    connect(m_ui->StartButton, &QPushButton::clicked, this, &PresetReceiveDialog::StartTransfer);
-    connect(m_ui->StopButton, &QPushButton::clicked, this, &PresetReceiveDialog::stopTransfer);
-    connect(m_ui->CloseButton, &QPushButton::clicked, this, &QWidget::close);
+    initReceiveDialog(this, m_timer, name, modal);
+    connectReceiveButtons(this, m_ui.get());
     connect(m_ui->SetupButton, &QPushButton::clicked, this, &PresetReceiveDialog::launchSetup);
     init();
 }
@@ -77,21 +68,13 @@ void PresetReceiveDialog::reject()
 
 void PresetReceiveDialog::execute()
 {
-    QPointer<PresetReceiveDialog> guard(this);
-    fixDialogSize(this);
-    IMemAPI* api = memapi();
-    if (api) {
-        connectBulk(api, this, kConnections, kConnectionOrder, std::size(kConnectionOrder), true);
+    executeReceiveDialog(this, kWiring, [this](IMemAPI* api) {
         m_ui->StopButton->hide();
         // The memory API records there whether the preset voice data is present.
         IPrefsQuery* prefs = api->MAPI_prefs();
         if (prefs && prefs->getProperty(IPrefsQuery::kPresetVoicesPresent).toInt() == 0)
             exec();
-        if (guard)
-            connectBulk(api, this, kConnections, kConnectionOrder, std::size(kConnectionOrder), false);
-    }
-    if (guard)
-        deleteLater();
+    });
 }
 
 void PresetReceiveDialog::StartTransfer()
@@ -144,12 +127,8 @@ void PresetReceiveDialog::setProgress(int percent)
 
 void PresetReceiveDialog::getBulkRcvError(int code)
 {
-    if (code == 0)
+    if (!takeBulkError(this, PresetReceiveDialog_getBulkRcvError_bridge, code))
         return;
-    if (!NS_Utilities::mainThreadRunning()) {
-        postBulkError(this, PresetReceiveDialog_getBulkRcvError_bridge, code);
-        return;
-    }
     m_timer->stop();
     stopTransfer();
     // A code without a text of its own shows the line as it was.

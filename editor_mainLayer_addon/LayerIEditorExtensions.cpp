@@ -8,30 +8,28 @@
 #include <COnOffButton.h>
 #include <CPixmapSwitcher.h>
 #include <EX_postInitializeHelper.h>
+#include <EditorExtensionsCast.h>
 #include <EditorGuids.h>
+#include <FocusTargets.h>
 #include <IClientServices.h>
 #include <IMemAPI.h>
 #include <ModuleAnswer.h>
 #include <NS_Utilities.h>
 #include <ResultCodes.h>
 #include <TMemProxy.h>
-#include <queryList.h>
 
 #include <QAbstractScrollArea>
-#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QUuid>
-
-#include <cstring>
 
 using namespace ResultCodes;
 
 namespace {
 
-int32_t widgetKey(int element, int part, int parameter)
+int32_t widgetKey(const TMemProxy& control)
 {
-    return int32_t(int16_t(element)) * 65536 + int32_t(int16_t(part)) * 256 + int32_t(int16_t(parameter));
+    return controlKey(control.element, control.channel, control.parameter);
 }
 
 } // namespace
@@ -83,9 +81,7 @@ ChannelStrip* LayerIEditorExtensions::strip(int number) const
 
 void* LayerIEditorExtensions::qt_cast(const char* className)
 {
-    if (className && std::strcmp(className, "IEditorExtensions") == 0)
-        return static_cast<IEditorExtensions*>(this);
-    return qt_metacast(className);
+    return castEditorExtensions(this, className);
 }
 
 int32_t LayerIEditorExtensions::ppd_save(QVariant*)
@@ -132,18 +128,7 @@ int32_t LayerIEditorExtensions::EX_postInitialize(IMemAPI* api)
 
 void LayerIEditorExtensions::buildWidgetKeys()
 {
-    m_widgetKeys.clear();
-    const QObjectList all = queryList(this, "QWidget");
-    for (QObject* object : all) {
-        auto* widget = qobject_cast<QWidget*>(object);
-        auto* proxy = dynamic_cast<TMemProxy*>(object);
-        // An unbound control keeps the zero address, which would shadow the parameter at 00 00 00.
-        if (!widget || !proxy || !proxy->m_connected)
-            continue;
-        const int32_t key = widgetKey(proxy->element, proxy->channel, proxy->parameter);
-        if (!m_widgetKeys.contains(key))
-            m_widgetKeys.insert(key, widget);
-    }
+    m_widgetKeys = focusTargets(this, widgetKey, true);
 }
 
 void LayerIEditorExtensions::openEditor(const QUuid& classId, int index)
@@ -209,12 +194,9 @@ void LayerIEditorExtensions::remoteControlFocus(int element, int part, int param
     if (!front)
         return;
     if (front == this) {
-        if (auto* focused = dynamic_cast<TMemProxy*>(QApplication::focusWidget())) {
-            if (focused->m_connected && focused->element == element && focused->channel == part
-                && focused->parameter == parameter)
-                return;
-        }
-        if (QWidget* widget = m_widgetKeys.value(widgetKey(element, part, parameter), nullptr))
+        if (focusIsAt(element, part, parameter))
+            return;
+        if (QWidget* widget = m_widgetKeys.value(controlKey(element, part, parameter), nullptr))
             widget->setFocus(Qt::OtherFocusReason);
         return;
     }

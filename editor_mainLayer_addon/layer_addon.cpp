@@ -3,7 +3,6 @@
 #include "LayerIEditorExtensions.h"
 
 #include <EditorGuids.h>
-#include <EditorInView.h>
 #include <EmbeddedImage.h>
 #include <QMimeSourceFactory.h>
 #include <TPirelScrollView.h>
@@ -18,9 +17,6 @@ using namespace ResultCodes;
 
 namespace {
 
-// The developer trace of the add-on's life; it prints nothing.
-inline void COMPRINTF(const char*, ...) {}
-
 // The images are there from load to unload, before any window asks for them.
 EmbeddedImagesWhileLoaded s_images(qInitImages_vorn_xpq21_editor_mainLayer_addon,
                                    qCleanupImages_vorn_xpq21_editor_mainLayer_addon);
@@ -30,6 +26,7 @@ using LayerScrollView = TPirelScrollView<LayerAddOn>;
 } // namespace
 
 LayerAddOn::LayerAddOn()
+    : TEditorAddOn(qInitImages_vorn_xpq21_editor_mainLayer_addon)
 {
     COMPRINTF("LayerAddOn::LayerAddOn() Constructor called - useCount: 1");
 }
@@ -38,25 +35,7 @@ LayerAddOn::~LayerAddOn() = default;
 
 int32_t LayerAddOn::Init_LayerAddOn()
 {
-    m_window = nullptr;
-    m_editor = nullptr;
-    return kSuccess;
-}
-
-int32_t LayerAddOn::GP_initialize(IMemAPI*, IClientServices* services)
-{
-    qInitImages_vorn_xpq21_editor_mainLayer_addon();
-    m_services = services;
-    return kSuccess;
-}
-
-int32_t LayerAddOn::GP_terminate()
-{
-    return kSuccess;
-}
-
-int32_t LayerAddOn::GP_uiEvent(unsigned)
-{
+    m_window.forget();
     return kSuccess;
 }
 
@@ -90,27 +69,18 @@ QWidget* LayerAddOn::GP_create(int, int32_t* status)
 {
     clearStatus(status);
     // There is never a second Part Mixer: a request brings the one there is forward.
-    if (m_editor && m_window) {
-        m_window->setFocus();
+    if (m_window.bringForward())
         return nullptr;
-    }
     const QByteArray name = QCoreApplication::translate("@default", "Channels").toLatin1();
-    auto* editor = new LayerIEditorExtensions(this, m_services, nullptr, name.constData());
+    auto* editor = new LayerIEditorExtensions(this, services(), nullptr, name.constData());
     QPalette palette = editor->palette();
     palette.setBrush(QPalette::Window, QBrush(fromMimeSource(QStringLiteral("pirel_MainMixerView.png"))));
     editor->setPalette(palette);
     editor->setAutoFillBackground(true);
     auto* view = framePirelEditor<LayerScrollView>(editor);
     view->setWindowTitle(QCoreApplication::translate("@default", "Part Mixer"));
-    m_window = view;
-    m_editor = editor;
+    m_window.keep(view, editor);
     return view;
-}
-
-IEditorExtensions* LayerAddOn::GP_extension(QWidget* editor, int32_t* status)
-{
-    clearStatus(status);
-    return editorExtensionsInView<LayerIEditorExtensions>(editor);
 }
 
 extern "C" IGenericEditorPluginInterface* pirel_vorn_xpq_factory()

@@ -1,34 +1,25 @@
 #pragma once
 
-#include <CGenericEditorAddOn.h>
-
-#include <QPointer>
+#include <TEditorAddOn.h>
 
 class LayerIEditorExtensions;
 class QWidget;
 
 // The part-mixer add-on: one editor, the Part Mixer, of which at most one window exists.
-class LayerAddOn : public CGenericEditorAddOn
+class LayerAddOn : public TEditorAddOn<LayerIEditorExtensions>
 {
 public:
     LayerAddOn();
 
     int32_t Init_LayerAddOn();
 
-    int32_t GP_initialize(IMemAPI* api, IClientServices* services) override;
-    int32_t GP_terminate() override;
-    int32_t GP_uiEvent(unsigned event) override;
     int GP_editorCount(int32_t* status) override;
     TGP_Information* GP_inforamtion(int index, int32_t* status) override;
     QWidget* GP_create(int instance, int32_t* status) override;
-    IEditorExtensions* GP_extension(QWidget* editor, int32_t* status) override;
 
 protected:
     ~LayerAddOn() override;
 
 private:
-    IClientServices* m_services = nullptr;
-    // Cleared by the window's own destruction, so the next request builds a new one.
-    QPointer<QWidget> m_window;
-    QPointer<LayerIEditorExtensions> m_editor;
+    SingleEditorWindow<LayerIEditorExtensions> m_window;
 };

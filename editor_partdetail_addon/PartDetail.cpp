@@ -8,6 +8,7 @@
 #include <COnOffButton.h>
 #include <CSimpleNotifier.h>
 #include <CTextSlider.h>
+#include <FormTabs.h>
 #include <QMimeSourceFactory.h>
 #include <TMemProxy.h>
 #include <VoiceObservers.h>
@@ -280,10 +281,7 @@ void PartDetail::destroy()
 void PartDetail::selectTab(int n)
 {
     COnOffButton* const tabs[] = {Tab0, Tab1, Tab2, Tab3, Tab4, Tab5, Tab6};
-    for (int t = 0; t < kPageCount; ++t)
-        tabs[t]->setChecked(t == n);
-    if (n >= 0 && n < kPageCount)
-        TabPages->setCurrentIndex(n);
+    selectFormTab(tabs, kPageCount, TabPages, n);
 }
 
 void PartDetail::tab0() { selectTab(0); }

@@ -2,17 +2,13 @@
 
 #include "partdetail_addon.h"
 
-#include <CTextSlider.h>
+#include <EditorExtensionsCast.h>
 #include <EditorGuids.h>
+#include <FocusTargets.h>
 #include <IClientServices.h>
 #include <ModuleAnswer.h>
 #include <ResultCodes.h>
 #include <TMemProxy.h>
-#include <queryList.h>
-
-#include <QApplication>
-
-#include <cstring>
 
 using namespace ResultCodes;
 
@@ -21,7 +17,12 @@ namespace {
 // The window shows one part, so the part does not take part in the key.
 int32_t widgetKey(int element, int parameter)
 {
-    return int32_t(int16_t(element)) * 65536 + int32_t(int16_t(parameter));
+    return controlKey(element, 0, parameter);
+}
+
+int32_t widgetKeyOf(const TMemProxy& control)
+{
+    return widgetKey(control.element, control.parameter);
 }
 
 } // namespace
@@ -38,9 +39,7 @@ PartDetailIEditorExtensions::~PartDetailIEditorExtensions() = default;
 
 void* PartDetailIEditorExtensions::qt_cast(const char* className)
 {
-    if (className && std::strcmp(className, "IEditorExtensions") == 0)
-        return static_cast<IEditorExtensions*>(this);
-    return qt_metacast(className);
+    return castEditorExtensions(this, className);
 }
 
 int32_t PartDetailIEditorExtensions::ppd_save(QVariant*)
@@ -87,18 +86,7 @@ int32_t PartDetailIEditorExtensions::EX_postInitialize(IMemAPI* api)
 
 void PartDetailIEditorExtensions::buildWidgetKeys()
 {
-    m_widgetKeys.clear();
-    for (QObject* object : queryList(this, "QWidget")) {
-        auto* widget = qobject_cast<QWidget*>(object);
-        auto* proxy = dynamic_cast<TMemProxy*>(object);
-        // An unbound control (a tab button, the dummy) keeps the zero address, which would shadow
-        // the parameter at 00 00.
-        if (!widget || !proxy || !proxy->m_connected || qobject_cast<CTextSlider*>(widget))
-            continue;
-        const int32_t key = widgetKey(proxy->element, proxy->parameter);
-        if (!m_widgetKeys.contains(key))
-            m_widgetKeys.insert(key, widget);
-    }
+    m_widgetKeys = focusTargets(this, widgetKeyOf, false);
 }
 
 void PartDetailIEditorExtensions::openVoiceDialog()
@@ -118,11 +106,8 @@ void PartDetailIEditorExtensions::remoteFocusChanged(int element, int part, int 
 {
     if (!m_services)
         return;
-    if (auto* focused = dynamic_cast<TMemProxy*>(QApplication::focusWidget())) {
-        if (focused->m_connected && focused->element == element && focused->channel == part
-            && focused->parameter == parameter)
-            return;
-    }
+    if (focusIsAt(element, part, parameter))
+        return;
     if (part != m_part)
         return;
     if (QWidget* widget = m_widgetKeys.value(widgetKey(element, parameter), nullptr))

@@ -3,7 +3,6 @@
 #include "PartDetailIEditorExtensions.h"
 
 #include <EditorGuids.h>
-#include <EditorInView.h>
 #include <EmbeddedImage.h>
 #include <TPirelScrollView.h>
 
@@ -15,9 +14,6 @@ void qCleanupImages_vorn_xpq21_editor_partdetail_addon();
 using namespace ResultCodes;
 
 namespace {
-
-// The developer trace of the add-on's life; it prints nothing.
-inline void COMPRINTF(const char*, ...) {}
 
 // The images are there from load to unload, before any window asks for them.
 EmbeddedImagesWhileLoaded s_images(qInitImages_vorn_xpq21_editor_partdetail_addon,
@@ -36,6 +32,7 @@ QString partDetailText()
 } // namespace
 
 PartDetailAddOn::PartDetailAddOn()
+    : TEditorAddOn(qInitImages_vorn_xpq21_editor_partdetail_addon)
 {
     COMPRINTF("PartDetailAddOn::PartDetailAddOn() Constructor called - useCount: 1");
 }
@@ -43,23 +40,6 @@ PartDetailAddOn::PartDetailAddOn()
 PartDetailAddOn::~PartDetailAddOn() = default;
 
 int32_t PartDetailAddOn::Init_PartDetailAddOn()
-{
-    return kSuccess;
-}
-
-int32_t PartDetailAddOn::GP_initialize(IMemAPI*, IClientServices* services)
-{
-    qInitImages_vorn_xpq21_editor_partdetail_addon();
-    m_services = services;
-    return kSuccess;
-}
-
-int32_t PartDetailAddOn::GP_terminate()
-{
-    return kSuccess;
-}
-
-int32_t PartDetailAddOn::GP_uiEvent(unsigned)
 {
     return kSuccess;
 }
@@ -104,18 +84,12 @@ QWidget* PartDetailAddOn::GP_create(int index, int32_t* status)
     clearStatus(status);
     const int part = index > kParts ? index - kParts : index;
     const QString caption = partDetailText() + QString::number(part);
-    auto* editor = new PartDetailIEditorExtensions(this, nullptr, nullptr, {}, caption, m_services);
+    auto* editor = new PartDetailIEditorExtensions(this, nullptr, nullptr, {}, caption, services());
     auto* view = framePirelEditor<PartDetailScrollView>(editor);
     view->setWindowTitle(caption);
     // The host passes only instance numbers 1 to 16; anything else leaves the window on part 1.
     editor->setLayerNumber(part - 1);
     return view;
-}
-
-IEditorExtensions* PartDetailAddOn::GP_extension(QWidget* editor, int32_t* status)
-{
-    clearStatus(status);
-    return editorExtensionsInView<PartDetailIEditorExtensions>(editor);
 }
 
 extern "C" IGenericEditorPluginInterface* pirel_vorn_xpq_factory()

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <CGenericEditorAddOn.h>
+#include <TEditorAddOn.h>
 
+class PartDetailIEditorExtensions;
 class QWidget;
 
 // The part-detail add-on: 32 editors of one window class. Editors 1 to 16 show parts 1 to 16 and
@@ -9,24 +10,17 @@ class QWidget;
 // they open the same windows, and close the other part-detail windows first (the part mixer opens
 // them for control-surface requests that name an item). A new window on every GP_create: keeping
 // one window per instance number is the host's task.
-class PartDetailAddOn : public CGenericEditorAddOn
+class PartDetailAddOn : public TEditorAddOn<PartDetailIEditorExtensions>
 {
 public:
     PartDetailAddOn();
 
     int32_t Init_PartDetailAddOn();
 
-    int32_t GP_initialize(IMemAPI* api, IClientServices* services) override;
-    int32_t GP_terminate() override;
-    int32_t GP_uiEvent(unsigned event) override;
     int GP_editorCount(int32_t* status) override;
     TGP_Information* GP_inforamtion(int index, int32_t* status) override;
     QWidget* GP_create(int index, int32_t* status) override;
-    IEditorExtensions* GP_extension(QWidget* editor, int32_t* status) override;
 
 protected:
     ~PartDetailAddOn() override;
-
-private:
-    IClientServices* m_services = nullptr;
 };

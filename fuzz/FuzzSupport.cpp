@@ -6,6 +6,7 @@
 #include <CEditorBlk.h>
 #include <CLibraryFile.h>
 #include <CPrmCtrl.h>
+#include <CRemoteCtrlMng.h>
 #include <CSynthMemory.h>
 #include <CVceMem.h>
 #include <QuietUserReporter.h>
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimerEvent>
 
 #include <cstdio>
 #include <cstdlib>
@@ -233,6 +235,48 @@ void readLibraryFile(CPrmCtrl* multi, CPrmCtrl* voice, const QString& path)
         }
     }
     dumpEveryVoice(voice, import);
+}
+
+SurfaceBench::SurfaceBench()
+{
+    static int argc = 1;
+    static char name[] = "vorn-fuzz";
+    static char* argv[] = {name, nullptr};
+    app = std::make_unique<QCoreApplication>(argc, argv);
+    folder = installModuleFolder(shippedData());
+    memory = buildMemory();
+    multi = memory->GetMultiPrmCtrl();
+    if (!multi->IsRemoteCtrlMode() || !multi->GetRemoteCtrlMng())
+        std::abort();
+}
+
+SurfaceBench::~SurfaceBench() = default;
+
+void SurfaceBench::keepState()
+{
+    QCoreApplication::sendPostedEvents();
+    multiSnapshot = std::make_unique<MapSnapshot>(multi);
+    voiceSnapshot = std::make_unique<MapSnapshot>(memory->GetVoicePrmCtrl());
+}
+
+void SurfaceBench::restore() const
+{
+    multiSnapshot->restore();
+    voiceSnapshot->restore();
+}
+
+CRemoteCtrlMng* SurfaceBench::manager() const
+{
+    return multi->GetRemoteCtrlMng();
+}
+
+void tick(CRemoteCtrlMng* manager)
+{
+    const int id = manager->TimerId();
+    if (id <= 0)
+        return;
+    QTimerEvent event(id);
+    QCoreApplication::sendEvent(manager, &event);
 }
 
 } // namespace FuzzSupport

@@ -13,6 +13,8 @@
 #include <memory>
 
 class CPrmCtrl;
+class CRemoteCtrlMng;
+class QCoreApplication;
 
 // What every fuzz target shares: a private module folder, a silent reporter, ports that swallow
 // what the maps send, scratch files for readers that take a path, and snapshots that put a memory
@@ -140,5 +142,35 @@ namespace FuzzSupport {
 // entry sent through the library-voice dump to a recording port, so that a bound the dump
 // trusts is read under the sanitizers.
 void readLibraryFile(CPrmCtrl* multi, CPrmCtrl* voice, const QString& path);
+
+} // namespace FuzzSupport
+
+namespace FuzzSupport {
+
+// What the control-surface targets stand on, made once per process: the application, the memory
+// image of a copy of the shipped data, and its multi map, which must run the surface manager. The
+// target then sets the surface up and calls keepState(), after which restore() puts both maps back
+// as they were then.
+struct SurfaceBench {
+    SurfaceBench();
+    ~SurfaceBench();
+    SurfaceBench(const SurfaceBench&) = delete;
+    SurfaceBench& operator=(const SurfaceBench&) = delete;
+
+    // Delivers what the set-up posted and takes the snapshots of both maps.
+    void keepState();
+    void restore() const;
+    CRemoteCtrlMng* manager() const;
+
+    std::unique_ptr<QCoreApplication> app;
+    QString folder;
+    std::unique_ptr<CSynthMemory> memory;
+    CPrmCtrl* multi = nullptr;
+    std::unique_ptr<MapSnapshot> multiSnapshot;
+    std::unique_ptr<MapSnapshot> voiceSnapshot;
+};
+
+// One tick of the surface manager's refresh timer, sent by hand; nothing while it has no timer.
+void tick(CRemoteCtrlMng* manager);
 
 } // namespace FuzzSupport

@@ -21,60 +21,29 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QTimerEvent>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
 namespace {
 
-struct Bench {
+struct Bench : FuzzSupport::SurfaceBench {
     Bench()
     {
-        static int argc = 1;
-        static char name[] = "vorn-fuzz";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QCoreApplication>(argc, argv);
-        folder = FuzzSupport::installModuleFolder(FuzzSupport::shippedData());
-        memory = FuzzSupport::buildMemory();
-        multi = memory->GetMultiPrmCtrl();
-        if (!multi->IsRemoteCtrlMode() || !multi->GetRemoteCtrlMng())
-            std::abort();
-        surfaceFolder = NS_Utilities::resolveCaseInsensitive(QDir(folder).filePath(QStringLiteral("WQEDITOR/PIREL-VORN")));
-        multi->GetRemoteCtrlMng()->InitSet(multi, 1, surfaceFolder);
-        QCoreApplication::sendPostedEvents();
-        multiSnapshot = std::make_unique<FuzzSupport::MapSnapshot>(multi);
-        voiceSnapshot = std::make_unique<FuzzSupport::MapSnapshot>(memory->GetVoicePrmCtrl());
+        const QString surfaces =
+            NS_Utilities::resolveCaseInsensitive(QDir(folder).filePath(QStringLiteral("WQEDITOR/PIREL-VORN")));
+        manager()->InitSet(multi, 1, surfaces);
+        keepState();
     }
-
-    std::unique_ptr<QCoreApplication> app;
-    QString folder;
-    std::unique_ptr<CSynthMemory> memory;
-    CPrmCtrl* multi = nullptr;
-    QString surfaceFolder;
-    std::unique_ptr<FuzzSupport::MapSnapshot> multiSnapshot;
-    std::unique_ptr<FuzzSupport::MapSnapshot> voiceSnapshot;
 };
-
-void tick(CRemoteCtrlMng* manager)
-{
-    const int id = manager->TimerId();
-    if (id <= 0)
-        return;
-    QTimerEvent event(id);
-    QCoreApplication::sendEvent(manager, &event);
-}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Bench bench;
-    bench.multiSnapshot->restore();
-    bench.voiceSnapshot->restore();
-    CRemoteCtrlMng* manager = bench.multi->GetRemoteCtrlMng();
+    bench.restore();
+    CRemoteCtrlMng* manager = bench.manager();
 
     for (size_t at = 0; at + 3 <= size; at += 3) {
         const uint8_t first = data[at];
@@ -92,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         default:
             if (first == 0xFF) {
-                tick(manager);
+                FuzzSupport::tick(manager);
                 continue;
             }
             length = 2 + (first & 1);
@@ -101,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         uint8_t* touched = nullptr;
         bench.memory->parseRemoteControl(message, length, false, &touched);
     }
-    tick(manager);
+    FuzzSupport::tick(manager);
     QCoreApplication::sendPostedEvents();
     return 0;
 }

@@ -21,59 +21,31 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimerEvent>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 namespace {
 
 constexpr int kModifierKey = 44;
 
-struct Bench {
+struct Bench : FuzzSupport::SurfaceBench {
     Bench()
     {
-        static int argc = 1;
-        static char name[] = "vorn-fuzz";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QCoreApplication>(argc, argv);
-        folder = FuzzSupport::installModuleFolder(FuzzSupport::shippedData());
-        memory = FuzzSupport::buildMemory();
-        multi = memory->GetMultiPrmCtrl();
-        if (!multi->IsRemoteCtrlMode() || !multi->GetRemoteCtrlMng())
-            std::abort();
         QFile parts(NS_Utilities::resolveCaseInsensitive(
             QDir(folder).filePath(QStringLiteral("WQEDITOR/PIREL-VORN/parts.ini"))));
         if (!parts.open(QIODevice::ReadOnly))
             std::abort();
         partsIni = parts.readAll();
-        QCoreApplication::sendPostedEvents();
-        multiSnapshot = std::make_unique<FuzzSupport::MapSnapshot>(multi);
-        voiceSnapshot = std::make_unique<FuzzSupport::MapSnapshot>(memory->GetVoicePrmCtrl());
+        keepState();
     }
 
-    std::unique_ptr<QCoreApplication> app;
-    QString folder;
-    std::unique_ptr<CSynthMemory> memory;
-    CPrmCtrl* multi = nullptr;
     QByteArray partsIni;
-    std::unique_ptr<FuzzSupport::MapSnapshot> multiSnapshot;
-    std::unique_ptr<FuzzSupport::MapSnapshot> voiceSnapshot;
     QTemporaryDir surfaces{FuzzSupport::scratchPath(QStringLiteral("-surfaces-XXXXXX"))};
     int inputs = 0;
 };
-
-void tick(CRemoteCtrlMng* manager)
-{
-    const int id = manager->TimerId();
-    if (id <= 0)
-        return;
-    QTimerEvent event(id);
-    QCoreApplication::sendEvent(manager, &event);
-}
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -137,7 +109,7 @@ void play(CSynthMemory& memory, CRemoteCtrlMng* manager)
     }
     reportChange(manager, manager->MasterFaderMidiType(), manager->MasterFaderAddress(), 64);
     for (int i = 0; i < 3; ++i)
-        tick(manager);
+        FuzzSupport::tick(manager);
 }
 
 } // namespace
@@ -145,9 +117,8 @@ void play(CSynthMemory& memory, CRemoteCtrlMng* manager)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Bench bench;
-    bench.multiSnapshot->restore();
-    bench.voiceSnapshot->restore();
-    CRemoteCtrlMng* manager = bench.multi->GetRemoteCtrlMng();
+    bench.restore();
+    CRemoteCtrlMng* manager = bench.manager();
 
     const QString folder = bench.surfaces.filePath(QString::number(bench.inputs++));
     if (!QDir().mkpath(folder)
