@@ -85,13 +85,17 @@ void expectShownWithRange(CPrmCtrl& map, const Address& address, const char* wha
 std::vector<Address> everyParameter(const CPrmCtrl& map)
 {
     std::vector<Address> found;
+    // Two million probes: each probe's address lives on the stack, only the found ones are kept.
+    uint8_t address[3] = {};
     for (int high = 0; high < 0x80; ++high) {
         for (int mid = 0; mid < 0x80; ++mid) {
             for (int low = 0; low < 0x80; ++low) {
-                const Address address = {uint8_t(high), uint8_t(mid), uint8_t(low)};
+                address[0] = uint8_t(high);
+                address[1] = uint8_t(mid);
+                address[2] = uint8_t(low);
                 PRMINFO info;
-                if (map.GetPrmInfo(0, address.data(), info))
-                    found.push_back(address);
+                if (map.GetPrmInfo(0, address, info))
+                    found.push_back(Address(address, address + 3));
             }
         }
     }

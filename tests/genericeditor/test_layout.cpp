@@ -448,12 +448,30 @@ TEST_F(LayoutTest, Load_CutAtEveryOffsetReopensTheWholeRecordsBeforeTheCut)
     for (qsizetype count = 1; count <= records.size(); ++count)
         ends << layoutOf(records.mid(0, count), false).size();
     const QStringList titles{"Single", "Keeper", "Tool"};
+    // What the server keeps of the first records, value by value.
+    const auto keptOf = [&records](qsizetype count) {
+        QVariantList kept;
+        for (const Record& record : records.mid(0, count))
+            kept << record.key << record.geometry << record.privateData << record.state;
+        return kept;
+    };
+    // Reopening opens real windows, so it runs once for each number of whole records: from a cut
+    // inside the record that follows them, or from the whole layout. Every other cut keeps the
+    // same records, value for value, so it would reopen the same windows.
+    QList<qsizetype> reopenAt;
+    for (qsizetype whole = 0; whole < records.size(); ++whole) {
+        const qsizetype begin = whole == 0 ? 0 : ends.at(whole - 1);
+        reopenAt << begin + (ends.at(whole) - begin) / 2;
+    }
+    reopenAt << bytes.size();
 
     for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
         SCOPED_TRACE(cut);
         load(bytes.left(cut));
         const qsizetype whole = std::count_if(ends.begin(), ends.end(), [cut](qsizetype end) { return end <= cut; });
-        ASSERT_EQ(UserInterfaceServerProbe::savedRecords(server()).size(), 4 * whole);
+        ASSERT_EQ(UserInterfaceServerProbe::savedRecords(server()), keptOf(whole));
+        if (cut != reopenAt.at(whole))
+            continue;
         server()->UI_triggerSavedUILoading(false);
         QStringList expected = titles.mid(0, whole);
         expected.sort();

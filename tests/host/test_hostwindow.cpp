@@ -689,6 +689,8 @@ protected:
     // nothing left to say.
     void recall(bool upload)
     {
+        // The completion is not what is waited for here: it goes at once instead of after a moment.
+        m_window->setCompletionShownFor(0);
         m_window->startRecall(upload, 0);
         ASSERT_TRUE(m_window->recallRunning());
         // The dialog goes when the recall has ended; waiting for that runs the event loop without
@@ -883,7 +885,7 @@ protected:
     }
 
     // Picks a feature in the MIDI menu's "Recall Download", as a person does, and waits for the
-    // recall's dialog to go.
+    // recall's dialog to go (its completion at once, as in recall()).
     void downloadFromMenu(const QString& feature)
     {
         QMenu* download = nullptr;
@@ -899,6 +901,7 @@ protected:
                 pick = action;
         }
         ASSERT_NE(pick, nullptr) << feature.toStdString();
+        m_window->setCompletionShownFor(0);
         QTest::mouseClick(download, Qt::LeftButton, Qt::NoModifier, download->actionGeometry(pick).center());
         ASSERT_TRUE(m_window->recallRunning());
         QSignalSpy ended(m_window->recallDialog(), &QObject::destroyed);

@@ -282,12 +282,16 @@ TEST_F(MemAPIHostStream, ProjectCutAnywhereLeavesTheImage)
 
     // Bodies cut at every byte but framed as whole: a load that fails has taken nothing.
     const QByteArray body = project.mid(12);
+    // Only a load that succeeds may change the image, so the image before a load is read again
+    // only after one did.
+    QByteArray held = imageOf(memory(other));
     for (qsizetype size = 0; size < body.size(); ++size) {
         SCOPED_TRACE(size);
-        const QByteArray image = imageOf(memory(other));
         MemoryStream framed(project.left(8) + bigEndian(uint32_t(size)) + body.left(size));
         if (other->MAPI_loadIStream(&framed) != kSuccess) {
-            ASSERT_EQ(imageOf(memory(other)), image);
+            ASSERT_EQ(imageOf(memory(other)), held);
+        } else {
+            held = imageOf(memory(other));
         }
     }
 
