@@ -10,7 +10,6 @@ namespace {
 constexpr int kSelectedChannelModeKey = 26;
 constexpr int kModifierKey = 44;
 constexpr int kDisplayShiftKey = 49;
-constexpr uint8_t kKeyHeld = 127;
 
 // An index computed by paging, kept a level: never the end mark, never negative.
 uint8_t StoreIndex(int index)

@@ -20,6 +20,7 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QTimer>
 
@@ -43,6 +44,21 @@ T* child(QObject* dialog, const char* name)
 inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 60000)
 {
     return QTest::qWaitFor(condition, timeoutMs);
+}
+
+// Lets time pass without turning the event loop, so that no timer can fire meanwhile (a wait
+// caught half-way cannot end while the test looks at it): true once the condition holds, false
+// after timeoutMs.
+inline bool passTimeWithoutEvents(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::yieldCurrentThread();
+    }
+    return true;
 }
 
 // As waitFor, but never pausing between looks: a paced dump advances one message per turn of the

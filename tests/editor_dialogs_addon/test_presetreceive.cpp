@@ -7,6 +7,7 @@
 #include <DialogsIEditorExtensions.h>
 #include <presetreceivedialog.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -188,11 +189,15 @@ TEST(PresetReceiveTimeouts, PresetReceiveDialog_EachStepRestartsTheWaitAndStopEn
     ASSERT_NE(wait, nullptr);
     dialog.StartTransfer();
     EXPECT_TRUE(wait->isActive());
+    // Half the wait passes with the event loop still; a wait started afresh has nearly its whole
+    // 400 ms before it, however long the report took.
     for (int percent = 10; percent <= 50; percent += 10) {
-        ASSERT_TRUE(waitFor([&] { return wait->remainingTime() <= 200; }, 5000));
+        ASSERT_TRUE(passTimeWithoutEvents([&] { return wait->remainingTime() <= 200; }, 5000));
         ASSERT_FALSE(statusLine(&dialog)->isVisible()) << percent;
+        QElapsedTimer report;
+        report.start();
         dialog.setProgress(percent);
-        EXPECT_GT(wait->remainingTime(), 300) << percent;
+        EXPECT_GT(wait->remainingTime() + report.elapsed(), 300) << percent;
     }
     ASSERT_TRUE(waitFor([&] { return statusLine(&dialog)->isVisible(); }, 5000));
     EXPECT_EQ(statusLine(&dialog)->text(), kTimeoutText);

@@ -362,11 +362,16 @@ TEST(ReceiveDialogTimeouts, ReceiveDialog_TimesOutOnlyWhenReportsStopAndKeepsThe
     dialog.StartTransfer();
     QTimer* wait = dialog.findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(wait, nullptr);
+    // Half the wait passes with the event loop still, so that a slow machine cannot let it end
+    // before the report; a wait started afresh has nearly its whole 200 ms before it, however
+    // long the report took.
     for (int percent = 10; percent <= 50; percent += 10) {
-        ASSERT_TRUE(waitFor([&] { return wait->remainingTime() <= 100; }, 5000));
+        ASSERT_TRUE(passTimeWithoutEvents([&] { return wait->remainingTime() <= 100; }, 5000));
         ASSERT_EQ(status(&dialog), QStringLiteral("Receiving...")) << percent;
+        QElapsedTimer report;
+        report.start();
         dialog.setProgress(percent);
-        EXPECT_GT(wait->remainingTime(), 150) << percent;
+        EXPECT_GT(wait->remainingTime() + report.elapsed(), 150) << percent;
     }
     clock.restart();
     ASSERT_TRUE(waitFor([&] { return status(&dialog) == kTimeoutText; }, 5000));
