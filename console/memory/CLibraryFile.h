@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CBlkAdrs.h"
+#include "InstrumentFacts.h"
 #include "VOICEDATA_DATA.h"
 #include "_DIRCTORY_INFO.h"
 
@@ -32,7 +33,7 @@ public:
     // Characters of the mute and solo trailer and of the tag it starts with.
     static constexpr int kMuteSoloSize = 78;
     static constexpr int kMuteSoloTagSize = 46;
-    static constexpr int kMuteSoloParts = 16;
+    static constexpr int kMuteSoloParts = InstrumentFacts::kParts;
     static const char mutesolo_specialkey[kMuteSoloTagSize + 1];
 
     // Binds the map and reads the layout from its definition file. Without a map (or a map whose

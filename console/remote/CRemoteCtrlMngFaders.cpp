@@ -3,6 +3,7 @@
 
 #include "CRemoteCtrlMng.h"
 #include "FaderScale.h"
+#include "InstrumentFacts.h"
 #include "SurfaceKeys.h"
 
 #include <QMutexLocker>
@@ -255,8 +256,9 @@ bool CRemoteCtrlMng::EncoderRemoteCtrl(const _RCPARAM_INFO* info)
         for (const PARAM_STR_INFO& field : shown.multiEdit->params) {
             if (field.address.size() < kAddressLength)
                 continue;
-            const bool voiceField = std::memcmp(field.address.constData(), changed, 2) == 0 && changed[0] == 0x37 &&
-                                    changed[2] <= 2 && field.address[2] == 0;
+            const bool voiceField = std::memcmp(field.address.constData(), changed, 2) == 0
+                                    && changed[0] == InstrumentFacts::kPartBlock
+                                    && changed[2] <= InstrumentFacts::kPartPrgNo && field.address[2] == 0;
             if (!SameAddress(field.address, changed) && !voiceField)
                 continue;
             if (field.bitMask >= 0 && field.bitMask < int(m_bitMasks.size())) {
