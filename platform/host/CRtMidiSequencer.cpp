@@ -157,3 +157,8 @@ std::unique_ptr<IMIDISequencer::Connection> CRtMidiSequencer::open(bool output, 
     }
     return nullptr;
 }
+
+extern "C" Q_DECL_EXPORT IMIDISequencer* vorn_open_alsa_sequencer(QString* message)
+{
+    return CRtMidiSequencer::open(message).release();
+}

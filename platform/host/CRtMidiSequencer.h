@@ -31,3 +31,7 @@ private:
     std::unique_ptr<RtMidiIn> m_inputs;
     std::unique_ptr<RtMidiOut> m_outputs;
 };
+
+// The module's entry, looked up by this name when the ALSA backend is opened: what
+// CRtMidiSequencer::open answers, handed over to the caller (null with `message` set).
+extern "C" IMIDISequencer* vorn_open_alsa_sequencer(QString* message);

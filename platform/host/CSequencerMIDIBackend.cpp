@@ -2,11 +2,43 @@
 
 #ifdef VORN_HAVE_RTMIDI
 #include "CRtMidiSequencer.h"
+
+#include <QFileInfo>
+#include <QLibrary>
+
+#include <dlfcn.h>
 #endif
 
 #include <algorithm>
 
 namespace {
+
+#ifdef VORN_HAVE_RTMIDI
+// The ALSA module's entry, from the module beside this library. The module stays loaded for the
+// life of the process; null with `message` set when it cannot be loaded.
+decltype(&vorn_open_alsa_sequencer) alsaSequencerEntry(QString* message)
+{
+    Dl_info self{};
+    if (!dladdr(reinterpret_cast<void*>(&alsaSequencerEntry), &self) || !self.dli_fname) {
+        if (message)
+            *message = QStringLiteral("the MIDI backend \"alsa\" could not find its module");
+        return nullptr;
+    }
+    const QString path = QFileInfo(QString::fromLocal8Bit(self.dli_fname)).absolutePath()
+        + QStringLiteral("/" VORN_ALSA_MODULE_FILE_NAME);
+    if (!QFileInfo::exists(path)) {
+        if (message)
+            *message = QStringLiteral("the MIDI backend \"alsa\" lacks its module %1").arg(path);
+        return nullptr;
+    }
+    QLibrary module(path);
+    const auto entry = reinterpret_cast<decltype(&vorn_open_alsa_sequencer)>(
+        module.load() ? module.resolve("vorn_open_alsa_sequencer") : nullptr);
+    if (!entry && message)
+        *message = QStringLiteral("the MIDI backend \"alsa\" could not be loaded: %1").arg(module.errorString());
+    return entry;
+}
+#endif
 
 bool sameLists(const QVector<CMIDIPortIdentities::Listed>& a, const QVector<CMIDIPortIdentities::Listed>& b)
 {
@@ -53,7 +85,10 @@ CSequencerMIDIBackend::~CSequencerMIDIBackend()
 std::shared_ptr<IMIDIBackend> CSequencerMIDIBackend::openAlsa(QString* message)
 {
 #ifdef VORN_HAVE_RTMIDI
-    std::unique_ptr<IMIDISequencer> sequencer = CRtMidiSequencer::open(message);
+    const auto open = alsaSequencerEntry(message);
+    if (!open)
+        return nullptr;
+    std::unique_ptr<IMIDISequencer> sequencer(open(message));
     if (!sequencer)
         return nullptr;
     return std::make_shared<CSequencerMIDIBackend>(std::move(sequencer));

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <link.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -424,14 +426,39 @@ TEST_F(SequencerBackend, RecordsLeaveAsTheirExactBytesWithF0PutBack)
     }
 }
 
+namespace {
+
+// Whether a library whose file name contains `name` is mapped into this process.
+bool isLoaded(const char* name)
+{
+    struct Search {
+        const char* name;
+        bool found;
+    } search{name, false};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* s = static_cast<Search*>(data);
+            if (info->dlpi_name && std::strstr(info->dlpi_name, s->name))
+                s->found = true;
+            return 0;
+        },
+        &search);
+    return search.found;
+}
+
+} // namespace
+
 TEST(AlsaBackend, WithoutTheLibraryOrASequencerSaysWhyAndGivesNoBackend)
 {
+    // RtMidi comes with the backend, not with the host's library.
+    EXPECT_FALSE(isLoaded("librtmidi"));
     QString message;
     const std::shared_ptr<IMIDIBackend> backend = CSequencerMIDIBackend::openAlsa(&message);
     if (backend)
         GTEST_SKIP() << "this machine has an ALSA sequencer";
 #ifdef VORN_HAVE_RTMIDI
     EXPECT_EQ(message, QStringLiteral("no ALSA sequencer"));
+    EXPECT_TRUE(isLoaded("librtmidi"));
 #else
     EXPECT_TRUE(message.contains(QLatin1String("RtMidi"))) << qPrintable(message);
 #endif
