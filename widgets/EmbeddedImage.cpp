@@ -17,14 +17,15 @@ QImage findEmbeddedImage(const EmbeddedImage* table, const QString& name, int* d
         if (row->depth != 32 || row->width <= 0 || row->height <= 0
             || pixels.size() != qsizetype(row->width) * row->height * 4)
             return QImage();
-        // Decoding word by word makes an image of its own: nothing refers to the temporary pixels.
+        // Decoding a line of words at a time makes an image of its own: nothing refers to the
+        // temporary pixels.
         QImage image(row->width, row->height, row->alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        if (image.isNull())
+            return QImage();
         const uchar* source = reinterpret_cast<const uchar*>(pixels.constData());
-        for (int y = 0; y < row->height; ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < row->width; ++x, source += 4)
-                line[x] = qFromBigEndian<quint32>(source);
-        }
+        const qsizetype lineBytes = qsizetype(row->width) * 4;
+        for (int y = 0; y < row->height; ++y)
+            qFromBigEndian<quint32>(source + y * lineBytes, row->width, image.scanLine(y));
         return image;
     }
     return QImage();
