@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QtEndian>
 
+#include <memory>
+
 QImage findEmbeddedImage(const EmbeddedImage* table, const QString& name, int* decodes)
 {
     if (!table)
@@ -13,19 +15,23 @@ QImage findEmbeddedImage(const EmbeddedImage* table, const QString& name, int* d
             continue;
         if (decodes)
             ++*decodes;
-        const QByteArray pixels = qUncompress(row->data, row->compressed);
+        auto pixels = std::make_unique<QByteArray>(qUncompress(row->data, row->compressed));
         if (row->depth != 32 || row->width <= 0 || row->height <= 0
-            || pixels.size() != qsizetype(row->width) * row->height * 4)
+            || pixels->size() != qsizetype(row->width) * row->height * 4)
             return QImage();
-        // Decoding a line of words at a time makes an image of its own: nothing refers to the
-        // temporary pixels.
-        QImage image(row->width, row->height, row->alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        // The words are turned to the machine's order where they were inflated, and the image
+        // takes that buffer as its own (it deletes it with its last copy): nothing refers to the
+        // library's data, and the pixels are written to fresh memory once, not twice.
+        quint32* words = reinterpret_cast<quint32*>(pixels->data());
+        const qsizetype count = pixels->size() / 4;
+        for (qsizetype i = 0; i < count; ++i)
+            words[i] = qFromBigEndian(words[i]);
+        QImage image(reinterpret_cast<uchar*>(words), row->width, row->height, qsizetype(row->width) * 4,
+                     row->alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32,
+                     [](void* buffer) { delete static_cast<QByteArray*>(buffer); }, pixels.get());
         if (image.isNull())
             return QImage();
-        const uchar* source = reinterpret_cast<const uchar*>(pixels.constData());
-        const qsizetype lineBytes = qsizetype(row->width) * 4;
-        for (int y = 0; y < row->height; ++y)
-            qFromBigEndian<quint32>(source + y * lineBytes, row->width, image.scanLine(y));
+        pixels.release();
         return image;
     }
     return QImage();
