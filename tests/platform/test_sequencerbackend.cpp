@@ -162,6 +162,24 @@ struct SequencerBackend : ::testing::Test {
     }
 };
 
+// Whether a library whose file name contains `name` is mapped into this process.
+bool isLoaded(const char* name)
+{
+    struct Search {
+        const char* name;
+        bool found;
+    } search{name, false};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* s = static_cast<Search*>(data);
+            if (info->dlpi_name && std::strstr(info->dlpi_name, s->name))
+                s->found = true;
+            return 0;
+        },
+        &search);
+    return search.found;
+}
+
 } // namespace
 
 // ==== Identifiers and numbers ===================================================================
@@ -425,28 +443,6 @@ TEST_F(SequencerBackend, RecordsLeaveAsTheirExactBytesWithF0PutBack)
         EXPECT_EQ(state->sent.at(i).second, cases[i].message);
     }
 }
-
-namespace {
-
-// Whether a library whose file name contains `name` is mapped into this process.
-bool isLoaded(const char* name)
-{
-    struct Search {
-        const char* name;
-        bool found;
-    } search{name, false};
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* data) {
-            auto* s = static_cast<Search*>(data);
-            if (info->dlpi_name && std::strstr(info->dlpi_name, s->name))
-                s->found = true;
-            return 0;
-        },
-        &search);
-    return search.found;
-}
-
-} // namespace
 
 TEST(AlsaBackend, WithoutTheLibraryOrASequencerSaysWhyAndGivesNoBackend)
 {
