@@ -2,6 +2,7 @@
 
 #include "CommonDetailCells.h"
 
+#include <CBackgroundPainter.h>
 #include <CDial.h>
 #include <CellCaption.h>
 #include <CHotspotLabel.h>
@@ -67,10 +68,7 @@ const char kEqFreq1Address[] = "FCkCommonEQ/kEQFreq1";
 
 void setBackgroundImage(QWidget* widget, const char* image)
 {
-    QPalette palette = widget->palette();
-    palette.setBrush(QPalette::Window, QBrush(fromMimeSource(QString::fromLatin1(image))));
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
+    CBackgroundPainter::apply(widget, fromMimeSource(QString::fromLatin1(image)));
 }
 
 void setCyanOnBlack(QWidget* widget)

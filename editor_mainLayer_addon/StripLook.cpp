@@ -1,5 +1,6 @@
 #include "StripLook.h"
 
+#include <CBackgroundPainter.h>
 #include <CDial.h>
 #include <CFader.h>
 #include <COnOffButton.h>
@@ -75,10 +76,7 @@ COnOffButton* makeSwitch(QWidget* parent, const char* name, const QRect& geometr
 
 void setBackgroundImage(QWidget* widget, const char* image)
 {
-    QPalette palette = widget->palette();
-    palette.setBrush(QPalette::Window, QBrush(fromMimeSource(QString::fromLatin1(image))));
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
+    CBackgroundPainter::apply(widget, fromMimeSource(QString::fromLatin1(image)));
 }
 
 } // namespace StripLook

@@ -2,6 +2,7 @@
 
 #include "LayerIEditorExtensions.h"
 
+#include <CBackgroundPainter.h>
 #include <EditorGuids.h>
 #include <EmbeddedImage.h>
 #include <QMimeSourceFactory.h>
@@ -73,10 +74,7 @@ QWidget* LayerAddOn::GP_create(int, int32_t* status)
         return nullptr;
     const QByteArray name = QCoreApplication::translate("@default", "Channels").toLatin1();
     auto* editor = new LayerIEditorExtensions(this, services(), nullptr, name.constData());
-    QPalette palette = editor->palette();
-    palette.setBrush(QPalette::Window, QBrush(fromMimeSource(QStringLiteral("pirel_MainMixerView.png"))));
-    editor->setPalette(palette);
-    editor->setAutoFillBackground(true);
+    CBackgroundPainter::apply(editor, fromMimeSource(QStringLiteral("pirel_MainMixerView.png")));
     auto* view = framePirelEditor<LayerScrollView>(editor);
     view->setWindowTitle(QCoreApplication::translate("@default", "Part Mixer"));
     m_window.keep(view, editor);

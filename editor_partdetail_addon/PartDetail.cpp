@@ -2,6 +2,7 @@
 
 #include "PartDetailCells.h"
 
+#include <CBackgroundPainter.h>
 #include <CDial.h>
 #include <CellCaption.h>
 #include <CHotspotLabel.h>
@@ -30,10 +31,7 @@ constexpr int kOutputSelParameter = 30;
 
 void setBackgroundImage(QWidget* widget, const char* image)
 {
-    QPalette palette = widget->palette();
-    palette.setBrush(QPalette::Window, QBrush(fromMimeSource(QString::fromLatin1(image))));
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
+    CBackgroundPainter::apply(widget, fromMimeSource(QString::fromLatin1(image)));
 }
 
 QFrame* makeFrame(QWidget* parent, const char* name, const QRect& geometry)

@@ -1,5 +1,7 @@
 #include "CPixmapSwitcher.h"
 
+#include "CBackgroundPainter.h"
+
 #include <WidgetUtilities.h>
 
 #include <QMouseEvent>
@@ -67,10 +69,7 @@ int CPixmapSwitcher::setCurrentImage(int row)
             QPainter painter(&face);
             NS_Utilities::drawPartialPixmap(painter, QPoint(0, row), m_combined, QSize(1, m_subImages), nullptr);
             painter.end();
-            QPalette colours = palette();
-            colours.setBrush(QPalette::Window, QBrush(face));
-            setPalette(colours);
-            setAutoFillBackground(true);
+            CBackgroundPainter::apply(this, face);
         }
     } else {
         update();
