@@ -4,7 +4,6 @@
 
 #include <QImage>
 #include <QLabel>
-#include <QPainter>
 #include <QPixmap>
 #include <QScrollArea>
 
