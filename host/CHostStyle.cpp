@@ -1,7 +1,15 @@
 #include "CHostStyle.h"
 
+#include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOptionMenuItem>
+
+namespace {
+
+// Below the raster engine's threshold for handing work to its pool: 96 spans.
+constexpr int kToolBarTile = 64;
+
+} // namespace
 
 CHostStyle::CHostStyle()
     : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
@@ -23,4 +31,22 @@ QSize CHostStyle::sizeFromContents(ContentsType type, const QStyleOption* option
         }
     }
     return QProxyStyle::sizeFromContents(type, option, size, widget);
+}
+
+void CHostStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                             const QWidget* widget) const
+{
+    if (element != CE_ToolBar || !option || !painter) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    const QRect bar = option->rect;
+    for (int y = bar.top(); y <= bar.bottom(); y += kToolBarTile) {
+        for (int x = bar.left(); x <= bar.right(); x += kToolBarTile) {
+            painter->save();
+            painter->setClipRect(QRect(x, y, kToolBarTile, kToolBarTile), Qt::IntersectClip);
+            QProxyStyle::drawControl(element, option, painter, widget);
+            painter->restore();
+        }
+    }
 }

@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -41,9 +42,12 @@
 #include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <algorithm>
 #include <memory>
@@ -132,6 +136,55 @@ TEST(HostMidiBackends, TheTableMakesEachBackendOrSaysWhyNot)
     error.clear();
     EXPECT_EQ(HostMidiBackends::make(QStringLiteral("bogus"), &error), nullptr);
     EXPECT_TRUE(error.startsWith(QStringLiteral("Unknown MIDI backend"))) << error.toStdString();
+}
+
+// ---- The look ------------------------------------------------------------------------------------
+
+// The host's style draws toolbars in tiles: every toolbar looks exactly as Fusion draws it, in each
+// area of a main window, whatever its length, and when only part of it is painted again.
+TEST(HostStyle, ToolbarsLookAsFusionDrawsThem)
+{
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    ASSERT_NE(fusion, nullptr);
+    const struct {
+        Qt::ToolBarArea area;
+        QSize window;
+    } cases[] = {
+        {Qt::TopToolBarArea, QSize(996, 300)},   {Qt::TopToolBarArea, QSize(130, 300)},
+        {Qt::BottomToolBarArea, QSize(700, 200)}, {Qt::LeftToolBarArea, QSize(300, 735)},
+        {Qt::RightToolBarArea, QSize(300, 500)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "area " << int(c.area) << ", " << c.window.width() << " x "
+                                        << c.window.height());
+        // Two bars in the area, so that Fusion draws both a bar between others and the last one.
+        QMainWindow host;
+        QMainWindow plain;
+        QToolBar* drawn[2][2] = {};
+        for (QMainWindow* window : {&host, &plain}) {
+            window->resize(c.window);
+            window->setCentralWidget(new QWidget);
+            for (int i = 0; i < 2; ++i) {
+                QToolBar* bar = new QToolBar;
+                bar->addAction(QStringLiteral("Open"));
+                bar->addSeparator();
+                bar->addAction(QStringLiteral("Save"));
+                window->addToolBar(c.area, bar);
+                drawn[window == &plain][i] = bar;
+                if (window == &plain)
+                    bar->setStyle(fusion.get());
+            }
+        }
+        for (int i = 0; i < 2; ++i) {
+            QToolBar* ours = drawn[0][i];
+            QToolBar* theirs = drawn[1][i];
+            ASSERT_EQ(ours->size(), theirs->size());
+            EXPECT_EQ(ours->grab().toImage(), theirs->grab().toImage());
+            // A part that starts inside a tile.
+            const QRect part(ours->width() / 3 + 5, 1, ours->width() / 2, ours->height() - 2);
+            EXPECT_EQ(ours->grab(part).toImage(), theirs->grab(part).toImage());
+        }
+    }
 }
 
 // ---- The window with the real component on the shipped data --------------------------------------
