@@ -12,24 +12,32 @@ namespace {
 
 struct Backend {
     const char* name;
-    // Null, with the reason in `error`, when the backend cannot be had here.
-    std::shared_ptr<IMIDIBackend> (*make)(QString* error);
+    // A null backend, with the reason in `error`, when the backend cannot be had here.
+    HostMidiBackends::Opening (*open)(QString* error);
 };
 
-std::shared_ptr<IMIDIBackend> makeInstrument(QString* error)
+HostMidiBackends::Opening opened(std::shared_ptr<IMIDIBackend> backend)
 {
-    std::shared_ptr<InstrumentMIDIBackend> instrument = InstrumentMIDIBackend::create(QString(), error);
-    // An editor that names no ports finds the instrument through the stored settings.
-    if (instrument)
-        InstrumentMIDIBackend::nameInStoredSettings();
-    return instrument;
+    return {std::move(backend), [](QString*) { return true; }};
+}
+
+HostMidiBackends::Opening openInstrument(QString*)
+{
+    std::shared_ptr<InstrumentMIDIBackend> instrument = InstrumentMIDIBackend::start(QString());
+    return {instrument, [instrument](QString* error) {
+                if (!instrument->ready(error))
+                    return false;
+                // An editor that names no ports finds the instrument through the stored settings.
+                InstrumentMIDIBackend::nameInStoredSettings();
+                return true;
+            }};
 }
 
 const Backend kBackends[] = {
-    {"none", [](QString*) { return std::shared_ptr<IMIDIBackend>(std::make_shared<CNoMIDIBackend>()); }},
-    {"loopback", [](QString*) { return std::shared_ptr<IMIDIBackend>(std::make_shared<CLoopbackMIDIBackend>()); }},
-    {"instrument", &makeInstrument},
-    {"alsa", &CSequencerMIDIBackend::openAlsa},
+    {"none", [](QString*) { return opened(std::make_shared<CNoMIDIBackend>()); }},
+    {"loopback", [](QString*) { return opened(std::make_shared<CLoopbackMIDIBackend>()); }},
+    {"instrument", &openInstrument},
+    {"alsa", [](QString* error) { return opened(CSequencerMIDIBackend::openAlsa(error)); }},
 };
 
 const char kDefault[] = "loopback";
@@ -53,13 +61,21 @@ QStringList names()
 
 std::shared_ptr<IMIDIBackend> make(const QString& name, QString* error)
 {
+    const Opening opening = open(name, error);
+    if (!opening.backend || !opening.finish(error))
+        return nullptr;
+    return opening.backend;
+}
+
+Opening open(const QString& name, QString* error)
+{
     for (const Backend& backend : kBackends) {
         if (name == QLatin1String(backend.name))
-            return backend.make(error);
+            return backend.open(error);
     }
     if (error)
         *error = QStringLiteral("Unknown MIDI backend \"%1\" (one of: %2).").arg(name, names().join(QStringLiteral(", ")));
-    return nullptr;
+    return {};
 }
 
 } // namespace HostMidiBackends

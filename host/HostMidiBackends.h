@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // The MIDI systems the host program can run on, by the name its --midi option takes. One table
@@ -20,5 +21,18 @@ QStringList names();
 // null) then says why. Making the instrument also names its ports in the stored settings when
 // they name none.
 std::shared_ptr<IMIDIBackend> make(const QString& name, QString* error = nullptr);
+
+// A backend being opened: the simulated instrument builds its memory image on a thread of its own
+// while its opener goes on.
+struct Opening {
+    // Null, with the reason in the error given to open(), when the backend cannot be had at all.
+    std::shared_ptr<IMIDIBackend> backend;
+    // Waits until the backend can be used, and does what make() does once it can; false, with the
+    // reason in `error`, when it cannot be had after all. Call it before anything uses the backend.
+    std::function<bool(QString* error)> finish;
+};
+// Opens the backend of that name as make() makes it, without waiting for it where it need not.
+// Open it once the application object exists.
+Opening open(const QString& name, QString* error = nullptr);
 
 } // namespace HostMidiBackends

@@ -80,15 +80,16 @@ int runHostProgram(int argc, char** argv)
     case HostOptions::Parse::Run:
         break;
     }
-    std::shared_ptr<IMIDIBackend> backend = HostMidiBackends::make(options.midi, &error);
-    if (!backend) {
-        printTo(stderr, QStringLiteral("%1: %2").arg(program, error));
-        return 1;
-    }
-
     HostLook::beforeApplication();
     QApplication application(argc, argv);
     QApplication::setApplicationName(program);
+    // The simulated instrument builds its memory image on its own thread while the look and the
+    // window are made; nothing uses it before the component is loaded.
+    const HostMidiBackends::Opening midi = HostMidiBackends::open(options.midi, &error);
+    if (!midi.backend) {
+        printTo(stderr, QStringLiteral("%1: %2").arg(program, error));
+        return 1;
+    }
     HostLook::apply();
     const bool unattended = !options.screenshot.isEmpty();
     std::unique_ptr<CHostLogReporter> logReporter;
@@ -97,8 +98,8 @@ int runHostProgram(int argc, char** argv)
 
     int exitCode = 0;
     {
-        CHostWindow window(backend);
-        if (!window.loadComponent(options.module, &error)) {
+        CHostWindow window(midi.backend);
+        if (!midi.finish(&error) || !window.loadComponent(options.module, &error)) {
             printTo(stderr, QStringLiteral("%1: %2").arg(program, error));
             return 1;
         }

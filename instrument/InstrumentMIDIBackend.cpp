@@ -18,24 +18,33 @@ const char kPortName[] = "PIREL-VORN (simulated)";
 
 std::shared_ptr<InstrumentMIDIBackend> InstrumentMIDIBackend::create(const QString& moduleFolder, QString* message)
 {
-    auto instrument = std::make_unique<SimulatedInstrument>(moduleFolder);
-    if (!instrument->isReady()) {
-        if (message)
-            *message = QStringLiteral("the simulated instrument found no readable data in %1")
-                           .arg(QDir::toNativeSeparators(moduleFolder.isEmpty() ? GetModulePath() : moduleFolder));
-        return nullptr;
-    }
-    // An instrument that held what a new editor holds would make every receive look like nothing.
-    // Data without some of the settings it changes leaves those at their defaults: it still answers.
-    instrument->useOwnMemory();
-    return std::shared_ptr<InstrumentMIDIBackend>(new InstrumentMIDIBackend(std::move(instrument)));
+    std::shared_ptr<InstrumentMIDIBackend> backend = start(moduleFolder);
+    return backend->ready(message) ? backend : nullptr;
 }
 
-InstrumentMIDIBackend::InstrumentMIDIBackend(std::unique_ptr<SimulatedInstrument> instrument)
+std::shared_ptr<InstrumentMIDIBackend> InstrumentMIDIBackend::start(const QString& moduleFolder)
+{
+    // An instrument that held what a new editor holds would make every receive look like nothing.
+    auto instrument = std::make_unique<SimulatedInstrument>(moduleFolder, true);
+    return std::shared_ptr<InstrumentMIDIBackend>(new InstrumentMIDIBackend(std::move(instrument), moduleFolder));
+}
+
+InstrumentMIDIBackend::InstrumentMIDIBackend(std::unique_ptr<SimulatedInstrument> instrument, const QString& moduleFolder)
     : m_instrument(std::move(instrument))
+    , m_moduleFolder(moduleFolder)
 {
     // On the instrument's thread: handed to the host's queue, never delivered here.
     m_instrument->setSink([this](const QByteArray& message) { reportInput(kPortNumber, message); });
+}
+
+bool InstrumentMIDIBackend::ready(QString* message) const
+{
+    if (m_instrument->isReady())
+        return true;
+    if (message)
+        *message = QStringLiteral("the simulated instrument found no readable data in %1")
+                       .arg(QDir::toNativeSeparators(m_moduleFolder.isEmpty() ? GetModulePath() : m_moduleFolder));
+    return false;
 }
 
 InstrumentMIDIBackend::~InstrumentMIDIBackend()

@@ -21,6 +21,12 @@ public:
     // Builds the instrument from `moduleFolder` (the process's module folder when empty); null
     // with the reason in `message` when its image could not be built from the data there.
     static std::shared_ptr<InstrumentMIDIBackend> create(const QString& moduleFolder, QString* message);
+    // Starts an instrument as create() builds it and returns at once: without a folder its image
+    // is built on its own thread meanwhile. Start it once the application object exists.
+    static std::shared_ptr<InstrumentMIDIBackend> start(const QString& moduleFolder);
+    // Waits until the image is built; false with the reason in `message` when it could not be
+    // built from the data.
+    bool ready(QString* message) const;
     // Stops the answers first, so none reaches a listener that is going away.
     ~InstrumentMIDIBackend() override;
 
@@ -35,7 +41,8 @@ public:
     SimulatedInstrument& instrument() { return *m_instrument; }
 
 private:
-    explicit InstrumentMIDIBackend(std::unique_ptr<SimulatedInstrument> instrument);
+    InstrumentMIDIBackend(std::unique_ptr<SimulatedInstrument> instrument, const QString& moduleFolder);
 
     std::unique_ptr<SimulatedInstrument> m_instrument;
+    QString m_moduleFolder;
 };

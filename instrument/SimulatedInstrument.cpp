@@ -111,26 +111,18 @@ public:
     bool receiveChannelMessages() override { return false; }
 };
 
-SimulatedInstrument::SimulatedInstrument(const QString& moduleFolder)
+SimulatedInstrument::SimulatedInstrument(const QString& moduleFolder, bool ownMemory)
     : m_capture(std::make_unique<CapturePort>())
 {
     // The maps find their definition files through the module folder of the process.
     const QString previous = NS_Utilities::moduleFolderOverride();
     if (!moduleFolder.isEmpty())
         NS_Utilities::setModuleFolderOverride(moduleFolder);
-    m_image = std::make_unique<CSynthMemory>(nullptr);
-    if (!moduleFolder.isEmpty())
+    m_thread = std::thread(&SimulatedInstrument::run, this, ownMemory);
+    if (!moduleFolder.isEmpty()) {
+        waitBuilt();
         NS_Utilities::setModuleFolderOverride(previous);
-
-    if (CPrmCtrl* multi = m_image->GetMultiPrmCtrl()) {
-        multi->SetMIDI(m_capture.get(), 0);
-        m_multiForms = DumpForms(multi->GetFilePath(), templateOf(multi, MIDI_TYPE::BulkDump).addressLength);
     }
-    if (CPrmCtrl* voices = m_image->GetVoicePrmCtrl()) {
-        voices->SetMIDI(m_capture.get(), 0);
-        m_voiceForms = DumpForms(voices->GetFilePath(), templateOf(voices, MIDI_TYPE::BulkDump).addressLength);
-    }
-    m_thread = std::thread(&SimulatedInstrument::run, this);
 }
 
 SimulatedInstrument::~SimulatedInstrument()
@@ -146,9 +138,26 @@ SimulatedInstrument::~SimulatedInstrument()
 
 bool SimulatedInstrument::isReady() const
 {
-    std::lock_guard<std::recursive_mutex> image(m_imageLock);
+    const auto image = lockImage();
+    return builtWhole();
+}
+
+bool SimulatedInstrument::builtWhole() const
+{
     return m_image->GetMultiPrmCtrl() && m_image->GetVoicePrmCtrl() && !m_multiForms.isEmpty()
         && !m_voiceForms.isEmpty();
+}
+
+void SimulatedInstrument::waitBuilt() const
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_changed.wait(lock, [this] { return m_built; });
+}
+
+std::unique_lock<std::recursive_mutex> SimulatedInstrument::lockImage() const
+{
+    waitBuilt();
+    return std::unique_lock<std::recursive_mutex>(m_imageLock);
 }
 
 void SimulatedInstrument::setSink(Sink sink)
@@ -172,8 +181,35 @@ void SimulatedInstrument::receive(const QByteArray& message)
 
 // ---- The instrument's thread --------------------------------------------------------------------
 
-void SimulatedInstrument::run()
+void SimulatedInstrument::build(bool ownMemory)
 {
+    {
+        std::lock_guard<std::recursive_mutex> image(m_imageLock);
+        m_image = std::make_unique<CSynthMemory>(nullptr);
+        if (CPrmCtrl* multi = m_image->GetMultiPrmCtrl()) {
+            multi->SetMIDI(m_capture.get(), 0);
+            m_multiForms = DumpForms(multi->GetFilePath(), templateOf(multi, MIDI_TYPE::BulkDump).addressLength);
+        }
+        if (CPrmCtrl* voices = m_image->GetVoicePrmCtrl()) {
+            voices->SetMIDI(m_capture.get(), 0);
+            m_voiceForms = DumpForms(voices->GetFilePath(), templateOf(voices, MIDI_TYPE::BulkDump).addressLength);
+        }
+        if (ownMemory && builtWhole()) {
+            // Data without some of the settings it changes leaves those at their defaults.
+            OwnMemory::apply(*m_image);
+            m_capture->messages.clear();
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_built = true;
+    }
+    m_changed.notify_all();
+}
+
+void SimulatedInstrument::run(bool ownMemory)
+{
+    build(ownMemory);
     for (;;) {
         QByteArray message;
         {
@@ -367,7 +403,7 @@ void SimulatedInstrument::takeDump(const QByteArray& message)
 
 bool SimulatedInstrument::setParameter(int element, unsigned channel, unsigned parameter, int32_t value)
 {
-    std::lock_guard<std::recursive_mutex> image(m_imageLock);
+    const auto image = lockImage();
     const bool set = m_image->SetIndParamAndDirty(element, channel, parameter, value, 0) == 1;
     // What the image sends for its own change goes nowhere.
     m_capture->messages.clear();
@@ -376,13 +412,13 @@ bool SimulatedInstrument::setParameter(int element, unsigned channel, unsigned p
 
 int SimulatedInstrument::parameter(int element, unsigned channel, unsigned parameter)
 {
-    std::lock_guard<std::recursive_mutex> image(m_imageLock);
+    const auto image = lockImage();
     return m_image->GetIndParam(unsigned(element), channel, int(parameter));
 }
 
 bool SimulatedInstrument::setVoice(int16_t category, int16_t voice, const QByteArray& bytes)
 {
-    std::lock_guard<std::recursive_mutex> image(m_imageLock);
+    const auto image = lockImage();
     CPrmCtrl* map = m_image->GetVoicePrmCtrl();
     int size = 0;
     uint8_t* stored = map ? map->GetVoiceMem(category, voice, &size) : nullptr;
@@ -394,19 +430,19 @@ bool SimulatedInstrument::setVoice(int16_t category, int16_t voice, const QByteA
 
 QByteArray SimulatedInstrument::voice(int16_t category, int16_t voice)
 {
-    std::lock_guard<std::recursive_mutex> image(m_imageLock);
+    const auto image = lockImage();
     return ImageValues::voiceOf(m_image->GetVoicePrmCtrl(), category, voice);
 }
 
 bool SimulatedInstrument::setVoiceName(int16_t category, int16_t voice, const QString& name)
 {
-    std::lock_guard<std::recursive_mutex> image(m_imageLock);
+    const auto image = lockImage();
     return m_image->SetVoiceName(category, voice, name) == 1;
 }
 
 QString SimulatedInstrument::voiceName(int16_t category, int16_t voice)
 {
-    std::lock_guard<std::recursive_mutex> image(m_imageLock);
+    const auto image = lockImage();
     QString name;
     QString categoryCode;
     m_image->GetVoiceNameInBank(category, voice, name, categoryCode);
@@ -415,19 +451,19 @@ QString SimulatedInstrument::voiceName(int16_t category, int16_t voice)
 
 QByteArray SimulatedInstrument::multiImage()
 {
-    std::lock_guard<std::recursive_mutex> image(m_imageLock);
+    const auto image = lockImage();
     return ImageValues::multiImage(*m_image);
 }
 
 void SimulatedInstrument::markVoices(int16_t category, int salt)
 {
-    std::lock_guard<std::recursive_mutex> image(m_imageLock);
+    const auto image = lockImage();
     ImageValues::markVoices(*m_image, category, salt);
 }
 
 bool SimulatedInstrument::changeMulti()
 {
-    std::lock_guard<std::recursive_mutex> image(m_imageLock);
+    const auto image = lockImage();
     const bool changed = ImageValues::changeMulti(*m_image);
     m_capture->messages.clear();
     return changed;
@@ -435,7 +471,7 @@ bool SimulatedInstrument::changeMulti()
 
 bool SimulatedInstrument::useOwnMemory()
 {
-    std::lock_guard<std::recursive_mutex> image(m_imageLock);
+    const auto image = lockImage();
     const bool set = OwnMemory::apply(*m_image);
     m_capture->messages.clear();
     return set;
@@ -494,7 +530,7 @@ bool SimulatedInstrument::waitIdle(int timeoutMs)
 {
     std::unique_lock<std::mutex> lock(m_lock);
     return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                              [this] { return m_queue.empty() && !m_busy; });
+                              [this] { return m_built && m_queue.empty() && !m_busy; });
 }
 
 bool SimulatedInstrument::waitPaused(int timeoutMs)

@@ -22,25 +22,31 @@ class CSynthMemory;
 // is sent change its image, and every bulk request of either map is answered with the dump of
 // that address from its image, framed by the data's header and footer forms.
 //
-// Incoming messages are queued and handled on the instrument's own thread, so an answer never
-// reaches the sender inside the call that delivered its request; the sink the owner gives it is
-// called on that thread, one message at a time. The image is guarded by a lock of its own: the
-// owner's calls that read or set values wait for the message in hand.
+// The image is built on the instrument's own thread, which then handles the incoming messages:
+// they are queued, so an answer never reaches the sender inside the call that delivered its
+// request, and the sink the owner gives it is called on that thread, one message at a time. The
+// image is guarded by a lock of its own: the owner's calls that read or set values wait for the
+// build and for the message in hand, and messages received during the build wait in the queue.
 class SimulatedInstrument {
 public:
     // Takes one message the instrument sends.
     using Sink = std::function<void(const QByteArray& message)>;
 
-    // Builds the image from `moduleFolder` (the process's module folder when empty: the shipped
-    // data unless pointed elsewhere) and starts the instrument's thread. A folder given is made
-    // the process's module folder only while the image is built, then the previous one returns.
-    explicit SimulatedInstrument(const QString& moduleFolder = QString());
+    // Starts the instrument's thread, which builds the image from `moduleFolder` (the process's
+    // module folder when empty: the shipped data unless pointed elsewhere). Without a folder it
+    // returns at once and the build goes on beside the caller. A folder given is made the
+    // process's module folder only while the image is built, so then it returns once the image is
+    // built. With `ownMemory` the image starts from the memory of its own (useOwnMemory) before
+    // the first message is handled, when it was built whole.
+    // The image's timer objects look for the application object while they are made: make the
+    // instrument once it exists, or where none will be made while the image is built.
+    explicit SimulatedInstrument(const QString& moduleFolder = QString(), bool ownMemory = false);
     ~SimulatedInstrument();
 
     SimulatedInstrument(const SimulatedInstrument&) = delete;
     SimulatedInstrument& operator=(const SimulatedInstrument&) = delete;
 
-    // Both maps of the image were built.
+    // Both maps of the image were built; waits for the build.
     bool isReady() const;
 
     // Replaces the sink (an empty one drops what is sent). Returns once no call of the old sink
@@ -82,7 +88,8 @@ public:
     int sentCount() const;
 
     // ---- Waiting ---------------------------------------------------------------------------
-    // Until nothing is queued or in hand (a paused send is in hand); false on timeout.
+    // Until the image is built and nothing is queued or in hand (a paused send is in hand); false
+    // on timeout.
     bool waitIdle(int timeoutMs = 10000);
     // Until a pause holds the send; false on timeout.
     bool waitPaused(int timeoutMs = 10000);
@@ -90,7 +97,12 @@ public:
 private:
     class CapturePort;
 
-    void run();
+    void run(bool ownMemory);
+    void build(bool ownMemory);
+    bool builtWhole() const;
+    void waitBuilt() const;
+    // The image lock, once the image is built.
+    std::unique_lock<std::recursive_mutex> lockImage() const;
     // The answer to one message (empty for most), built on the image.
     QList<QByteArray> handle(const QByteArray& message);
     QList<QByteArray> answerRequest(CPrmCtrl* map, const DumpForms& forms, const QByteArray& address);
@@ -111,8 +123,9 @@ private:
     // Guards everything below it but the sink.
     mutable std::mutex m_lock;
     std::condition_variable m_wake;    // the thread: a message, a resume, the end
-    std::condition_variable m_changed; // the waiters: idle, paused
+    mutable std::condition_variable m_changed; // the waiters: built, idle, paused
     std::deque<QByteArray> m_queue;
+    bool m_built = false;
     bool m_busy = false;
     bool m_stop = false;
     bool m_silent = false;

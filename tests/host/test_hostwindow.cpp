@@ -138,6 +138,26 @@ TEST(HostMidiBackends, TheTableMakesEachBackendOrSaysWhyNot)
     EXPECT_TRUE(error.startsWith(QStringLiteral("Unknown MIDI backend"))) << error.toStdString();
 }
 
+// Opened, the instrument is a backend at once; finishing waits for its image and only then names
+// its ports in the stored settings, as making it does.
+TEST(HostMidiBackends, AnOpeningNamesTheInstrumentsPortsWhenItIsFinished)
+{
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    QString error;
+    const HostMidiBackends::Opening opening = HostMidiBackends::open(QStringLiteral("instrument"), &error);
+    ASSERT_NE(std::dynamic_pointer_cast<InstrumentMIDIBackend>(opening.backend), nullptr);
+    ASSERT_TRUE(opening.finish);
+    EXPECT_TRUE(StoredSettings::open()->value(QLatin1String(StoredSettings::kOutGuid)).toString().isEmpty());
+    EXPECT_TRUE(opening.finish(&error)) << error.toStdString();
+    EXPECT_EQ(StoredSettings::open()->value(QLatin1String(StoredSettings::kOutGuid)).toString(),
+              InstrumentMIDIBackend::kOutput.toString());
+
+    const HostMidiBackends::Opening unknown = HostMidiBackends::open(QStringLiteral("bogus"), &error);
+    EXPECT_EQ(unknown.backend, nullptr);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Unknown MIDI backend"))) << error.toStdString();
+}
+
 // ---- The look ------------------------------------------------------------------------------------
 
 // The host's style draws toolbars in tiles: every toolbar looks exactly as Fusion draws it, in each

@@ -93,6 +93,49 @@ TEST(InstrumentBackend, StartsFromAMemoryOfItsOwn)
     EXPECT_EQ(own.voice(4, 127), plain.voice(4, 127));
 }
 
+// Started, the instrument builds its image beside its owner: what it is sent meanwhile waits for
+// the image and is answered from it.
+TEST(InstrumentBackend, StartedItAnswersWhatItIsSentWhileItsImageIsBuilt)
+{
+    ShippedImages images;
+    ASSERT_TRUE(images.installed);
+    const auto backend = InstrumentMIDIBackend::start(QString());
+    ASSERT_TRUE(backend);
+    RecordingMIDIListener listener;
+    backend->setInputListener(&listener);
+    ASSERT_TRUE(backend->send(backend->ports(true).at(0).number, kMultiRequest));
+
+    QString message;
+    EXPECT_TRUE(backend->ready(&message));
+    EXPECT_TRUE(message.isEmpty()) << qPrintable(message);
+    ASSERT_TRUE(backend->instrument().waitIdle());
+    ASSERT_TRUE(listener.waitInput(backend->instrument().sentCount()));
+    backend->setInputListener(nullptr);
+    QByteArray answer;
+    for (const RecordingMIDIListener::Input& piece : listener.input())
+        answer += piece.second;
+    // The multi's dump, from the memory the instrument starts from.
+    ASSERT_GE(answer.size(), 11);
+    EXPECT_EQ(answer.mid(6, 3), bytesOf({0x0E, 0x00, 0x00}));
+    SimulatedInstrument plain;
+    EXPECT_NE(backend->instrument().multiImage(), plain.multiImage());
+}
+
+TEST(InstrumentBackend, StartedOnAFolderWithoutDataIsNeverReady)
+{
+    TempModuleDir empty;
+    RecordingUserReporter reporter;
+    const auto backend = InstrumentMIDIBackend::start(QString());
+    ASSERT_TRUE(backend);
+    // Sent before the build has failed: taken, and never answered.
+    EXPECT_TRUE(backend->send(backend->ports(true).at(0).number, kMultiRequest));
+    QString message;
+    EXPECT_FALSE(backend->ready(&message));
+    EXPECT_EQ(message, QStringLiteral("the simulated instrument found no readable data in %1").arg(empty.path()));
+    EXPECT_TRUE(backend->instrument().waitIdle());
+    EXPECT_EQ(backend->instrument().sentCount(), 0);
+}
+
 TEST(InstrumentBackend, FolderWithoutDataGivesAMessageAndNoBackend)
 {
     TempModuleDir empty;
