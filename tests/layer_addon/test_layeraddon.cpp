@@ -166,6 +166,22 @@ protected:
         }
         return nullptr;
     }
+    // A voice brings its own effect sends; they reach the strip's knobs from the memory's worker
+    // thread, after the voice's name. True once strip n's send knobs show what the memory holds.
+    bool sendsShowTheMemory(int number) const
+    {
+        for (const char* name : {"ChEffRev", "ChEffCho"}) {
+            auto* knob = stripChild<CDial>(number, name);
+            if (!knob)
+                return false;
+            double stored = 0, minimum = 0, maximum = 0;
+            bool ok = false;
+            knob->getInformation(stored, minimum, maximum, ok);
+            if (!ok || knob->value() != int(stored))
+                return false;
+        }
+        return true;
+    }
     QWidget* master() const { return mixer()->findChild<QWidget*>(QStringLiteral("MasterStrip")); }
     template <class T>
     T* masterChild(const char* name) const
@@ -900,6 +916,7 @@ TEST_F(LayerAddOnTest, Screen_PartMixerMatchesItsReference)
     EXPECT_TRUE(showsText(voiceLabel(2), QStringLiteral("Bright Pno")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !voiceLabel(3)->text().isEmpty(); }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !voiceLabel(1)->text().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sendsShowTheMemory(1) && sendsShowTheMemory(2) && sendsShowTheMemory(3); }));
     view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
     EXPECT_TRUE(matchesReference(*view, QStringLiteral("screens"), QStringLiteral("part-mixer")));

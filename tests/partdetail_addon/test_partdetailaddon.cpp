@@ -261,6 +261,29 @@ protected:
         }
         return nullptr;
     }
+    // A voice brings part values of its own (pitch-bend range, portamento time); they reach the
+    // controls from the memory's worker thread, after the voice's name. True once the text and the
+    // dial of every value cell on every page show what the memory holds.
+    static bool valuesShowTheMemory(QWidget* view)
+    {
+        for (const ExpectedPage& expected : expectedPages()) {
+            const QList<CellWidgets> cells = cellsOf(child<QFrame>(view, expected.frame), expected);
+            for (int j = 0; j < expected.cells.size(); ++j) {
+                if (expected.cells.at(j).kind != Value)
+                    continue;
+                auto* text = qobject_cast<CTextSlider*>(cells.at(j).controls.value(0));
+                auto* dial = qobject_cast<CDial*>(cells.at(j).controls.value(1));
+                if (!text || !dial)
+                    return false;
+                double stored = 0, minimum = 0, maximum = 0;
+                bool ok = false;
+                dial->getInformation(stored, minimum, maximum, ok);
+                if (!ok || text->value() != int(stored) || dial->value() != int(stored))
+                    return false;
+            }
+        }
+        return true;
+    }
     static QLabel* caption(QWidget* view, int page, const char* label)
     {
         const ExpectedPage& expected = expectedPages().at(page);
@@ -928,6 +951,7 @@ TEST_F(PartDetailAddOnTest, Screen_EveryPageMatchesItsReference)
     QWidget* view = openShipped(5);
     selectVoice(4, 0x3F, 0x00, 1);
     EXPECT_TRUE(showsText(qobject_cast<QLabel*>(control(view, 0, "Voice Name")), QStringLiteral("Bright Pno")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return valuesShowTheMemory(view); }));
     view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
     for (int page = 0; page < 7; ++page) {
