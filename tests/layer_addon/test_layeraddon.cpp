@@ -166,18 +166,12 @@ protected:
         }
         return nullptr;
     }
-    // A voice brings its own effect sends; they reach the strip's knobs from the memory's worker
-    // thread, after the voice's name. True once strip n's send knobs show what the memory holds.
+    // A voice brings its own effect sends: true once strip n's send knobs show what the memory holds.
     bool sendsShowTheMemory(int number) const
     {
         for (const char* name : {"ChEffRev", "ChEffCho"}) {
             auto* knob = stripChild<CDial>(number, name);
-            if (!knob)
-                return false;
-            double stored = 0, minimum = 0, maximum = 0;
-            bool ok = false;
-            knob->getInformation(stored, minimum, maximum, ok);
-            if (!ok || knob->value() != int(stored))
+            if (!knob || !PartParameters::showsStoredValue(*knob, knob->value()))
                 return false;
         }
         return true;

@@ -261,9 +261,8 @@ protected:
         }
         return nullptr;
     }
-    // A voice brings part values of its own (pitch-bend range, portamento time); they reach the
-    // controls from the memory's worker thread, after the voice's name. True once the text and the
-    // dial of every value cell on every page show what the memory holds.
+    // A voice brings part values of its own (pitch-bend range, portamento time): true once the text
+    // and the dial of every value cell on every page show what the memory holds.
     static bool valuesShowTheMemory(QWidget* view)
     {
         for (const ExpectedPage& expected : expectedPages()) {
@@ -273,12 +272,8 @@ protected:
                     continue;
                 auto* text = qobject_cast<CTextSlider*>(cells.at(j).controls.value(0));
                 auto* dial = qobject_cast<CDial*>(cells.at(j).controls.value(1));
-                if (!text || !dial)
-                    return false;
-                double stored = 0, minimum = 0, maximum = 0;
-                bool ok = false;
-                dial->getInformation(stored, minimum, maximum, ok);
-                if (!ok || text->value() != int(stored) || dial->value() != int(stored))
+                if (!text || !dial || !PartParameters::showsStoredValue(*text, text->value())
+                    || !PartParameters::showsStoredValue(*dial, dial->value()))
                     return false;
             }
         }

@@ -4,6 +4,7 @@
 
 #include <CSimpleNotifier.h>
 #include <ResultCodes.h>
+#include <TMemProxy.h>
 
 #include <QObject>
 
@@ -35,6 +36,14 @@ bool selectVoice(IMemAPI& api, int part, int msb, int lsb, int program)
     return set(api, "FEkMixPart/kPartBankSelMSB", part, msb) == ResultCodes::kSuccess
         && set(api, "FEkMixPart/kPartBankSelLSB", part, lsb) == ResultCodes::kSuccess
         && set(api, "FEkMixPart/kPartPrgNo", part, program) == ResultCodes::kSuccess;
+}
+
+bool showsStoredValue(TMemProxy& proxy, int shown)
+{
+    double stored = 0, minimum = 0, maximum = 0;
+    bool ok = false;
+    proxy.getInformation(stored, minimum, maximum, ok);
+    return ok && shown == int(stored);
 }
 
 QList<QByteArray> sentAddresses(const RecordingPortProxy& port)
