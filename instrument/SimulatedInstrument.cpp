@@ -194,11 +194,9 @@ void SimulatedInstrument::build(bool ownMemory)
             voices->SetMIDI(m_capture.get(), 0);
             m_voiceForms = DumpForms(voices->GetFilePath(), templateOf(voices, MIDI_TYPE::BulkDump).addressLength);
         }
-        if (ownMemory && builtWhole()) {
-            // Data without some of the settings it changes leaves those at their defaults.
-            OwnMemory::apply(*m_image);
-            m_capture->messages.clear();
-        }
+        // Data without some of the settings it changes leaves those at their defaults.
+        if (ownMemory && builtWhole())
+            applyOwnMemory();
     }
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -472,7 +470,13 @@ bool SimulatedInstrument::changeMulti()
 bool SimulatedInstrument::useOwnMemory()
 {
     const auto image = lockImage();
+    return applyOwnMemory();
+}
+
+bool SimulatedInstrument::applyOwnMemory()
+{
     const bool set = OwnMemory::apply(*m_image);
+    // What the image sends for its own changes goes nowhere.
     m_capture->messages.clear();
     return set;
 }

@@ -100,6 +100,8 @@ private:
     void run(bool ownMemory);
     void build(bool ownMemory);
     bool builtWhole() const;
+    // useOwnMemory() under the image lock the caller holds.
+    bool applyOwnMemory();
     void waitBuilt() const;
     // The image lock, once the image is built.
     std::unique_lock<std::recursive_mutex> lockImage() const;
