@@ -24,13 +24,10 @@ HostMidiBackends::Opening opened(std::shared_ptr<IMIDIBackend> backend)
 HostMidiBackends::Opening openInstrument(QString*)
 {
     std::shared_ptr<InstrumentMIDIBackend> instrument = InstrumentMIDIBackend::start(QString());
-    return {instrument, [instrument](QString* error) {
-                if (!instrument->ready(error))
-                    return false;
-                // An editor that names no ports finds the instrument through the stored settings.
-                InstrumentMIDIBackend::nameInStoredSettings();
-                return true;
-            }};
+    // An editor that names no ports finds the instrument through the stored settings; its ports
+    // are there before its image is built.
+    InstrumentMIDIBackend::nameInStoredSettings();
+    return {instrument, [instrument](QString* error) { return instrument->ready(error); }};
 }
 
 const Backend kBackends[] = {
@@ -62,7 +59,7 @@ QStringList names()
 std::shared_ptr<IMIDIBackend> make(const QString& name, QString* error)
 {
     const Opening opening = open(name, error);
-    if (!opening.backend || !opening.finish(error))
+    if (!opening.backend || !opening.ready(error))
         return nullptr;
     return opening.backend;
 }

@@ -16,20 +16,20 @@ namespace HostMidiBackends {
 QString defaultName();
 // Every name the option takes, in the table's order (also those this build lacks).
 QStringList names();
-// A new backend of that name. Null when the name is unknown or the backend cannot be had (this
-// build lacks it, there is no ALSA sequencer, the instrument found no data); `error` (when not
-// null) then says why. Making the instrument also names its ports in the stored settings when
+// A new backend of that name, ready for use. Null when the name is unknown or the backend cannot
+// be had (this build lacks it, there is no ALSA sequencer, the instrument found no data); `error`
+// (when not null) then says why. The instrument also names its ports in the stored settings when
 // they name none.
 std::shared_ptr<IMIDIBackend> make(const QString& name, QString* error = nullptr);
 
 // A backend being opened: the simulated instrument builds its memory image on a thread of its own
-// while its opener goes on.
+// while its opener goes on. It can be used at once: what it is sent waits for the image.
 struct Opening {
     // Null, with the reason in the error given to open(), when the backend cannot be had at all.
     std::shared_ptr<IMIDIBackend> backend;
-    // Waits until the backend can be used, and does what make() does once it can; false, with the
-    // reason in `error`, when it cannot be had after all. Call it before anything uses the backend.
-    std::function<bool(QString* error)> finish;
+    // Waits until the backend is whole; false, with the reason in `error`, when it cannot be had
+    // after all.
+    std::function<bool(QString* error)> ready;
 };
 // Opens the backend of that name as make() makes it, without waiting for it where it need not.
 // Open it once the application object exists.

@@ -5,12 +5,11 @@
 #include "HostLook.h"
 #include "HostMidiBackends.h"
 #include "HostOptions.h"
+#include "WindowPicture.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QImage>
-#include <QPixmap>
 #include <QTimer>
 
 #include <cstdio>
@@ -36,8 +35,8 @@ QString defaultModule()
 // Writes the window into the file and tells what ran; false when the image was not written.
 bool takeScreenshot(CHostWindow& window, const HostOptions& options, bool componentReady)
 {
-    const QPixmap image = window.grab();
-    const bool written = !image.isNull() && image.save(options.screenshot, "PNG");
+    QSize size;
+    const bool written = writeWindowPicture(window, options.screenshot, &size);
     const QStringList addOns = window.loadedAddOns();
     const QStringList editors = window.editorWindows();
     printTo(stdout, QStringLiteral("vorn-host: component %1 (%2); add-ons loaded: %3%4; MIDI %5: %6; "
@@ -50,8 +49,8 @@ bool takeScreenshot(CHostWindow& window, const HostOptions& options, bool compon
                         .arg(editors.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(editors.join(QStringLiteral(", "))))
                         .arg(options.project.isEmpty() ? QStringLiteral("none") : options.project,
                              QFileInfo(options.screenshot).absoluteFilePath())
-                        .arg(image.width())
-                        .arg(image.height())
+                        .arg(size.width())
+                        .arg(size.height())
                         .arg(written ? QString() : QStringLiteral(" NOT WRITTEN")));
     return written;
 }
@@ -83,23 +82,24 @@ int runHostProgram(int argc, char** argv)
     HostLook::beforeApplication();
     QApplication application(argc, argv);
     QApplication::setApplicationName(program);
-    // The simulated instrument builds its memory image on its own thread while the look and the
-    // window are made; nothing uses it before the component is loaded.
+    // Unattended, no box is shown, also none that the instrument's build asks for.
+    const bool unattended = !options.screenshot.isEmpty();
+    std::unique_ptr<CHostLogReporter> logReporter;
+    if (unattended)
+        logReporter = std::make_unique<CHostLogReporter>();
+    // The simulated instrument builds its memory image on its own thread while the look, the window
+    // and the editor are made; what the editor sends it meanwhile waits for the image.
     const HostMidiBackends::Opening midi = HostMidiBackends::open(options.midi, &error);
     if (!midi.backend) {
         printTo(stderr, QStringLiteral("%1: %2").arg(program, error));
         return 1;
     }
     HostLook::apply();
-    const bool unattended = !options.screenshot.isEmpty();
-    std::unique_ptr<CHostLogReporter> logReporter;
-    if (unattended)
-        logReporter = std::make_unique<CHostLogReporter>();
 
     int exitCode = 0;
     {
         CHostWindow window(midi.backend);
-        if (!midi.finish(&error) || !window.loadComponent(options.module, &error)) {
+        if (!window.loadComponent(options.module, &error)) {
             printTo(stderr, QStringLiteral("%1: %2").arg(program, error));
             return 1;
         }
@@ -109,6 +109,11 @@ int runHostProgram(int argc, char** argv)
         if (succeeded && !options.project.isEmpty())
             succeeded = window.openProjectFile(options.project);
         window.openEditor();
+        // Nothing is shown with a backend that cannot be had.
+        if (!midi.ready(&error)) {
+            printTo(stderr, QStringLiteral("%1: %2").arg(program, error));
+            return 1;
+        }
         window.show();
         QObject::connect(&window, &CHostWindow::quitting, &application, &QCoreApplication::quit,
                          Qt::QueuedConnection);

@@ -18,6 +18,7 @@
 #include <ResultCodes.h>
 #include <SimulatedInstrument.h>
 #include <StoredSettings.h>
+#include <WindowPicture.h>
 
 #include <gtest/gtest.h>
 
@@ -138,20 +139,21 @@ TEST(HostMidiBackends, TheTableMakesEachBackendOrSaysWhyNot)
     EXPECT_TRUE(error.startsWith(QStringLiteral("Unknown MIDI backend"))) << error.toStdString();
 }
 
-// Opened, the instrument is a backend at once; finishing waits for its image and only then names
-// its ports in the stored settings, as making it does.
-TEST(HostMidiBackends, AnOpeningNamesTheInstrumentsPortsWhenItIsFinished)
+// Opened, the instrument is a backend at once and its ports are named in the stored settings, so
+// that an editor connecting before its image is built finds them; it is ready once the image is.
+TEST(HostMidiBackends, AnOpenedInstrumentIsNamedAtOnceAndReadyOnceItsImageIsBuilt)
 {
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     QString error;
     const HostMidiBackends::Opening opening = HostMidiBackends::open(QStringLiteral("instrument"), &error);
     ASSERT_NE(std::dynamic_pointer_cast<InstrumentMIDIBackend>(opening.backend), nullptr);
-    ASSERT_TRUE(opening.finish);
-    EXPECT_TRUE(StoredSettings::open()->value(QLatin1String(StoredSettings::kOutGuid)).toString().isEmpty());
-    EXPECT_TRUE(opening.finish(&error)) << error.toStdString();
     EXPECT_EQ(StoredSettings::open()->value(QLatin1String(StoredSettings::kOutGuid)).toString(),
               InstrumentMIDIBackend::kOutput.toString());
+    EXPECT_EQ(StoredSettings::open()->value(QLatin1String(StoredSettings::kInGuid)).toString(),
+              InstrumentMIDIBackend::kInput.toString());
+    ASSERT_TRUE(opening.ready);
+    EXPECT_TRUE(opening.ready(&error)) << error.toStdString();
 
     const HostMidiBackends::Opening unknown = HostMidiBackends::open(QStringLiteral("bogus"), &error);
     EXPECT_EQ(unknown.backend, nullptr);
@@ -203,6 +205,58 @@ TEST(HostStyle, ToolbarsLookAsFusionDrawsThem)
             // A part that starts inside a tile.
             const QRect part(ours->width() / 3 + 5, 1, ours->width() / 2, ours->height() - 2);
             EXPECT_EQ(ours->grab(part).toImage(), theirs->grab(part).toImage());
+        }
+    }
+}
+
+// ---- The window's picture -------------------------------------------------------------------------
+
+// The picture written of a window is what the window shows at that moment: what grab() paints
+// anew. A shown window's picture is taken from what it painted, so a paint asked for and not yet
+// run must be run first, and a window that is not shown must be painted for it.
+TEST(WindowPicture, IsWhatTheWindowShowsOnceThePaintsAskedForHaveRun)
+{
+    enum class Then { Nothing, ChangeText, Hide };
+    const struct {
+        const char* name;
+        bool shown;
+        Then then;
+    } cases[] = {
+        {"shown", true, Then::Nothing},
+        {"shown, its text changed since it was painted", true, Then::ChangeText},
+        {"never shown", false, Then::ChangeText},
+        {"shown, then hidden and its text changed", true, Then::Hide},
+    };
+    QTemporaryDir folder;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        QMainWindow window;
+        auto* label = new QLabel(QStringLiteral("before"), &window);
+        QFont font = label->font();
+        font.setPointSize(40);
+        label->setFont(font);
+        window.setCentralWidget(label);
+        window.resize(320, 120);
+        QImage before;
+        if (test.shown) {
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            before = window.grab().toImage();
+        }
+        if (test.then == Then::Hide)
+            window.hide();
+        if (test.then != Then::Nothing)
+            label->setText(QStringLiteral("after"));
+        const QString file = folder.filePath(QStringLiteral("%1.png").arg(&test - cases));
+        QSize size;
+        ASSERT_TRUE(writeWindowPicture(window, file, &size));
+        const QImage expected = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage written = QImage(file).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(size, expected.size());
+        EXPECT_EQ(written.size(), expected.size());
+        EXPECT_TRUE(written == expected);
+        if (test.shown && test.then != Then::Nothing) {
+            EXPECT_FALSE(written == before.convertToFormat(QImage::Format_RGB32)) << "the change shows nothing";
         }
     }
 }
