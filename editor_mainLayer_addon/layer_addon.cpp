@@ -13,6 +13,7 @@
 
 void qInitImages_vorn_xpq21_editor_mainLayer_addon();
 void qCleanupImages_vorn_xpq21_editor_mainLayer_addon();
+void qDecodeImageAhead_vorn_xpq21_editor_mainLayer_addon(const QString& name);
 
 using namespace ResultCodes;
 
@@ -72,9 +73,12 @@ QWidget* LayerAddOn::GP_create(int, int32_t* status)
     // There is never a second Part Mixer: a request brings the one there is forward.
     if (m_window.bringForward())
         return nullptr;
+    // The background, the largest picture, decodes while the strips are built.
+    const QString background = QStringLiteral("pirel_MainMixerView.png");
+    qDecodeImageAhead_vorn_xpq21_editor_mainLayer_addon(background);
     const QByteArray name = QCoreApplication::translate("@default", "Channels").toLatin1();
     auto* editor = new LayerIEditorExtensions(this, services(), nullptr, name.constData());
-    CBackgroundPainter::apply(editor, fromMimeSource(QStringLiteral("pirel_MainMixerView.png")));
+    CBackgroundPainter::apply(editor, fromMimeSource(background));
     auto* view = framePirelEditor<LayerScrollView>(editor);
     view->setWindowTitle(QCoreApplication::translate("@default", "Part Mixer"));
     m_window.keep(view, editor);

@@ -16,15 +16,19 @@
 void qInitImages_vorn_xpq21_editor_mainLayer_addon();
 void qCleanupImages_vorn_xpq21_editor_mainLayer_addon();
 int qDecodedImages_vorn_xpq21_editor_mainLayer_addon();
+void qDecodeImageAhead_vorn_xpq21_editor_mainLayer_addon(const QString& name);
 void qInitImages_vorn_xpq21_editor_partdetail_addon();
 void qCleanupImages_vorn_xpq21_editor_partdetail_addon();
 int qDecodedImages_vorn_xpq21_editor_partdetail_addon();
+void qDecodeImageAhead_vorn_xpq21_editor_partdetail_addon(const QString& name);
 void qInitImages_vorn_xpq21_editor_commondetail_addon();
 void qCleanupImages_vorn_xpq21_editor_commondetail_addon();
 int qDecodedImages_vorn_xpq21_editor_commondetail_addon();
+void qDecodeImageAhead_vorn_xpq21_editor_commondetail_addon(const QString& name);
 void qInitImages_vorn_xpq21_editor_dialogs_addon();
 void qCleanupImages_vorn_xpq21_editor_dialogs_addon();
 int qDecodedImages_vorn_xpq21_editor_dialogs_addon();
+void qDecodeImageAhead_vorn_xpq21_editor_dialogs_addon(const QString& name);
 
 namespace {
 
@@ -137,18 +141,21 @@ struct Table
     void (*init)();
     void (*cleanup)();
     int (*decoded)();
+    void (*decodeAhead)(const QString& name);
     int count;
 };
 
 const Table kTables[] = {
     {"mixer.rows", qInitImages_vorn_xpq21_editor_mainLayer_addon, qCleanupImages_vorn_xpq21_editor_mainLayer_addon,
-     qDecodedImages_vorn_xpq21_editor_mainLayer_addon, 13},
+     qDecodedImages_vorn_xpq21_editor_mainLayer_addon, qDecodeImageAhead_vorn_xpq21_editor_mainLayer_addon, 13},
     {"partdetail.rows", qInitImages_vorn_xpq21_editor_partdetail_addon,
-     qCleanupImages_vorn_xpq21_editor_partdetail_addon, qDecodedImages_vorn_xpq21_editor_partdetail_addon, 17},
+     qCleanupImages_vorn_xpq21_editor_partdetail_addon, qDecodedImages_vorn_xpq21_editor_partdetail_addon,
+     qDecodeImageAhead_vorn_xpq21_editor_partdetail_addon, 17},
     {"commondetail.rows", qInitImages_vorn_xpq21_editor_commondetail_addon,
-     qCleanupImages_vorn_xpq21_editor_commondetail_addon, qDecodedImages_vorn_xpq21_editor_commondetail_addon, 19},
+     qCleanupImages_vorn_xpq21_editor_commondetail_addon, qDecodedImages_vorn_xpq21_editor_commondetail_addon,
+     qDecodeImageAhead_vorn_xpq21_editor_commondetail_addon, 19},
     {"dialogs.rows", qInitImages_vorn_xpq21_editor_dialogs_addon, qCleanupImages_vorn_xpq21_editor_dialogs_addon,
-     qDecodedImages_vorn_xpq21_editor_dialogs_addon, 19},
+     qDecodedImages_vorn_xpq21_editor_dialogs_addon, qDecodeImageAhead_vorn_xpq21_editor_dialogs_addon, 19},
 };
 
 struct RowEntry
@@ -213,6 +220,38 @@ TEST_P(EmbeddedImage_Table, DecodesEachNameOnceAndRegistersOnceForTwoInits)
     // One cleanup removes the one source the two inits made.
     table.cleanup();
     EXPECT_TRUE(fromMimeSource(name).isNull());
+}
+
+// An image decoded ahead is the one a lookup would decode, decoded once: the lookup takes it, a
+// stored or known name is not decoded again, and one nobody looks up goes with its source.
+TEST_P(EmbeddedImage_Table, DecodedAheadIsWhatTheLookupGivesAndIsDecodedOnce)
+{
+    const Table& table = GetParam();
+    const QVector<RowEntry> rows = readRows(QStringLiteral(VORN_TABLE_ROWS "/") + QLatin1String(table.rows));
+    ASSERT_GE(rows.size(), 2);
+    const RowEntry& first = rows.first();
+    const RowEntry& last = rows.last();
+    table.decodeAhead(last.name); // no source registered: nothing
+    table.init();
+    const int before = table.decoded();
+    table.decodeAhead(last.name);
+    table.decodeAhead(last.name);
+    table.decodeAhead(QStringLiteral("no such picture.png"));
+    const QPixmap pixmap = fromMimeSource(last.name);
+    ASSERT_FALSE(pixmap.isNull());
+    EXPECT_EQ(pixmap.size(), last.size);
+    EXPECT_EQ(pixmap.hasAlphaChannel(), last.alpha);
+    EXPECT_EQ(pixmap.toImage().convertToFormat(QImage::Format_ARGB32),
+              QImage(QStringLiteral(VORN_ARTWORK_DIR "/") + last.name).convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(table.decoded(), before + 1);
+    table.decodeAhead(last.name);
+    EXPECT_FALSE(fromMimeSource(last.name).isNull());
+    EXPECT_EQ(table.decoded(), before + 1) << "a stored picture was decoded again";
+    EXPECT_TRUE(fromMimeSource(QStringLiteral("no such picture.png")).isNull());
+    // On its way when the source goes.
+    table.decodeAhead(first.name);
+    table.cleanup();
+    EXPECT_TRUE(fromMimeSource(first.name).isNull());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryAddOn, EmbeddedImage_Table, ::testing::ValuesIn(kTables),
