@@ -223,7 +223,7 @@ TEST_P(EmbeddedImage_Table, DecodesEachNameOnceAndRegistersOnceForTwoInits)
 }
 
 // An image decoded ahead is the one a lookup would decode, decoded once: the lookup takes it, a
-// stored or known name is not decoded again, and one nobody looks up goes with its source.
+// name stored or on its way is not decoded again, and one nobody looks up goes with its source.
 TEST_P(EmbeddedImage_Table, DecodedAheadIsWhatTheLookupGivesAndIsDecodedOnce)
 {
     const Table& table = GetParam();
