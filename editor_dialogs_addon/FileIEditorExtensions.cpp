@@ -141,7 +141,7 @@ QString FileIEditorExtensions::getSaveFileName()
         start = QDir::currentPath();
     QString name = UserReporter::instance()->saveFileName(nullptr, defaultText("Choose a filename to save under"),
                                                           defaultText("Save Tessora Information"), start,
-                                                          QString::fromLatin1(filter_save));
+                                                          QString::fromLatin1(filter_save), QString());
     // A cancelled prompt and a bare extension such as ".c6w" both leave no base name.
     const QFileInfo info(name);
     if (info.baseName().isEmpty())

@@ -8,6 +8,7 @@
 #include <IClientServices.h>
 #include <IMIDIPortAccessor.h>
 #include <IMemAPI.h>
+#include <MemAPILock.h>
 #include <StoredSettings.h>
 #include <TDocuSaveLoad.h>
 
@@ -253,9 +254,10 @@ void SetupDialog::execute()
 void SetupDialog::store(IPrefsQuery* prefs, QSettings& settings, TMIDIProxyInOut* tone, TMIDIProxyInOut* remote)
 {
     IMemAPI* api = memapi();
-    if (auto* document = dynamic_cast<NS_Utilities::TDocuSaveLoad*>(api->MAPI_qself()))
-        document->DSL_setDocumentDirty(true);
-
+    // The preferences change first and the document is marked last, both under the memory API's
+    // lock, which a project save holds while it takes its count of changes and writes them: a save
+    // either holds the new preferences or leaves the mark.
+    const MemAPILock lock(api);
     const int dial = m_ui->DialMovementComboBox->currentIndex();
     settings.setValue(QLatin1String(StoredSettings::kVerticalDials), dial);
     CDial::setVerticalMode(dial == 1);
@@ -286,4 +288,6 @@ void SetupDialog::store(IPrefsQuery* prefs, QSettings& settings, TMIDIProxyInOut
     // its own as they are.
     api->MAPI_associate(tone, prefs, 0, nullptr);
     api->MAPI_associate(remote, prefs, 1, nullptr);
+    if (auto* document = dynamic_cast<NS_Utilities::TDocuSaveLoad*>(api->MAPI_qself()))
+        document->DSL_setDocumentDirty(true);
 }

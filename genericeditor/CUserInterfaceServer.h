@@ -23,10 +23,7 @@ class IMemAPI;
 class TModalDialogObserver;
 class QBuffer;
 class QEvent;
-
-namespace UIServerHelpers {
 class MemAPILock;
-}
 
 // One menu the add-ons put entries under, known by its name. The menu itself belongs to its Qt
 // parent; the record only watches it.
@@ -146,7 +143,6 @@ private:
     // Lets tests give an editor the state a move into another parent leaves.
     friend class UserInterfaceServerProbe;
 
-    using MemAPILock = UIServerHelpers::MemAPILock;
     // One window of the saved layout.
     struct TWindowRecord {
         QString key;

@@ -4,6 +4,7 @@
 
 #include <IGenericEditorPluginInterface.h>
 #include <IMemAPI.h>
+#include <MemAPILock.h>
 
 #include <QCoreApplication>
 #include <QMdiSubWindow>
@@ -30,31 +31,6 @@ inline void processPendingEvents()
     if (QCoreApplication::instance())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
-
-// The lock the creation, binding, closing and destruction of editors and the saved layout are
-// serialised with; none without a memory API.
-class MemAPILock {
-public:
-    explicit MemAPILock(IMemAPI* api, bool take = true)
-        : m_pAPI(take ? api : nullptr)
-    {
-        if (m_pAPI)
-            m_pAPI->MAPI_lock(true);
-    }
-    ~MemAPILock() { unlock(); }
-    MemAPILock(const MemAPILock&) = delete;
-    MemAPILock& operator=(const MemAPILock&) = delete;
-
-    void unlock()
-    {
-        if (m_pAPI)
-            m_pAPI->MAPI_lock(false);
-        m_pAPI = nullptr;
-    }
-
-private:
-    IMemAPI* m_pAPI;
-};
 
 // A description read from an add-on, handed back to it once.
 class Description {

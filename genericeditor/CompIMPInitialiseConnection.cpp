@@ -10,6 +10,7 @@
 
 #include <HostIdentifiers.h>
 #include <IMemAPI.h>
+#include <MemAPILock.h>
 #include <PirelIMemAPI.h>
 #include <ResultCodes.h>
 #include <TDocuSaveLoad.h>
@@ -28,23 +29,6 @@ CFUUIDBytes sinkInterface()
 {
     return CFUUIDGetUUIDBytes(IMPNotificationSinkInterfaceID());
 }
-
-// Holds the memory API's lock for a scope.
-class MemAPILock {
-public:
-    explicit MemAPILock(IMemAPI* api)
-        : m_pApi(api)
-    {
-        m_pApi->MAPI_lock(true);
-    }
-    ~MemAPILock() { m_pApi->MAPI_lock(false); }
-
-    MemAPILock(const MemAPILock&) = delete;
-    MemAPILock& operator=(const MemAPILock&) = delete;
-
-private:
-    IMemAPI* m_pApi;
-};
 
 // Holds `next` (with a reference) in `held`, giving back the one it replaces.
 template <class Interface>

@@ -1,10 +1,10 @@
 #include "CompIPersistStream.h"
 
-#include "CUserInterfaceServerHelpers.h"
 #include "CompIMPInitialise.h"
 #include "TSimpleMarshaller.h"
 
 #include <IMemAPI.h>
+#include <MemAPILock.h>
 #include <NS_Utilities.h>
 #include <PirelIMemAPI.h>
 #include <ResultCodes.h>
@@ -122,7 +122,7 @@ int32_t CompIPersistStream::saveDataStream(IMemAPI* api, IStream* stream, bool c
         PirelIMemAPI::prepareHostStream(out);
         // The count of changes goes with the data under the memory API's lock, which its writes
         // hold while they mark the document: a change counted after it is one the data lacks.
-        const UIServerHelpers::MemAPILock lock(api);
+        const MemAPILock lock(api);
         if (document)
             changes = document->DSL_documentChanges();
         const int32_t result = api->MAPI_saveViaStream(out);

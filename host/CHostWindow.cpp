@@ -15,6 +15,7 @@
 #include <UserReporter.h>
 
 #include <QCloseEvent>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -37,7 +38,7 @@ using namespace ResultCodes;
 namespace {
 
 const QString kTitle = QStringLiteral("vorn-host: a stand-in for a host sequencer");
-const char kProjectExtension[] = ".vproj";
+const QString kProjectSuffix = QStringLiteral("vproj");
 const QString kProjectFilter = QStringLiteral("Projects (*.vproj);;All files (*)");
 
 // The only connection flag the component looks at.
@@ -79,6 +80,30 @@ void releaseAndClear(Interface*& object)
     if (object)
         std::exchange(object, nullptr)->Release();
 }
+
+// The older project layout the component still reads: a 240-byte header, four port records of 20
+// bytes, then a 4-byte flag, 1 when both memory images follow.
+constexpr char kProjectTag[] = "XPQS";
+constexpr qint64 kOlderLayoutSize = 324;
+constexpr qint64 kOlderLayoutFlagAt = 320;
+
+// A project stream that remembers how many bytes the read it could not serve asked for.
+class CAskingStream : public CIODeviceStream {
+public:
+    using CIODeviceStream::CIODeviceStream;
+
+    int32_t Read(void* buffer, uint32_t count, uint32_t* read) override
+    {
+        const int32_t result = CIODeviceStream::Read(buffer, count, read);
+        if (result != kSuccess && m_unserved == 0)
+            m_unserved = count;
+        return result;
+    }
+    uint32_t unserved() const { return m_unserved; }
+
+private:
+    uint32_t m_unserved = 0;
+};
 
 } // namespace
 
@@ -350,14 +375,17 @@ bool CHostWindow::openProjectFile(const QString& file)
                QStringLiteral("The project \"%1\" could not be opened: %2.\n\nNothing was changed.").arg(file, reason));
         return false;
     };
+    const QString notAProject = QStringLiteral("it is not a project of this editor, or it is damaged or incomplete");
     QFile device(file);
     if (!device.open(QIODevice::ReadOnly))
         return refuse(device.errorString());
+    if (!canBeProject(device))
+        return refuse(notAProject);
     auto* stream = new CIODeviceStream(&device);
     const int32_t result = m_pPersist->Load(stream);
     stream->Release();
     if (result != kSuccess)
-        return refuse(QStringLiteral("it is not a project of this editor, or it is damaged or incomplete"));
+        return refuse(notAProject);
     // The project whose changes did not reach its file is gone with it.
     m_saveNotInPlace = false;
     m_projectFile = file;
@@ -366,6 +394,30 @@ bool CHostWindow::openProjectFile(const QString& file)
     if (m_pPage && m_pageActive && m_pageShown)
         m_pPage->Show(1);
     return true;
+}
+
+bool CHostWindow::canBeProject(QFile& device) const
+{
+    // The older layout has no tag: almost any file would pass for one. Only a file of a length that
+    // layout can have goes to the component.
+    const QByteArray start = device.peek(kOlderLayoutSize);
+    if (start.startsWith(kProjectTag))
+        return true;
+    if (start.size() < kOlderLayoutSize)
+        return false;
+    const QByteArray flag = start.mid(kOlderLayoutFlagAt, 4);
+    if (flag != QByteArray("\0\0\0\1", 4))
+        return device.size() == kOlderLayoutSize;
+    // How long both images are is the component's to know: it is offered the file's own header with
+    // nothing after it and asks for them, and a load that fails changes nothing.
+    QBuffer header;
+    header.setData(start);
+    header.open(QIODevice::ReadOnly);
+    auto* probe = new CAskingStream(&header);
+    const int32_t result = m_pPersist->Load(probe);
+    const uint32_t images = probe->unserved();
+    probe->Release();
+    return result != kSuccess && images > 0 && device.size() == kOlderLayoutSize + qint64(images);
 }
 
 bool CHostWindow::saveProjectFile(const QString& file)
@@ -416,13 +468,25 @@ bool CHostWindow::saveProject()
 
 bool CHostWindow::saveProjectAs()
 {
-    QString file = UserReporter::instance()->saveFileName(this, QStringLiteral("Save Project"),
-                                                          QStringLiteral("saveProject"), m_projectFile, kProjectFilter);
-    if (file.isEmpty())
+    // The prompt adds the projects' extension to a name typed without one and asks before it names
+    // a file that exists.
+    const QString chosen = UserReporter::instance()->saveFileName(
+        this, QStringLiteral("Save Project"), QStringLiteral("saveProject"), m_projectFile, kProjectFilter, kProjectSuffix);
+    if (chosen.isEmpty())
         return false;
-    // A name typed without an extension gets the projects' own, so that Open Project lists it.
+    // A name the prompt gave without an extension (one ending in a dot) gets it here, so that Open
+    // Project lists it; the prompt did not ask about that name.
+    QString file = chosen;
     if (QFileInfo(file).suffix().isEmpty())
-        file = (file.endsWith(QLatin1Char('.')) ? file.chopped(1) : file) + QLatin1String(kProjectExtension);
+        file = (file.endsWith(QLatin1Char('.')) ? file.chopped(1) : file) + QLatin1Char('.') + kProjectSuffix;
+    if (file != chosen && QFileInfo::exists(file)) {
+        const int answer = UserReporter::instance()->question(
+            this, QStringLiteral("Save Project"),
+            QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(file).fileName()),
+            QStringLiteral("&Yes"), QStringLiteral("&No"), 1, 1);
+        if (answer != 0)
+            return false;
+    }
     return saveProjectFile(file);
 }
 

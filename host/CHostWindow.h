@@ -23,6 +23,7 @@ class IMPInitialise;
 class IMPServices;
 class IPersistStream;
 class IPropertyPage;
+class QFile;
 class QMdiArea;
 class QMenu;
 
@@ -45,12 +46,12 @@ public:
     // Connects the loaded component to the host and hands it the MIDI input; false with `error`.
     bool connectComponent(QString* error);
     // Opens the project in the file and, when the editor is shown, has it reopen the windows that
-    // were open at the save. On failure the reporter says why in words and the editor stays as it
-    // was. False when the project did not load.
+    // were open at the save. A file that cannot be a project is refused before the component sees
+    // it. On failure the reporter says why in words, and the editor, its ports and the host's
+    // project stay as they were. False when the project did not load.
     bool openProjectFile(const QString& file);
-    // Writes the project the component saves into the file as named (Save Project As gives a name
-    // without extension ".vproj"), replacing it only once the whole project was written. False
-    // (told through the reporter) when it was not saved.
+    // Writes the project the component saves into the file as named, replacing it only once the
+    // whole project was written. False (told through the reporter) when it was not saved.
     bool saveProjectFile(const QString& file);
 
     // The component as made by the module's factory (null before loadComponent and after shutdown).
@@ -90,6 +91,8 @@ public slots:
     // Saves into the project's file, asking for one when there is none yet. False when the
     // project was not saved (no file given, or the save failed).
     bool saveProject();
+    // Asks for a file and saves into it; the projects' extension is added to a name without one,
+    // and an existing file is replaced only once the user said so.
     bool saveProjectAs();
     // A recall of the features (0: all, else a bit per feature) with its progress dialog.
     void startRecall(bool upload, uint32_t features);
@@ -122,6 +125,9 @@ private:
     void fillRecallMenu(QMenu* menu, bool upload);
     void recallEnded();
     bool makePage();
+    // Whether the opened file can be a project the component reads: one of its own, or one of the
+    // older layout of a length that layout can have.
+    bool canBeProject(QFile& device) const;
     // The component's text of a result code.
     QString errorText(int32_t code) const;
     void report(const QString& caption, const QString& text) const;

@@ -5,6 +5,12 @@
 #include "CSequencerMIDIBackend.h"
 
 #include <InstrumentMIDIBackend.h>
+#include <StoredSettings.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 
 #include <iterator>
 
@@ -18,7 +24,29 @@ struct Backend {
 
 HostMidiBackends::Opening opened(std::shared_ptr<IMIDIBackend> backend)
 {
-    return {std::move(backend), [](QString*) { return true; }};
+    return {std::move(backend), [](QString*) { return true; }, {}};
+}
+
+// The stored settings file as it is now, to be put back as it was: its bytes, or its absence.
+std::function<void()> keepStoredSettings()
+{
+    const QString file = StoredSettings::open()->fileName();
+    const QString folder = QFileInfo(file).absolutePath();
+    const bool folderExisted = QFileInfo::exists(folder);
+    QFile current(file);
+    const bool existed = current.exists();
+    const QByteArray bytes = existed && current.open(QIODevice::ReadOnly) ? current.readAll() : QByteArray();
+    return [file, folder, folderExisted, existed, bytes] {
+        if (!existed) {
+            QFile::remove(file);
+            if (!folderExisted)
+                QDir().rmdir(folder);
+            return;
+        }
+        QSaveFile restored(file);
+        if (restored.open(QIODevice::WriteOnly) && restored.write(bytes) == bytes.size())
+            restored.commit();
+    };
 }
 
 HostMidiBackends::Opening openInstrument(QString*)
@@ -26,8 +54,10 @@ HostMidiBackends::Opening openInstrument(QString*)
     std::shared_ptr<InstrumentMIDIBackend> instrument = InstrumentMIDIBackend::start(QString());
     // An editor that names no ports finds the instrument through the stored settings; its ports
     // are there before its image is built.
-    InstrumentMIDIBackend::nameInStoredSettings();
-    return {instrument, [instrument](QString* error) { return instrument->ready(error); }};
+    std::function<void()> restore = keepStoredSettings();
+    const bool named = InstrumentMIDIBackend::nameInStoredSettings();
+    return {instrument, [instrument](QString* error) { return instrument->ready(error); },
+            named ? std::move(restore) : std::function<void()>()};
 }
 
 const Backend kBackends[] = {
@@ -59,8 +89,13 @@ QStringList names()
 std::shared_ptr<IMIDIBackend> make(const QString& name, QString* error)
 {
     const Opening opening = open(name, error);
-    if (!opening.backend || !opening.ready(error))
+    if (!opening.backend)
         return nullptr;
+    if (!opening.ready(error)) {
+        if (opening.abandon)
+            opening.abandon();
+        return nullptr;
+    }
     return opening.backend;
 }
 

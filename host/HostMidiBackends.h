@@ -19,7 +19,7 @@ QStringList names();
 // A new backend of that name, ready for use. Null when the name is unknown or the backend cannot
 // be had (this build lacks it, there is no ALSA sequencer, the instrument found no data); `error`
 // (when not null) then says why. The instrument also names its ports in the stored settings when
-// they name none.
+// they name none, unless it cannot be had.
 std::shared_ptr<IMIDIBackend> make(const QString& name, QString* error = nullptr);
 
 // A backend being opened: the simulated instrument builds its memory image on a thread of its own
@@ -30,6 +30,9 @@ struct Opening {
     // Waits until the backend is whole; false, with the reason in `error`, when it cannot be had
     // after all.
     std::function<bool(QString* error)> ready;
+    // Takes back what opening left outside the program (the instrument's ports named in the stored
+    // settings), for a run that ends without using the backend. Null when there is nothing.
+    std::function<void()> abandon;
 };
 // Opens the backend of that name as make() makes it, without waiting for it where it need not.
 // Open it once the application object exists.

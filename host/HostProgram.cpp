@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -55,6 +56,27 @@ bool takeScreenshot(CHostWindow& window, const HostOptions& options, bool compon
     return written;
 }
 
+// Runs what takes back the opening of a backend, unless the run came to use the backend.
+class UnlessUsed {
+public:
+    explicit UnlessUsed(std::function<void()> abandon)
+        : m_abandon(std::move(abandon))
+    {
+    }
+    ~UnlessUsed()
+    {
+        if (m_abandon)
+            m_abandon();
+    }
+    UnlessUsed(const UnlessUsed&) = delete;
+    UnlessUsed& operator=(const UnlessUsed&) = delete;
+
+    void used() { m_abandon = nullptr; }
+
+private:
+    std::function<void()> m_abandon;
+};
+
 } // namespace
 
 int runHostProgram(int argc, char** argv)
@@ -95,6 +117,9 @@ int runHostProgram(int argc, char** argv)
         return 1;
     }
     HostLook::apply();
+    // A run that ends before it used the backend leaves the stored settings as it found them, once
+    // the window and the component are gone.
+    UnlessUsed abandonBackend(midi.abandon);
 
     int exitCode = 0;
     {
@@ -114,6 +139,7 @@ int runHostProgram(int argc, char** argv)
             printTo(stderr, QStringLiteral("%1: %2").arg(program, error));
             return 1;
         }
+        abandonBackend.used();
         window.show();
         QObject::connect(&window, &CHostWindow::quitting, &application, &QCoreApplication::quit,
                          Qt::QueuedConnection);

@@ -43,9 +43,12 @@ public:
     // in `startFolder` (or at that file), with `filter`. The chosen name, or empty when cancelled.
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& objectName,
                                  const QString& startFolder, const QString& filter) = 0;
-    // Never asks about overwriting an existing file itself: the caller asks when it means to.
+    // The save prompt. With a `defaultSuffix` (no dot), a name typed without an extension gets it,
+    // and the prompt asks before it gives the name of a file that exists: No returns to the prompt.
+    // Without one it never asks about overwriting: the caller asks when it means to.
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& objectName,
-                                 const QString& startFolder, const QString& filter) = 0;
+                                 const QString& startFolder, const QString& filter,
+                                 const QString& defaultSuffix) = 0;
 
     // The wait cursor, for work the user has to wait for. Calls nest: each busy() is matched by
     // one idle(), and the cursor returns when the outermost busy() has ended.

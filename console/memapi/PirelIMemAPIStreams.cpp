@@ -77,17 +77,17 @@ int32_t PirelIMemAPI::saveBody(QDataStream& stream, uint32_t* changes)
     IPrefsQuery* prefs = MAPI_prefs();
     if (!prefs || !m_pSynthMemory)
         return kUnexpected;
-    const int32_t result = prefs->writeToStream(stream);
-    if (result != kSuccess)
-        return result;
     {
-        // A parameter write marks the document under this mutex too: a change counted after the
-        // count taken here is one the image lacks.
+        // A parameter write and the setup dialog mark the document under this mutex too, after
+        // their change: a change counted after the count taken here is one the project lacks.
         QMutexLocker locker(m_pMutex);
         if (changes) {
             const PirelIMemAPIQObject* qobject = qself();
             *changes = qobject ? qobject->DSL_documentChanges() : 0;
         }
+        const int32_t result = prefs->writeToStream(stream);
+        if (result != kSuccess)
+            return result;
         if (!m_pSynthMemory->saveViaStream(stream))
             return kFailure;
     }
@@ -100,16 +100,30 @@ int32_t PirelIMemAPI::MAPI_loadViaStream(QDataStream& stream)
     IPrefsQuery* prefs = MAPI_prefs();
     if (!prefs || !m_pSynthMemory)
         return kUnexpected;
+    // A project that cannot be read whole changes nothing. The preferences come first in the body
+    // and only the store can read them, so the values held now are kept aside and put back when
+    // the memory image then fails; the ports and the device number follow the preferences only
+    // once both are in.
+    QByteArray held;
+    {
+        QDataStream out(&held, QIODevice::WriteOnly);
+        prepareHostStream(out);
+        prefs->writeToStream(out);
+    }
+    // A map that cannot be read whole replaces nothing.
     const int32_t result = prefs->readFromStream(stream);
-    // The ports and the device number follow what was read, even when the rest then fails.
-    MAPI_setPortsFromPreferences();
     if (result != kSuccess)
         return result;
     {
         QMutexLocker locker(m_pMutex);
-        if (!m_pSynthMemory->loadViaStream(stream))
+        if (!m_pSynthMemory->loadViaStream(stream)) {
+            QDataStream in(held);
+            prepareHostStream(in);
+            prefs->readFromStream(in);
             return kFailure;
+        }
     }
+    MAPI_setPortsFromPreferences();
     prefs->readUIPrefsFromStream(stream);
     // The host may load on a thread of its own: the Qt-side object refreshes on the GUI thread.
     if (PirelIMemAPIQObject* qobject = qself())
@@ -206,25 +220,27 @@ int32_t PirelIMemAPI::loadOlderLayout(IStream* stream, const uint8_t* start)
         identifier = QUuid::fromRfc4122(QByteArrayView(bytes, sizeof(bytes)));
     }
 
+    uint8_t flag[4];
+    const int32_t result = readExactly(stream, flag, sizeof(flag));
+    if (result != kSuccess)
+        return result;
+    // Nothing is taken before the whole layout was read: the images (which the memory image takes
+    // only once both are in) come before the preferences and the ports.
+    const bool withImage = bigEndianOf(flag) == 1;
+    if (withImage) {
+        QMutexLocker locker(m_pMutex);
+        if (!m_pSynthMemory->loadIStream(stream))
+            return kFailure;
+    }
     IPrefsQuery* prefs = MAPI_prefs();
     for (int i = 0; i < kOldRecords; ++i)
         prefs->setProperty(kOldRecordKeys[i], identifiers[i].toString());
     prefs->setProperty(IPrefsQuery::kDeviceNumber, int(header[kOldDeviceByte]));
     MAPI_setPortsFromPreferences();
-
-    uint8_t flag[4];
-    const int32_t result = readExactly(stream, flag, sizeof(flag));
-    if (result != kSuccess)
-        return result;
-    if (bigEndianOf(flag) != 1)
-        return kSuccess;
-    {
-        QMutexLocker locker(m_pMutex);
-        if (!m_pSynthMemory->loadIStream(stream))
-            return kFailure;
-    }
     // The host may load on a thread of its own: the Qt-side object refreshes on the GUI thread.
-    if (PirelIMemAPIQObject* qobject = qself())
-        qobject->NotifyAll();
+    if (withImage) {
+        if (PirelIMemAPIQObject* qobject = qself())
+            qobject->NotifyAll();
+    }
     return kSuccess;
 }

@@ -14,6 +14,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -859,19 +860,18 @@ bool CSynthMemory::loadIStream(IStream* stream)
     CLibraryFile multiFile(m_pMultiPrmCtrl, name);
     const uint32_t voiceSize = voiceFile.GetFileSize();
     const uint32_t multiSize = multiFile.GetFileSize();
-    std::vector<uint8_t> voiceImage(std::max<uint32_t>(voiceSize, 1));
-    std::vector<uint8_t> multiImage(std::max<uint32_t>(multiSize, 1));
-
-    // A host stream may answer success with fewer bytes than asked; an image with a zero-filled
-    // end is no image of the map. Neither image is taken before both were read whole.
-    const auto readWhole = [stream](std::vector<uint8_t>& image, uint32_t size) {
-        uint32_t read = 0;
-        return stream->Read(image.data(), size, &read) == ResultCodes::kSuccess && read == size;
-    };
-    if (!readWhole(voiceImage, voiceSize) || !readWhole(multiImage, multiSize))
+    // Both images are asked for in one read: a host learns from what is asked how long the whole
+    // layout is. A host stream may answer success with fewer bytes than asked; an image with a
+    // zero-filled end is no image of the map. Neither image is taken before both were read whole.
+    if (uint64_t(voiceSize) + multiSize > UINT32_MAX)
         return false;
-    voiceFile.LibraryLoad(voiceImage.data());
-    multiFile.LibraryLoad(multiImage.data());
+    const uint32_t size = voiceSize + multiSize;
+    std::vector<uint8_t> images(std::max<uint32_t>(size, 1));
+    uint32_t read = 0;
+    if (stream->Read(images.data(), size, &read) != ResultCodes::kSuccess || read != size)
+        return false;
+    voiceFile.LibraryLoad(images.data());
+    multiFile.LibraryLoad(images.data() + voiceSize);
     afterImageLoad(true);
     return true;
 }

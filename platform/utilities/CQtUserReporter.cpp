@@ -56,8 +56,9 @@ IUserReporter::Answer answerOf(int button)
     }
 }
 
+// A save prompt with a default suffix asks Qt's own question before it gives an existing file's name.
 QString runFileDialog(QWidget* parent, const QString& caption, const QString& objectName, const QString& startFolder,
-                      const QString& filter, QFileDialog::AcceptMode mode)
+                      const QString& filter, QFileDialog::AcceptMode mode, const QString& defaultSuffix = QString())
 {
     if (!onGuiThread())
         return QString();
@@ -65,8 +66,9 @@ QString runFileDialog(QWidget* parent, const QString& caption, const QString& ob
     dialog.setObjectName(objectName);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    // The caller asks about overwriting when it means to.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setDefaultSuffix(defaultSuffix);
+    // Without a suffix the caller asks about overwriting when it means to.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, defaultSuffix.isEmpty());
     // Qt's own dialog on every platform, so that the prompt behaves the same everywhere.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     if (dialog.exec() != QDialog::Accepted)
@@ -138,9 +140,9 @@ QString CQtUserReporter::openFileName(QWidget* parent, const QString& caption, c
 }
 
 QString CQtUserReporter::saveFileName(QWidget* parent, const QString& caption, const QString& objectName,
-                                      const QString& startFolder, const QString& filter)
+                                      const QString& startFolder, const QString& filter, const QString& defaultSuffix)
 {
-    return runFileDialog(parent, caption, objectName, startFolder, filter, QFileDialog::AcceptSave);
+    return runFileDialog(parent, caption, objectName, startFolder, filter, QFileDialog::AcceptSave, defaultSuffix);
 }
 
 void CQtUserReporter::busy()

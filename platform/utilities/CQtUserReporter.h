@@ -26,7 +26,7 @@ public:
     QString openFileName(QWidget* parent, const QString& caption, const QString& objectName,
                          const QString& startFolder, const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& objectName,
-                         const QString& startFolder, const QString& filter) override;
+                         const QString& startFolder, const QString& filter, const QString& defaultSuffix) override;
 
     void busy() override;
     void idle() override;

@@ -27,7 +27,8 @@ public:
     {
         return QString();
     }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&, const QString&) override
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&, const QString&,
+                         const QString&) override
     {
         return QString();
     }

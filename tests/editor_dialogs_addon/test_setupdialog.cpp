@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 using namespace ResultCodes;
 
@@ -54,8 +55,12 @@ using SetupEditor = DialogsIEditorExtensions<SetupDialog>;
 class OrderedPrefs : public FakePrefsQuery {
 public:
     QList<int> writes;
+    // Runs before each write.
+    std::function<void()> beforeWrite;
     int32_t setProperty(int key, const QVariant& value) override
     {
+        if (beforeWrite)
+            beforeWrite();
         writes << key;
         return FakePrefsQuery::setProperty(key, value);
     }
@@ -414,6 +419,23 @@ TEST_F(SetupDialogTest, SetupDialog_OkStoresEverythingAndReassociates)
     tone.selections.clear();
     prefs.writes.clear();
     ASSERT_FALSE(core->qobject()->DSL_documentDirty());
+    // A project save on the host's thread takes the memory API's lock: every preference OK writes
+    // is written under it, and before the document is marked.
+    int unlockedWrites = 0;
+    int writesAfterTheMark = 0;
+    bool storing = false;
+    prefs.beforeWrite = [&] {
+        if (!storing)
+            return;
+        if (core->qobject()->DSL_documentDirty())
+            ++writesAfterTheMark;
+        std::thread([&] {
+            if (api()->MAPI_tryLock() == 0) {
+                ++unlockedWrites;
+                api()->MAPI_lock(false);
+            }
+        }).join();
+    };
     ASSERT_TRUE(runSetup([&](QDialog* dialog) {
         box(dialog, "DeviceNoComboBox")->setCurrentIndex(5);
         box(dialog, "DumpIntervalComboBox")->setCurrentIndex(3);
@@ -422,10 +444,14 @@ TEST_F(SetupDialogTest, SetupDialog_OkStoresEverythingAndReassociates)
         box(dialog, "MIDIOutComboBox")->setCurrentIndex(1);
         box(dialog, "MIDIInRemoteComboBox")->setCurrentIndex(1);
         box(dialog, "MIDIOutRemoteComboBox")->setCurrentIndex(2);
+        storing = true;
         ok(dialog);
     }));
+    prefs.beforeWrite = nullptr;
 
     EXPECT_TRUE(core->qobject()->DSL_documentDirty());
+    EXPECT_EQ(unlockedWrites, 0);
+    EXPECT_EQ(writesAfterTheMark, 0);
     // Interval, device, then each port's identifier and name, the tone generator's first; the
     // re-association then writes the memory API's own preference 518.
     EXPECT_EQ(prefs.writes, (QList<int>{516, 0, 8, 11, 9, 12, 512, 514, 513, 515, 518}));

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -191,6 +193,49 @@ TEST_F(HostProgramTest, Program_InstrumentRunNamesItsPortsOnlyInSettingsThatName
         EXPECT_EQ(settings.value(QLatin1String(StoredSettings::kInGuid)).toString(), test.in);
         EXPECT_EQ(settings.value(QLatin1String(StoredSettings::kOutGuid)).toString(), test.out);
         EXPECT_FALSE(run.err.contains(QStringLiteral("Sanitizer"))) << run.err.toStdString();
+    }
+}
+
+// A run that ends without a usable instrument (a module without the factory, an instrument without
+// data) leaves the stored settings as it found them: no file where there was none, else its bytes.
+TEST_F(HostProgramTest, Program_FailedInstrumentRunLeavesTheStoredSettingsAsItFoundThem)
+{
+    QTemporaryDir empty;
+    const QByteArray own("; kept by hand\n[General]\nVerticalDials=1\n");
+    const struct {
+        const char* name;
+        QStringList arguments;
+        QString moduleFolder;
+        bool settingsExist;
+    } cases[] = {
+        {"module without the factory, fresh settings",
+         {"--midi", "instrument", "--module", VORN_NO_FACTORY_MODULE, "--screenshot", "never.png"}, QString(), false},
+        {"module without the factory, own settings",
+         {"--midi", "instrument", "--module", VORN_NO_FACTORY_MODULE, "--screenshot", "never.png"}, QString(), true},
+        {"instrument without data, own settings", {"--midi", "instrument", "--screenshot", "never.png"}, empty.path(),
+         true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        QTemporaryDir home;
+        const QString folder = home.filePath(QStringLiteral("pirel-vorn-editor"));
+        const QString settingsFile = folder + QStringLiteral("/VORN_XPQ Pirel Editor.conf");
+        if (test.settingsExist) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            QFile file(settingsFile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(own);
+        }
+        const HostRun run = runHost(test.arguments, home.path(), test.moduleFolder);
+        ASSERT_FALSE(run.crashed) << run.err.toStdString();
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        if (test.settingsExist) {
+            QFile file(settingsFile);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll().toStdString(), own.toStdString());
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(folder));
+        }
     }
 }
 

@@ -1,7 +1,11 @@
+#include "OnceShown.h"
 #include "RecordingUserReporter.h"
 #include "ReferenceImage.h"
 
 #include <CHostWindow.h>
+#include <CIODeviceStream.h>
+#include <HostIdentifiers.h>
+#include <CQtUserReporter.h>
 #include <CSynthMemory.h>
 #include <CompIMPInitialise.h>
 #include <CLoopbackMIDIBackend.h>
@@ -22,7 +26,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QBuffer>
 #include <QDial>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRandomGenerator>
 #include <QApplication>
 #include <QEventLoop>
 #include <QDir>
@@ -490,94 +500,164 @@ TEST_F(HostWindowTest, Host_CancelInTheRecallDialogTerminatesTheRecall)
     EXPECT_TRUE(m_reporter.criticals.isEmpty());
 }
 
-TEST_F(HostWindowTest, Host_ProjectThatDoesNotLoadIsReportedAndTheEditorStaysAsItWas)
+QByteArray bigEndian(uint32_t value)
 {
-    const QString good = m_files.filePath(QStringLiteral("good.vproj"));
-    ASSERT_TRUE(m_window->saveProjectFile(good));
-    const QString damaged = m_files.filePath(QStringLiteral("damaged.vproj"));
-    QFile file(damaged);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("not a project at all"));
-    file.close();
-
-    const QStringList shown = m_window->editorWindows();
-    EXPECT_FALSE(m_window->openProjectFile(damaged));
-    ASSERT_EQ(m_reporter.criticals.size(), 1);
-    EXPECT_EQ(m_reporter.criticals.first().first, QStringLiteral("Open Project"));
-    EXPECT_TRUE(m_reporter.criticals.first().second.startsWith(QStringLiteral("The project \"%1\" could not be opened: it is not a project").arg(damaged)))
-        << m_reporter.criticals.first().second.toStdString();
-    EXPECT_EQ(m_window->editorWindows(), shown);
-    // The project the host had stays its project.
-    EXPECT_EQ(m_window->projectFile(), good);
-    EXPECT_NE(m_window->workspace(), nullptr);
+    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    return QByteArray(bytes, 4);
 }
 
-TEST_F(HostWindowTest, Host_SaveProjectAsGivesANameWithoutExtensionTheProjectsOwn)
+// A project of the older layout: a header with the device number in byte 1, four port records
+// (tone generator output, its input, surface output, its input) and the image flag.
+QByteArray olderLayout(uint8_t device, const QUuid& toneOut, const QUuid& toneIn, uint32_t flag)
 {
-    struct NameCase {
-        const char* typed;
-        const char* saved;
-    };
-    const NameCase cases[] = {
-        {"song", "song.vproj"},
-        {"take two.", "take two.vproj"},
-        {"song.vproj", "song.vproj"},
-        {"backup.bak", "backup.bak"},
-    };
-    for (const NameCase& test : cases) {
-        SCOPED_TRACE(test.typed);
-        m_reporter.fileNames = {m_files.filePath(QString::fromLatin1(test.typed))};
-        chooseHostMenu(QStringLiteral("&Project"), QStringLiteral("Save Project &As..."));
-        const QString saved = m_files.filePath(QString::fromLatin1(test.saved));
-        EXPECT_TRUE(QFile::exists(saved));
-        EXPECT_EQ(m_window->projectFile().toStdString(), saved.toStdString());
-        ASSERT_FALSE(m_reporter.boxes.isEmpty());
-        EXPECT_EQ(m_reporter.boxes.last().kind, QStringLiteral("saveFile"));
-        EXPECT_EQ(m_reporter.boxes.last().details.value(1), QStringLiteral("Projects (*.vproj);;All files (*)"));
+    QByteArray bytes(240, '\0');
+    bytes[1] = char(device);
+    const QUuid surface = QUuid::fromString(QStringLiteral("{11111111-1111-1111-1111-111111111111}"));
+    for (const QUuid& id : {toneOut, toneIn, surface, surface})
+        bytes += bigEndian(0) + id.toRfc4122();
+    return bytes + bigEndian(flag);
+}
+
+QByteArray contentsOf(const QString& file)
+{
+    QFile device(file);
+    return device.open(QIODevice::ReadOnly) ? device.readAll() : QByteArray("(none)");
+}
+
+bool writeFile(const QString& file, const QByteArray& bytes)
+{
+    QFile device(file);
+    return device.open(QIODevice::WriteOnly) && device.write(bytes) == bytes.size();
+}
+
+// Everything a refused project must leave as it was: the host's project, the editor's state as a
+// project save writes it, the ports in use and the stored settings file.
+struct HostProjectState {
+    QString projectFile;
+    QByteArray editor;
+    QString ports;
+    QByteArray settings;
+};
+
+void expectSameState(const HostProjectState& now, const HostProjectState& expected)
+{
+    EXPECT_EQ(now.projectFile.toStdString(), expected.projectFile.toStdString());
+    EXPECT_TRUE(now.editor == expected.editor) << "the editor's state changed";
+    EXPECT_EQ(now.ports.toStdString(), expected.ports.toStdString());
+    EXPECT_EQ(now.settings.toStdString(), expected.settings.toStdString());
+}
+
+class HostProjectTest : public HostWindowTest {
+protected:
+    HostProjectState stateNow()
+    {
+        HostProjectState state;
+        state.projectFile = m_window->projectFile();
+        if (IPersistStream* persist = persistOf(m_window->component())) {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            auto* stream = new CIODeviceStream(&buffer);
+            EXPECT_EQ(persist->Save(stream, false), kSuccess);
+            stream->Release();
+            persist->Release();
+            state.editor = buffer.data();
+        }
+        state.ports = m_window->portSummary();
+        state.settings = contentsOf(StoredSettings::open()->fileName());
+        return state;
     }
-    EXPECT_FALSE(QFile::exists(m_files.filePath(QStringLiteral("song"))));
-    EXPECT_TRUE(m_reporter.criticals.isEmpty());
-}
+    static IPersistStream* persistOf(IMPInitialise* component)
+    {
+        void* out = nullptr;
+        if (!component
+            || component->QueryInterface(CFUUIDGetUUIDBytes(IPersistStreamInterfaceID()), &out) != kSuccess)
+            return nullptr;
+        return static_cast<IPersistStream*>(out);
+    }
+};
 
-TEST_F(HostWindowTest, Host_ProjectThatCannotBeReadIsToldInWordsAndChangesNothing)
+// Project > Open Project refuses every file that is not a whole project of this editor, in words,
+// and changes nothing: not the editor, not its ports, not the stored settings, not the host's
+// project, so that Project > Save Project afterwards leaves the refused file alone.
+TEST_F(HostProjectTest, Host_OpenProjectRefusesWhatIsNotAProjectAndChangesNothing)
 {
-    const QByteArray before = projectNow(QStringLiteral("before.vproj"));
-    ASSERT_FALSE(before.isEmpty());
+    // A project with the tone generator on the second loopback pair and device number 7: what a
+    // project that is taken in part would show.
+    const QString older = m_files.filePath(QStringLiteral("older.vproj"));
+    ASSERT_TRUE(writeFile(older, olderLayout(7, CLoopbackMIDIBackend::kOutput2, CLoopbackMIDIBackend::kInput2, 0)));
     const QString good = m_files.filePath(QStringLiteral("good.vproj"));
     ASSERT_TRUE(m_window->saveProjectFile(good));
-    const QStringList shown = m_window->editorWindows();
+    const HostProjectState atStart = stateNow();
+    m_reporter.fileNames = {older};
+    chooseHostMenu(QStringLiteral("&Project"), QStringLiteral("&Open Project..."));
+    ASSERT_TRUE(m_reporter.criticals.isEmpty()) << m_reporter.criticals.value(0).second.toStdString();
+    // A whole file of the older layout loads: its device number and ports are taken.
+    EXPECT_EQ(m_window->projectFile(), older);
+    const HostProjectState loaded = stateNow();
+    EXPECT_NE(loaded.editor, atStart.editor);
+    EXPECT_EQ(loaded.ports, atStart.ports);
+    const QString other = m_files.filePath(QStringLiteral("other.vproj"));
+    ASSERT_TRUE(m_window->saveProjectFile(other));
+    const QByteArray otherProject = contentsOf(other);
+    ASSERT_TRUE(m_window->openProjectFile(good));
+    expectSameState(stateNow(), atStart);
 
-    struct DamagedCase {
+    QByteArray note;
+    while (note.size() < 405)
+        note += "Tuesday: rehearsal at eight, bring the new patches and the long cable.\n";
+    note.truncate(405);
+    QByteArray noise(200 * 1024, '\0');
+    QRandomGenerator random(20261216);
+    for (char& byte : noise)
+        byte = char(random.bounded(256));
+    ASSERT_NE(noise.mid(320, 4), bigEndian(1));
+    const QString manual = QFileInfo(QStringLiteral(VORN_COMPONENT_MODULE)).dir().absoluteFilePath(QStringLiteral("Manual.pdf"));
+    // A document of the editor, saved from its File menu.
+    const QString document = m_files.filePath(QStringLiteral("multi.c6w"));
+    m_reporter.fileNames = {document};
+    chooseEditorMenu(QStringLiteral("&File"), QStringLiteral("Save &As..."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(document).size() > 0; }));
+    // The project of the second pair, its stated length fitting a body cut inside the images.
+    const QByteArray cutBody = otherProject.mid(12, (otherProject.size() - 12) / 2);
+    const QByteArray cutProject = otherProject.left(8) + bigEndian(uint32_t(cutBody.size())) + cutBody;
+
+    const struct {
         const char* name;
         QByteArray bytes;
-    };
-    const DamagedCase cases[] = {
+    } cases[] = {
         {"text.vproj", QByteArray("not a project at all")},
         {"empty.vproj", QByteArray()},
-        {"cut.vproj", before.left(before.size() / 2)},
+        {"note.txt", note},
+        {"noise.bin", noise},
+        {"Manual.pdf", contentsOf(manual)},
+        {"multi.c6w", contentsOf(document)},
+        {"flag-without-images.vproj",
+         olderLayout(66, CLoopbackMIDIBackend::kOutput2, CLoopbackMIDIBackend::kInput2, 1)},
+        {"cut.vproj", cutProject},
     };
-    for (const DamagedCase& test : cases) {
+    m_reporter.criticals.clear();
+    const HostProjectState before = stateNow();
+    for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        const QString damaged = m_files.filePath(QString::fromLatin1(test.name));
-        QFile file(damaged);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(test.bytes);
-        file.close();
+        const QString file = m_files.filePath(QString::fromLatin1(test.name));
+        if (!QFile::exists(file)) {
+            ASSERT_TRUE(writeFile(file, test.bytes));
+        }
         m_reporter.criticals.clear();
-        m_reporter.fileNames = {damaged};
+        m_reporter.fileNames = {file};
         chooseHostMenu(QStringLiteral("&Project"), QStringLiteral("&Open Project..."));
         ASSERT_EQ(m_reporter.criticals.size(), 1);
         EXPECT_EQ(m_reporter.criticals.first().first, QStringLiteral("Open Project"));
         EXPECT_EQ(m_reporter.criticals.first().second.toStdString(),
                   QStringLiteral("The project \"%1\" could not be opened: it is not a project of this editor, or it "
                                  "is damaged or incomplete.\n\nNothing was changed.")
-                      .arg(damaged)
+                      .arg(file)
                       .toStdString());
-        EXPECT_EQ(m_window->projectFile().toStdString(), good.toStdString());
-        EXPECT_EQ(m_window->editorWindows(), shown);
-        EXPECT_EQ(projectNow(QStringLiteral("after.vproj")), before);
-        // Saving above made the good project the host's one again.
-        ASSERT_TRUE(m_window->saveProjectFile(good));
+        expectSameState(stateNow(), before);
+
+        chooseHostMenu(QStringLiteral("&Project"), QStringLiteral("&Save Project"));
+        EXPECT_EQ(contentsOf(file), test.bytes);
+        EXPECT_EQ(contentsOf(good), before.editor);
     }
 
     // A file that cannot be read at all says why.
@@ -589,6 +669,106 @@ TEST_F(HostWindowTest, Host_ProjectThatCannotBeReadIsToldInWordsAndChangesNothin
               QStringLiteral("The project \"%1\" could not be opened: No such file or directory.\n\nNothing was changed.")
                   .arg(missing)
                   .toStdString());
+    expectSameState(stateNow(), before);
+}
+
+// Project > Save Project As through the real file dialog: a name typed without the extension gets
+// it, and a project that exists under the final name is replaced only once the user said Yes.
+TEST_F(HostProjectTest, Host_SaveProjectAsAsksBeforeItReplacesAProject)
+{
+    CQtUserReporter real;
+    IUserReporter* const recording = UserReporter::install(&real);
+    const QByteArray kept("an older song, not to be lost");
+    const struct {
+        const char* typed;
+        const char* existing; // null: no file of the final name beforehand
+        const char* answer;   // the button chosen in the question, null when none may come
+        const char* saved;    // the final name
+    } cases[] = {
+        {"song", "song.vproj", "No", "song.vproj"},
+        {"song.vproj", "song.vproj", "No", "song.vproj"},
+        {"song", "song.vproj", "Yes", "song.vproj"},
+        {"song.vproj", "song.vproj", "Yes", "song.vproj"},
+        {"take two.", "take two.vproj", "No", "take two.vproj"},
+        {"take two.", "take two.vproj", "Yes", "take two.vproj"},
+        {"new", nullptr, nullptr, "new.vproj"},
+        {"backup.bak", nullptr, nullptr, "backup.bak"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::string(test.typed) + " " + (test.answer ? test.answer : "-"));
+        const QString saved = m_files.filePath(QString::fromLatin1(test.saved));
+        QFile::remove(saved);
+        if (test.existing) {
+            ASSERT_TRUE(writeFile(saved, kept));
+        }
+        const QString projectBefore = m_window->projectFile();
+
+        QString question;
+        bool typed = false;
+        bool answered = false;
+        OnceShown user([&] {
+            if (QMessageBox* box = visibleBox()) {
+                question = box->text();
+                answered = true;
+                QAbstractButton* chosen = nullptr;
+                for (QAbstractButton* button : box->buttons()) {
+                    if (button->text().remove(QLatin1Char('&')) == QLatin1String(test.answer ? test.answer : "No"))
+                        chosen = button;
+                }
+                // Any other box is closed, so that it fails the test instead of hanging it.
+                if (chosen)
+                    QMetaObject::invokeMethod(chosen, "click", Qt::QueuedConnection);
+                else
+                    QMetaObject::invokeMethod(box, "reject", Qt::QueuedConnection);
+                return false;
+            }
+            QFileDialog* dialog = visibleFileDialog();
+            if (!dialog)
+                return false;
+            if (typed) {
+                // No returns to the prompt, which the user then cancels.
+                if (answered)
+                    QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+                return false;
+            }
+            typed = true;
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name)
+                return false;
+            // The name typed is in the dialog's focus, as the prompt opens it: the file the
+            // prompt preselected gives way to what the user types.
+            dialog->setDirectory(m_files.path());
+            QApplication::setActiveWindow(dialog);
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, QString::fromLatin1(test.typed));
+            // Queued, so that this timer can still see the question the key opens.
+            QMetaObject::invokeMethod(
+                name, [name] { QTest::keyClick(name, Qt::Key_Return); }, Qt::QueuedConnection);
+            return false;
+        });
+        chooseHostMenu(QStringLiteral("&Project"), QStringLiteral("Save Project &As..."));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleFileDialog() && !visibleBox(); }));
+
+        if (test.answer) {
+            EXPECT_EQ(question.toStdString(),
+                      QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QString::fromLatin1(test.saved)).toStdString());
+        } else {
+            EXPECT_TRUE(question.isEmpty()) << question.toStdString();
+        }
+        const bool replaced = !test.answer || QLatin1String(test.answer) == QLatin1String("Yes");
+        if (replaced) {
+            EXPECT_TRUE(contentsOf(saved).startsWith("XPQS2000"));
+            EXPECT_EQ(m_window->projectFile().toStdString(), saved.toStdString());
+        } else {
+            EXPECT_EQ(contentsOf(saved), kept);
+            EXPECT_EQ(m_window->projectFile(), projectBefore);
+        }
+    }
+    EXPECT_FALSE(QFile::exists(m_files.filePath(QStringLiteral("song"))));
+    EXPECT_FALSE(QFile::exists(m_files.filePath(QStringLiteral("take two."))));
+    UserReporter::install(recording);
+    EXPECT_TRUE(m_reporter.criticals.isEmpty());
 }
 
 TEST_F(HostWindowTest, Host_OpenProjectReopensTheWindowsOpenAtTheSave)

@@ -101,15 +101,26 @@ protected:
         ASSERT_EQ(other->MAPI_associate(&targetRemote, &targetPrefs, 1, nullptr), kSuccess);
     }
 
-    // The target loads `project` cut at every byte: each load fails and leaves the image.
+    // Everything of the target a load may change: both images, the preferences, the ports selected
+    // and the device number.
+    QByteArray targetState()
+    {
+        QByteArray state = imageOf(memory(other));
+        QDataStream out(&state, QIODevice::Append);
+        out << targetPrefs.values << qint32(targetTone.selections.size()) << qint32(targetRemote.selections.size())
+            << qint32(multi(other)->GetDeviceNo()) << qint32(voice(other)->GetDeviceNo()) << targetPrefs.layout;
+        return state;
+    }
+
+    // The target loads `project` cut at every byte: each load fails and changes nothing.
     void expectEveryCutRefusedWithoutChange(const QByteArray& project)
     {
-        const QByteArray before = imageOf(memory(other));
+        const QByteArray before = targetState();
         for (qsizetype size = 0; size < project.size(); ++size) {
             SCOPED_TRACE(size);
             MemoryStream stream(project.left(size));
             EXPECT_NE(other->MAPI_loadIStream(&stream), kSuccess);
-            ASSERT_EQ(imageOf(memory(other)), before);
+            ASSERT_EQ(targetState(), before);
         }
     }
 
@@ -228,6 +239,27 @@ TEST_F(MemAPIHostStream, EditDuringTheSaveKeepsTheUnsavedMarkUnlessTheProjectHol
     EXPECT_EQ(other->MAPI_getIndParam(kElement, kParameter, kChannel, false, nullptr), kEdited);
 }
 
+// The setup dialog changes the preferences and then marks the document. A save that has written
+// the preferences before that mark holds the old ones: the mark stays.
+TEST_F(MemAPIHostStream, PreferencesChangedAfterTheSaveWroteThemKeepTheUnsavedMark)
+{
+    api->qself()->DSL_setDocumentDirty(true);
+    prefs.afterWrite = [this] {
+        prefs.afterWrite = nullptr;
+        prefs.setProperty(IPrefsQuery::kDeviceNumber, 9);
+        api->qself()->DSL_setDocumentDirty(true);
+    };
+    const QByteArray project = savedProject();
+    EXPECT_TRUE(api->qself()->DSL_documentDirty());
+    MemoryStream stream(project);
+    ASSERT_EQ(other->MAPI_loadIStream(&stream), kSuccess);
+    EXPECT_EQ(targetPrefs.getProperty(IPrefsQuery::kDeviceNumber).toInt(), 4);
+
+    // The next save holds the change and takes the mark.
+    savedProject();
+    EXPECT_FALSE(api->qself()->DSL_documentDirty());
+}
+
 TEST_F(MemAPIHostStream, WithoutPreferencesNothingIsWrittenAfterTheTagOrRead)
 {
     ASSERT_EQ(api->MAPI_associate(&tone, nullptr, 0, nullptr), kSuccess);
@@ -271,45 +303,52 @@ TEST_F(MemAPIHostStream, HugeBodyLengthFailsAtTheStreamsEnd)
     EXPECT_EQ(imageOf(memory(other)), before);
 }
 
-// A project cut at any byte never takes a part of the memory image: the image stays as it was.
-// Preferences read whole before the cut are applied, ports and all.
-TEST_F(MemAPIHostStream, ProjectCutAnywhereLeavesTheImage)
+// A project cut at any byte, or whose stated length fits a cut body, changes nothing: not the image,
+// not the preferences, not the ports or the device number.
+TEST_F(MemAPIHostStream, ProjectCutAnywhereChangesNothing)
 {
     const QByteArray project = savedProject();
     expectEveryCutRefusedWithoutChange(project);
     if (HasFatalFailure())
         return;
 
-    // Bodies cut at every byte but framed as whole: a load that fails has taken nothing.
+    // Bodies cut at every byte but framed as whole. Once the image is whole, only the window layout
+    // is missing, whose answer the load does not use: such a load succeeds and may change the
+    // target, so the state before a load is taken again only after one did.
     const QByteArray body = project.mid(12);
-    // Only a load that succeeds may change the image, so the image before a load is read again
-    // only after one did.
-    QByteArray held = imageOf(memory(other));
+    QByteArray held = targetState();
     for (qsizetype size = 0; size < body.size(); ++size) {
         SCOPED_TRACE(size);
         MemoryStream framed(project.left(8) + bigEndian(uint32_t(size)) + body.left(size));
         if (other->MAPI_loadIStream(&framed) != kSuccess) {
-            ASSERT_EQ(imageOf(memory(other)), held);
+            ASSERT_EQ(targetState(), held);
         } else {
-            held = imageOf(memory(other));
+            held = targetState();
         }
     }
+}
 
-    // A body whose preferences are whole but whose memory image is cut: the preferences and the
-    // ports are applied, the image is not.
+// The preferences read whole before an image that is cut are taken back: the target keeps its own
+// values, ports and device number.
+TEST_F(MemAPIHostStream, ProjectWithWholePreferencesAndACutImageKeepsTheTargetsPreferences)
+{
+    const QByteArray body = savedProject().mid(12);
     const qsizetype layoutSize = 4 + prefs.layout.size();
     const qsizetype prefsSize = body.size() - imageOf(memory()).size() - layoutSize;
     const qsizetype voiceSize = CLibraryFile(voice(), QString()).GetFileSize();
     const QByteArray cutBody = body.left(prefsSize + 4 + voiceSize + 4 + 10);
-    MemoryStream stream(project.left(8) + bigEndian(uint32_t(cutBody.size())) + cutBody);
-    targetTone.selections.clear();
-    targetPrefs.values.clear();
-    const QByteArray image = imageOf(memory(other));
+    MemoryStream stream(QByteArrayLiteral("XPQS2000") + bigEndian(uint32_t(cutBody.size())) + cutBody);
+    targetPrefs.setProperty(IPrefsQuery::kDeviceNumber, 3);
+    ASSERT_EQ(other->MAPI_setPortsFromPreferences(), kSuccess);
+    const QByteArray before = targetState();
+    ASSERT_EQ(multi(other)->GetDeviceNo(), 3);
+
     EXPECT_EQ(other->MAPI_loadIStream(&stream), kFailure);
-    EXPECT_EQ(imageOf(memory(other)), image);
-    EXPECT_EQ(targetPrefs.getProperty(IPrefsQuery::kDeviceNumber).toInt(), 4);
-    ASSERT_FALSE(targetTone.selections.isEmpty());
-    EXPECT_EQ(targetTone.selections.last().input, kToneIn);
+    EXPECT_EQ(stream.position(), stream.bytes().size());
+    EXPECT_EQ(targetState(), before);
+    EXPECT_EQ(targetPrefs.getProperty(IPrefsQuery::kDeviceNumber).toInt(), 3);
+    EXPECT_EQ(multi(other)->GetDeviceNo(), 3);
+    EXPECT_TRUE(targetPrefs.values.contains(IPrefsQuery::kMidiChannel));
 }
 
 // ==== The older layout ============================================================================

@@ -2,6 +2,7 @@
 #include <QuietUserReporter.h>
 #include <UserReporter.h>
 
+#include "OnceShown.h"
 #include "RecordingUserReporter.h"
 
 #include <gtest/gtest.h>
@@ -30,42 +31,6 @@ protected:
     char m_name[5] = "test";
     char* m_argv[2] = {m_name, nullptr};
     QApplication app{m_argc, m_argv};
-};
-
-// The first visible message box or file dialog, when one is up.
-QMessageBox* visibleBox()
-{
-    for (QWidget* widget : QApplication::allWidgets()) {
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
-            return box;
-    }
-    return nullptr;
-}
-
-QFileDialog* visibleFileDialog()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
-            return dialog;
-    }
-    return nullptr;
-}
-
-// Runs `act` on the GUI thread from a zero-delay timer as soon as a box or dialog is up (the
-// modal call's own event loop runs the timer).
-class OnceShown {
-public:
-    explicit OnceShown(std::function<bool()> act)
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this, act] {
-            if (act())
-                m_timer.stop();
-        });
-        m_timer.start(0);
-    }
-
-private:
-    QTimer m_timer;
 };
 
 bool waitCursorShown()
@@ -152,7 +117,8 @@ TEST_F(WithApplication, QtReporterModalKindsFromAWorkerAnswerCancelledAtOnce)
         answers.push_back(reporter.question(nullptr, QStringLiteral("c"), QStringLiteral("t"), QStringLiteral("&Yes"),
                                             QStringLiteral("&No"), 1, 1));
         names << reporter.openFileName(nullptr, QStringLiteral("c"), QStringLiteral("n"), QString(), QString());
-        names << reporter.saveFileName(nullptr, QStringLiteral("c"), QStringLiteral("n"), QString(), QString());
+        names << reporter.saveFileName(nullptr, QStringLiteral("c"), QStringLiteral("n"), QString(), QString(),
+                                       QStringLiteral("vproj"));
     });
     worker.join(); // no event loop ran: nothing could have answered a box
     EXPECT_EQ(answers, (std::vector<int>{int(Answer::Cancel), int(Answer::Cancel), int(Answer::Cancel), 1}));
@@ -241,7 +207,7 @@ TEST_F(WithApplication, QtReporterSavePromptNeverAsksAboutOverwriting)
     });
     const QString chosen = reporter.saveFileName(nullptr, QStringLiteral("Choose a filename to save under"),
                                                  QStringLiteral("Save Tessora Information"), folder.path(),
-                                                 QStringLiteral("PIREL-VORN Tessora files (*.c6w)"));
+                                                 QStringLiteral("PIREL-VORN Tessora files (*.c6w)"), QString());
     EXPECT_EQ(chosen, existing);
     EXPECT_FALSE(sawOverwriteBox);
     EXPECT_EQ(name, QStringLiteral("Save Tessora Information|Choose a filename to save under"));
@@ -286,7 +252,7 @@ TEST(UserReporter, RecordingReporterKeepsEachKindAndAnswersFromItsScript)
               1); // the escape button
     EXPECT_EQ(r->saveFileName(nullptr, QStringLiteral("Choose a filename to save under"),
                               QStringLiteral("Save Tessora Information"), QStringLiteral("/tmp"),
-                              QStringLiteral("PIREL-VORN Tessora files (*.c6w)")),
+                              QStringLiteral("PIREL-VORN Tessora files (*.c6w)"), QString()),
               QStringLiteral("/tmp/a.c6w"));
     EXPECT_TRUE(r->openFileName(nullptr, QStringLiteral("Choose a File to Open"), QStringLiteral("Open Tessora File"),
                                 QStringLiteral("/tmp"), QStringLiteral("*.c6w"))
@@ -310,7 +276,7 @@ TEST(UserReporter, RecordingReporterKeepsEachKindAndAnswersFromItsScript)
     EXPECT_EQ(boxes[6].kind, QStringLiteral("saveFile"));
     EXPECT_EQ(boxes[6].text, QStringLiteral("Save Tessora Information"));
     EXPECT_EQ(boxes[6].details,
-              QStringList({QStringLiteral("/tmp"), QStringLiteral("PIREL-VORN Tessora files (*.c6w)")}));
+              QStringList({QStringLiteral("/tmp"), QStringLiteral("PIREL-VORN Tessora files (*.c6w)"), QString()}));
     EXPECT_EQ(boxes[7].kind, QStringLiteral("openFile"));
 }
 
@@ -323,7 +289,7 @@ TEST(UserReporter, QuietReporterAnswersEveryQuestionAsCancelled)
     EXPECT_EQ(quiet.warningYesNoCancel(nullptr, QString(), QStringLiteral("y")), Answer::Cancel);
     EXPECT_EQ(quiet.question(nullptr, QString(), QStringLiteral("q"), QStringLiteral("a"), QStringLiteral("b"), 0, 1), 1);
     EXPECT_TRUE(quiet.openFileName(nullptr, QString(), QString(), QString(), QString()).isEmpty());
-    EXPECT_TRUE(quiet.saveFileName(nullptr, QString(), QString(), QString(), QString()).isEmpty());
+    EXPECT_TRUE(quiet.saveFileName(nullptr, QString(), QString(), QString(), QString(), QString()).isEmpty());
     quiet.postWarning(QString(), QStringLiteral("posted"), QStringLiteral("OK"));
     EXPECT_EQ(quiet.lastText(), QStringLiteral("posted"));
 }

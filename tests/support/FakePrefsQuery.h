@@ -9,6 +9,8 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <functional>
+
 // The host component's preference store without a host: integer keys to values over the defaults
 // the component sets at creation, the values as a map on a data stream, and a window layout of its
 // own (a byte string) where the component would ask its user-interface server.
@@ -47,12 +49,17 @@ public:
     int32_t writeToStream(QDataStream& stream) override
     {
         stream << values;
+        if (afterWrite)
+            afterWrite();
         return writeResult;
     }
+    // A map that cannot be read whole replaces nothing.
     int32_t readFromStream(QDataStream& stream) override
     {
         QMap<int, QVariant> read;
         stream >> read;
+        if (stream.status() != QDataStream::Ok)
+            return ResultCodes::kFailure;
         values = read;
         return ResultCodes::kSuccess;
     }
@@ -73,6 +80,8 @@ public:
     // The window layout the store writes and reads after the memory image.
     QByteArray layout;
     int layoutReads = 0;
+    // Runs once writeToStream has written the values.
+    std::function<void()> afterWrite;
     // What writeToStream answers.
     int32_t writeResult = ResultCodes::kSuccess;
 };

@@ -26,7 +26,8 @@ public:
         QString caption;
         // The text; for a file prompt, the dialog's object name.
         QString text;
-        // The button texts; for a file prompt, the start folder and the filter.
+        // The button texts; for a file prompt, the start folder and the filter (and for the save
+        // prompt its default suffix).
         QStringList details;
         QWidget* parent = nullptr;
         int defaultButton = -1;
@@ -80,9 +81,9 @@ public:
         return nextFileName();
     }
     QString saveFileName(QWidget* parent, const QString& caption, const QString& objectName,
-                         const QString& startFolder, const QString& filter) override
+                         const QString& startFolder, const QString& filter, const QString& defaultSuffix) override
     {
-        record({QStringLiteral("saveFile"), caption, objectName, {startFolder, filter}, parent});
+        record({QStringLiteral("saveFile"), caption, objectName, {startFolder, filter, defaultSuffix}, parent});
         return nextFileName();
     }
 
