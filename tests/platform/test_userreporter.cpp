@@ -276,7 +276,7 @@ TEST(UserReporter, RecordingReporterKeepsEachKindAndAnswersFromItsScript)
     EXPECT_EQ(boxes[6].kind, QStringLiteral("saveFile"));
     EXPECT_EQ(boxes[6].text, QStringLiteral("Save Tessora Information"));
     EXPECT_EQ(boxes[6].details,
-              QStringList({QStringLiteral("/tmp"), QStringLiteral("PIREL-VORN Tessora files (*.c6w)"), QString()}));
+              QStringList({QStringLiteral("/tmp"), QStringLiteral("PIREL-VORN Tessora files (*.c6w)")}));
     EXPECT_EQ(boxes[7].kind, QStringLiteral("openFile"));
 }
 

@@ -26,8 +26,8 @@ public:
         QString caption;
         // The text; for a file prompt, the dialog's object name.
         QString text;
-        // The button texts; for a file prompt, the start folder and the filter (and for the save
-        // prompt its default suffix).
+        // The button texts; for a file prompt, the start folder and the filter, and a save prompt's
+        // default suffix when it has one.
         QStringList details;
         QWidget* parent = nullptr;
         int defaultButton = -1;
@@ -83,7 +83,10 @@ public:
     QString saveFileName(QWidget* parent, const QString& caption, const QString& objectName,
                          const QString& startFolder, const QString& filter, const QString& defaultSuffix) override
     {
-        record({QStringLiteral("saveFile"), caption, objectName, {startFolder, filter, defaultSuffix}, parent});
+        QStringList details{startFolder, filter};
+        if (!defaultSuffix.isEmpty())
+            details << defaultSuffix;
+        record({QStringLiteral("saveFile"), caption, objectName, details, parent});
         return nextFileName();
     }
 
