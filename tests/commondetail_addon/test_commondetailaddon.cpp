@@ -536,33 +536,80 @@ TEST_F(CommonDetailTest, Form_FrameTabsAndTheHiddenEighth)
         EXPECT_FALSE(buttons.at(n)->isChecked()) << n;
 }
 
-// Every cell's label is drawn in the form's one font, its text whole inside its page and away from
-// the window's border, whatever names the effect gives its parameters.
-TEST_F(CommonDetailTest, Shipped_LabelsShareTheFormsFontAndStayInsideTheirPage)
+// Every cell's label is drawn in the form's one face and size, whole (its tool tip and its text are
+// the same), apart from every other label and on its own group's plate: the page picture under the
+// text's line, a pixel beyond it on either side, is all of one plate colour, never the bare panel
+// nor a plate's frame. Held on every page with the shipped multi, then on the effect pages for every
+// reverb and chorus type, whose parameter names are the longest.
+TEST_F(CommonDetailTest, Shipped_LabelsStayWholeApartAndOnTheirPlatesOnEveryPage)
 {
     openWindow();
     view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
     const QFont formFont = editor()->font();
     EXPECT_EQ(formFont.pixelSize(), 10);
-    // A label's text keeps clear of the window's border.
-    constexpr int kBorderRoom = 4;
-    for (int page = 0; page < 7; ++page) {
-        SCOPED_TRACE(page);
-        ASSERT_TRUE(QMetaObject::invokeMethod(editor(), QStringLiteral("tab%1").arg(page).toLatin1().constData()));
+
+    const auto checkPage = [&](int page) {
         QFrame* frame = pageFrame(page);
-        for (const QLabel* label : frame->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-            if (label->metaObject() != &QLabel::staticMetaObject || !label->isVisibleTo(frame))
+        const QImage picture = frame->palette().brush(QPalette::Window).texture().toImage();
+        ASSERT_EQ(picture.size(), frame->size());
+        const QRgb panel = picture.pixel(0, 0);
+        QList<QPair<QRect, QString>> placed;
+        for (const QLabel* label : cellLabels(page)) {
+            if (!label->isVisibleTo(frame) || label->text().isEmpty())
                 continue;
-            const std::string text = label->text().toStdString();
-            EXPECT_FALSE(label->testAttribute(Qt::WA_SetFont)) << text;
-            EXPECT_EQ(label->font(), formFont) << text;
-            // The text, centred in its label, is whole and clear of the page's edges.
-            const int textWidth = QFontMetrics(label->font()).horizontalAdvance(label->text());
-            EXPECT_GE(label->width(), textWidth) << text;
-            const int textLeft = label->x() + (label->width() - textWidth) / 2;
-            EXPECT_GE(textLeft, kBorderRoom) << text;
-            EXPECT_LE(textLeft + textWidth, frame->width() - kBorderRoom) << text;
+            const QString text = label->text();
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_EQ(label->toolTip(), text);
+            EXPECT_EQ(label->font().family(), formFont.family());
+            EXPECT_EQ(label->font().pixelSize(), formFont.pixelSize());
+            // A tighter spacing, where one is needed, keeps the letters apart.
+            EXPECT_GE(label->font().letterSpacing(), -1.0);
+            EXPECT_LE(label->font().letterSpacing(), 0.0);
+
+            const int width = QFontMetrics(label->font()).horizontalAdvance(text);
+            EXPECT_GE(label->width(), width) << "the label cuts its text";
+            const QRect shown(label->x() + (label->width() - width) / 2, label->y(), width, label->height());
+            const int y = shown.center().y();
+            const QRgb plate = picture.pixel(shown.center().x(), y);
+            EXPECT_NE(plate, panel) << "not on a plate";
+            for (int x = shown.left() - 1; x <= shown.right() + 1; ++x) {
+                if (x < 0 || x >= picture.width() || picture.pixel(x, y) != plate) {
+                    ADD_FAILURE() << "leaves its plate at x " << x << " (text from " << shown.left() << " to "
+                                  << shown.right() << ")";
+                    break;
+                }
+            }
+            // Two pixels at least between the texts of neighbours.
+            for (const auto& other : placed) {
+                EXPECT_FALSE(shown.adjusted(-1, 0, 1, 0).intersects(other.first.adjusted(-1, 0, 1, 0)))
+                    << "runs into \"" << other.second.toStdString() << "\"";
+            }
+            placed.append({shown, text});
+        }
+    };
+
+    for (int page = 0; page < 7; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        ASSERT_TRUE(QMetaObject::invokeMethod(editor(), QStringLiteral("tab%1").arg(page).toLatin1().constData()));
+        checkPage(page);
+    }
+    const struct {
+        int page;
+        const char* type;
+    } effects[] = {{1, "FCkCommonReverb/kRevType"}, {2, "FCkCommonChorus/kChoType"}};
+    for (const auto& effect : effects) {
+        ASSERT_TRUE(
+            QMetaObject::invokeMethod(editor(), QStringLiteral("tab%1").arg(effect.page).toLatin1().constData()));
+        auto* type = cellWidget<CPopup>(effect.page, effect.type);
+        ASSERT_NE(type, nullptr);
+        const int types = type->labelList().size();
+        ASSERT_GT(types, 1);
+        for (int i = 0; i < types; ++i) {
+            SCOPED_TRACE(type->labelList().at(i).toStdString());
+            type->setSelection(i);
+            ASSERT_EQ(type->text(), type->labelList().at(i));
+            checkPage(effect.page);
         }
     }
 }
