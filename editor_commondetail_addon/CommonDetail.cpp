@@ -60,8 +60,10 @@ const char* const kTabSlots[CommonDetail::kVisibleTabs + 1] = {
     SLOT(tab0()), SLOT(tab1()), SLOT(tab2()), SLOT(tab3()), SLOT(tab4()), SLOT(tab5()), SLOT(tab6()), SLOT(tab7()),
 };
 
-// The place of a cell's label as the table gives it, before a long name widened it.
+// The place of a cell's label as the table gives it, before a long name moved it, and the room its
+// text may take.
 const char kCellLabelRect[] = "cellLabelRect";
+const char kLabelRoom[] = "cellLabelRoom";
 
 const char kArpSwitchAddress[] = "00kCommon/kCommARPSw";
 const char kEqFreq1Address[] = "FCkCommonEQ/kEQFreq1";
@@ -101,25 +103,69 @@ CPopup* makePopup(QWidget* parent, const QRect& geometry, const char* address)
     return popup;
 }
 
-// Every label is drawn in the form's font. A parameter name wider than its label gets a wider one,
-// about the same centre, so that it is never cut (the cells beside the long effect names are
-// empty); one that would then reach over the panels' frame at the page's edge is moved in.
-void fitLabelText(QLabel* label, const QRect& cellLabel)
+// Where a cell's label may draw its text: on its own cell's part of the group plate behind it (the
+// page pictures frame a plate from x 6 of its first cell to x 79 of its last), a pixel of plate
+// clear of the plate's rim. An effect parameter's label (a named one) may also take its half of an
+// empty cell between it and the next parameter in its line, less a few pixels: the parameters of
+// an effect share their line's plate, every second cell, and their names are the longest.
+QRect labelRoom(const CommonDetailCell* cells, int index, const QRect& cellLabel)
 {
-    // The panels of the page's background are framed this far in from its edges.
-    constexpr int kEdgeRoom = 8;
-    QRect place = cellLabel;
-    const int width = QFontMetrics(label->font()).horizontalAdvance(label->text());
-    if (width > place.width()) {
-        const int grow = (width - place.width() + 1) / 2;
-        place.adjust(-grow, 0, grow, 0);
-        const QWidget* page = label->parentWidget();
-        if (place.left() < kEdgeRoom)
-            place.moveLeft(kEdgeRoom);
-        else if (page && place.right() > page->width() - 1 - kEdgeRoom)
-            place.moveRight(page->width() - 1 - kEdgeRoom);
+    constexpr int kPlateLeft = 6;
+    constexpr int kPlateRight = 79;
+    constexpr int kClear = 2;      // the plate's rim and a pixel of plate
+    constexpr int kHalfApart = 3;  // from the middle of an empty cell shared by two names
+    const int x = kCellWidth * (index % 8);
+    int left = x + kPlateLeft + kClear;
+    int right = x + kPlateRight - kClear;
+    if (cells[index].namedLabel == 1) {
+        const auto named = [&](int j) { return cells[j].kind != kEndOfPage && cells[j].namedLabel == 1; };
+        const auto empty = [&](int j) {
+            return cells[j].kind == kEmpty && (!cells[j].label || !*cells[j].label);
+        };
+        const int column = index % 8;
+        if (column >= 2 && empty(index - 1) && named(index - 2))
+            left = x - kCellWidth / 2 + kHalfApart;
+        if (column <= 5 && cells[index + 1].kind != kEndOfPage && empty(index + 1) && named(index + 2))
+            right = x + kCellWidth + kCellWidth / 2 - kHalfApart;
     }
-    label->setGeometry(place);
+    return QRect(left, cellLabel.y(), right - left + 1, cellLabel.height());
+}
+
+// Every label is drawn in the form's face and size. A text wider than its room is drawn with a
+// slightly tighter letter spacing, and only when even that is too wide cut short with an ellipsis
+// (its tool tip keeps the whole text). A text that fits stays centred in the place the table gives
+// its label; one that would leave its room there is moved into it.
+void fitLabelText(QLabel* label)
+{
+    const QRect cellLabel = label->property(kCellLabelRect).toRect();
+    const QRect room = label->property(kLabelRoom).toRect();
+    static const qreal kSpacings[] = {0, -0.5, -1};
+    QString text = label->text();
+    int width = 0;
+    for (const qreal spacing : kSpacings) {
+        // Only the spacing is the label's own: the face and size stay those the form gives.
+        QFont own;
+        if (spacing != 0)
+            own.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+        label->setFont(own);
+        width = QFontMetrics(label->font()).horizontalAdvance(text);
+        if (width <= room.width())
+            break;
+    }
+    if (width > room.width()) {
+        text = QFontMetrics(label->font()).elidedText(text, Qt::ElideRight, room.width());
+        label->setText(text);
+        width = QFontMetrics(label->font()).horizontalAdvance(text);
+    }
+    const int centred = cellLabel.x() + (cellLabel.width() - width) / 2;
+    const int left = std::clamp(centred, room.left(), std::max(room.left(), room.right() + 1 - width));
+    if (left == centred && width <= cellLabel.width()) {
+        label->setGeometry(cellLabel);
+        return;
+    }
+    // Wider than the table's place, or moved: a pixel either side for the ink beyond the letters'
+    // advance.
+    label->setGeometry(left - 1, cellLabel.y(), width + 2, cellLabel.height());
 }
 
 bool isUnnamed(const QObject* object)
@@ -211,8 +257,12 @@ void CommonDetail::init()
 {
     for (int n = 0; n < kPageCount; ++n) {
         const CommonDetailCell* cells = page(n);
-        for (int j = 0; j < kMaxCells && cells[j].kind != kEndOfPage; ++j)
-            buildCell(m_pageFrames[n], j, cells[j].kind, cells[j].label, cells[j].address, cells[j].namedLabel);
+        for (int j = 0; j < kMaxCells && cells[j].kind != kEndOfPage; ++j) {
+            QLabel* caption =
+                buildCell(m_pageFrames[n], j, cells[j].kind, cells[j].label, cells[j].address, cells[j].namedLabel);
+            if (caption)
+                caption->setProperty(kLabelRoom, labelRoom(cells, j, caption->geometry()));
+        }
     }
     QFont formFont = font();
     formFont.setFamily(QStringLiteral("arial"));
@@ -221,13 +271,13 @@ void CommonDetail::init()
     for (QFrame* frame : m_pageFrames) {
         for (QLabel* label : frame->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
             if (label->metaObject() == &QLabel::staticMetaObject)
-                fitLabelText(label, label->property(kCellLabelRect).toRect());
+                fitLabelText(label);
         }
     }
 }
 
-void CommonDetail::buildCell(QFrame* frame, int index, int kind, const char* label, const char* address,
-                             int namedLabel)
+QLabel* CommonDetail::buildCell(QFrame* frame, int index, int kind, const char* label, const char* address,
+                                int namedLabel)
 {
     const QPoint origin(kCellWidth * (index % 8), kCellHeight * (index / 8));
     const auto at = [&](int x, int y, int w, int h) { return QRect(origin + QPoint(x, y), QSize(w, h)); };
@@ -322,7 +372,7 @@ void CommonDetail::buildCell(QFrame* frame, int index, int kind, const char* lab
     }
 
     if (!label || !*label)
-        return;
+        return nullptr;
     auto* text = new QLabel(frame);
     text->setGeometry(at(5, 69, 76, 15));
     text->setProperty(kCellLabelRect, text->geometry());
@@ -333,6 +383,7 @@ void CommonDetail::buildCell(QFrame* frame, int index, int kind, const char* lab
     text->setToolTip(QString::fromLatin1(label));
     if (namedLabel == 1)
         text->setObjectName(addressText);
+    return text;
 }
 
 // ---- Tabs -------------------------------------------------------------------------------------------
@@ -422,7 +473,7 @@ void CommonDetail::updateParameterNames(QWidget* frame)
                                                    entry.parameter);
                 label->setText(name);
                 label->setToolTip(name);
-                fitLabelText(label, label->property(kCellLabelRect).toRect());
+                fitLabelText(label);
                 if (name.isEmpty()) {
                     showDial = false;
                     showSlider = false;

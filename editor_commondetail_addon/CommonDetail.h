@@ -9,6 +9,7 @@ class CSimpleNotifier;
 class CTextSlider;
 class IMemAPI;
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QStackedWidget;
 
@@ -70,7 +71,8 @@ signals:
     void nameTextChanged(const QString& text);
 
 private:
-    void buildCell(QFrame* frame, int index, int kind, const char* label, const char* address, int namedLabel);
+    // Builds one cell's widgets; answers its label, null when it has none.
+    QLabel* buildCell(QFrame* frame, int index, int kind, const char* label, const char* address, int namedLabel);
     // Makes a child observer of `address` for `part` reporting to `slot`; null when it cannot bind.
     CSimpleNotifier* observe(const char* address, int part, const char* slot);
     void dropObservers();

@@ -1,13 +1,24 @@
 #include "CHostStyle.h"
 
 #include <QPainter>
+#include <QPen>
 #include <QStyleFactory>
 #include <QStyleOptionMenuItem>
+#include <QStyleOptionTitleBar>
+
+#include <algorithm>
 
 namespace {
 
 // Below the raster engine's threshold for handing work to its pool: 96 spans.
 constexpr int kToolBarTile = 64;
+
+// How far in from a title bar button's edges Fusion draws its close cross, and the least cross
+// that reads as one.
+constexpr int kFusionCrossMargin = 5;
+constexpr int kLeastCross = 6;
+// The button's rim, which the host's cross keeps clear of.
+constexpr int kCrossMargin = 3;
 
 } // namespace
 
@@ -49,4 +60,31 @@ void CHostStyle::drawControl(ControlElement element, const QStyleOption* option,
             painter->restore();
         }
     }
+}
+
+void CHostStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                    const QWidget* widget) const
+{
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    const auto* titleBar = qstyleoption_cast<const QStyleOptionTitleBar*>(option);
+    if (control != CC_TitleBar || !titleBar || !painter || !(titleBar->subControls & SC_TitleBarCloseButton)
+        || !(titleBar->titleBarFlags & Qt::WindowSystemMenuHint))
+        return;
+    const QRect button = proxy()->subControlRect(control, option, SC_TitleBarCloseButton, widget);
+    if (!button.isValid() || std::min(button.width(), button.height()) - 2 * kFusionCrossMargin >= kLeastCross)
+        return;
+    // In the colour of the title and the other buttons' marks: light on the active window's bar,
+    // dark on the others.
+    const QColor mark = (titleBar->state & State_Active) ? titleBar->palette.color(QPalette::HighlightedText)
+                                                         : titleBar->palette.color(QPalette::Text);
+    const QRectF cross = QRectF(button).adjusted(kCrossMargin + 0.5, kCrossMargin + 0.5, -kCrossMargin - 0.5,
+                                                 -kCrossMargin - 0.5);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    QPen pen(mark, 1.5);
+    pen.setCapStyle(Qt::RoundCap);
+    painter->setPen(pen);
+    painter->drawLine(cross.topLeft(), cross.bottomRight());
+    painter->drawLine(cross.topRight(), cross.bottomLeft());
+    painter->restore();
 }

@@ -12,6 +12,10 @@
 // toolbar are a span per pixel, so a wide toolbar started the pool's threads at the first paint
 // and waited on them at every paint since, for a few hundred pixels. In tiles the same pixels are
 // drawn on the painting thread.
+//
+// At 72 dpi the title bar of a workspace window is a few pixels high, and Fusion draws the cross
+// of its close button five pixels in from the button's edges: what is left is a dot. Where that
+// happens the host draws the cross itself, over the whole button but its rim.
 class CHostStyle : public QProxyStyle {
     Q_OBJECT
 
@@ -22,4 +26,6 @@ public:
                            const QWidget* widget) const override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override;
 };

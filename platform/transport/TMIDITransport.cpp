@@ -8,8 +8,11 @@
 #include <QMap>
 #include <QString>
 #include <QUuid>
+#include <QVector>
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <cstring>
 
 namespace {
@@ -19,6 +22,16 @@ QString nameOf(const QString& portText)
 {
     const qsizetype separator = portText.indexOf(QLatin1Char(';'));
     return separator < 0 ? portText : portText.mid(separator + 1);
+}
+
+// Where a port text "number;name" stands in the host's list: its number; after every number for a
+// text without one.
+qint64 placeOf(const QString& portText)
+{
+    const qsizetype separator = portText.indexOf(QLatin1Char(';'));
+    bool ok = false;
+    const qint64 number = separator < 0 ? -1 : QStringView(portText).left(separator).toLongLong(&ok);
+    return ok && number >= 0 ? number : std::numeric_limits<qint64>::max();
 }
 
 } // namespace
@@ -36,11 +49,19 @@ int32_t TMIDITransport::MIDIPorts(IMIDIPortAccessor* accessor, bool output, void
     const QMap<QUuid, QString> plugs = accessor->plugs(output);
     if (plugs.isEmpty())
         return ResultCodes::kSuccess;
+    // The map is ordered by identifier, which means nothing to a user; the host numbers its ports
+    // in the order it lists them, and the list keeps that order (texts without a number last).
+    QVector<QMap<QUuid, QString>::const_iterator> order;
+    order.reserve(plugs.size());
+    for (auto it = plugs.cbegin(); it != plugs.cend(); ++it)
+        order.append(it);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return placeOf(a.value()) < placeOf(b.value()); });
     auto* ports = static_cast<TMIDIPortRecord*>(std::calloc(size_t(plugs.size()), sizeof(TMIDIPortRecord)));
     if (!ports)
         return ResultCodes::kFailure;
     result->ports = ports;
-    for (auto it = plugs.cbegin(); it != plugs.cend(); ++it) {
+    for (const auto& it : order) {
         TMIDIPortRecord& record = ports[result->count];
         const QByteArray identifier = it.key().toRfc4122();
         std::memcpy(record.identifier, identifier.constData(), sizeof(record.identifier));

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QPainter>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -194,6 +195,63 @@ TEST(Gallery_CommittedSheets, EverySheetBelongsToAnImageOfTheTable)
     EXPECT_EQ(files.size(), artworkTable().size());
     for (const QString& file : files)
         EXPECT_NE(findArtwork(file), nullptr) << "stale sheet " << file.toStdString();
+}
+
+// ---- The toolbar's transfer glyphs -------------------------------------------------------------
+
+// Read as every download and upload picture is read: receive is an arrow down into a tray, the
+// computer's, and transmit an arrow up out of it. The arrow is the glyph's coloured part; its head,
+// the wide part, holds most of its pixels, so their middle lies nearer the end it points to. The
+// tray is the light grey along the glyph's foot, under the arrow.
+TEST(ToolbarGlyphs, ReceivePointsDownIntoTheTrayAndTransmitUpOutOfIt)
+{
+    const struct {
+        const char* name;
+        bool down;
+        QColor arrow;
+    } glyphs[] = {
+        {"pirel_ToolbarReceiveMulti.png", true, QColor(0, 255, 255)},
+        {"pirel_ToolbarTransmitMulti.png", false, QColor(255, 85, 0)},
+    };
+    for (const auto& g : glyphs) {
+        SCOPED_TRACE(g.name);
+        const QImage image = renderArtwork(QString::fromLatin1(g.name));
+        ASSERT_EQ(image.size(), QSize(16, 16));
+        int arrowTop = 16, arrowBottom = -1, arrowPixels = 0, rowSum = 0;
+        int trayTop = 16, trayLeft = 16, trayRight = -1;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (qAlpha(p) != 255)
+                    continue;
+                if (brightest(p) - darkest(p) > 120) {
+                    EXPECT_EQ(p, g.arrow.rgb()) << x << "," << y;
+                    arrowTop = std::min(arrowTop, y);
+                    arrowBottom = std::max(arrowBottom, y);
+                    rowSum += y;
+                    ++arrowPixels;
+                } else if (darkest(p) > 150) {
+                    trayTop = std::min(trayTop, y);
+                    trayLeft = std::min(trayLeft, x);
+                    trayRight = std::max(trayRight, x);
+                }
+            }
+        }
+        ASSERT_GT(arrowPixels, 20);
+        // Tall enough to read as an arrow, its middle towards its head.
+        EXPECT_GE(arrowBottom - arrowTop, 7);
+        const double middle = double(rowSum) / arrowPixels;
+        const double halfway = (arrowTop + arrowBottom) / 2.0;
+        if (g.down)
+            EXPECT_GT(middle, halfway + 0.25);
+        else
+            EXPECT_LT(middle, halfway - 0.25);
+        // The tray spans the glyph under the arrow; the arrow's lower end reaches into it.
+        EXPECT_LE(trayLeft, 1);
+        EXPECT_GE(trayRight, 14);
+        EXPECT_GT(trayTop, arrowTop + 5);
+        EXPECT_GE(arrowBottom + 1, trayTop);
+    }
 }
 
 // ---- Knobs -------------------------------------------------------------------------------------

@@ -233,6 +233,52 @@ protected:
     {
         return pageFrame(page)->findChild<QLabel*>(address, Qt::FindDirectChildrenOnly);
     }
+    // Every shown label of page n in the form's face and size, its text inside the label, on its
+    // own group's plate (the page picture under the text's line, a pixel beyond it either side, is
+    // all of one plate colour, never the bare panel nor a plate's frame) and two pixels at least
+    // from every other; whole (its text the tool tip's) when `whole`.
+    void expectLabelsApartOnTheirPlates(int page, bool whole) const
+    {
+        const QFont formFont = editor()->font();
+        QFrame* frame = pageFrame(page);
+        const QImage picture = frame->palette().brush(QPalette::Window).texture().toImage();
+        ASSERT_EQ(picture.size(), frame->size());
+        const QRgb panel = picture.pixel(0, 0);
+        QList<QPair<QRect, QString>> placed;
+        for (const QLabel* label : cellLabels(page)) {
+            if (!label->isVisibleTo(frame) || label->text().isEmpty())
+                continue;
+            const QString text = label->text();
+            SCOPED_TRACE(text.toStdString());
+            if (whole) {
+                EXPECT_EQ(label->toolTip(), text);
+            }
+            EXPECT_EQ(label->font().family(), formFont.family());
+            EXPECT_EQ(label->font().pixelSize(), formFont.pixelSize());
+            // A tighter spacing, where one is needed, keeps the letters apart.
+            EXPECT_GE(label->font().letterSpacing(), -1.0);
+            EXPECT_LE(label->font().letterSpacing(), 0.0);
+
+            const int width = QFontMetrics(label->font()).horizontalAdvance(text);
+            EXPECT_GE(label->width(), width) << "the label cuts its text";
+            const QRect shown(label->x() + (label->width() - width) / 2, label->y(), width, label->height());
+            const int y = shown.center().y();
+            const QRgb plate = picture.pixel(shown.center().x(), y);
+            EXPECT_NE(plate, panel) << "not on a plate";
+            for (int x = shown.left() - 1; x <= shown.right() + 1; ++x) {
+                if (x < 0 || x >= picture.width() || picture.pixel(x, y) != plate) {
+                    ADD_FAILURE() << "leaves its plate at x " << x << " (text from " << shown.left() << " to "
+                                  << shown.right() << ")";
+                    break;
+                }
+            }
+            for (const auto& other : placed) {
+                EXPECT_FALSE(shown.adjusted(-1, 0, 1, 0).intersects(other.first.adjusted(-1, 0, 1, 0)))
+                    << "runs into \"" << other.second.toStdString() << "\"";
+            }
+            placed.append({shown, text});
+        }
+    }
 
     // Writes a multi parameter as a change made elsewhere would.
     int32_t setParameter(const char* address, int part, int value)
@@ -536,33 +582,37 @@ TEST_F(CommonDetailTest, Form_FrameTabsAndTheHiddenEighth)
         EXPECT_FALSE(buttons.at(n)->isChecked()) << n;
 }
 
-// Every cell's label is drawn in the form's one font, its text whole inside its page and away from
-// the window's border, whatever names the effect gives its parameters.
-TEST_F(CommonDetailTest, Shipped_LabelsShareTheFormsFontAndStayInsideTheirPage)
+// Every cell's label is drawn in the form's one face and size, whole, apart from every other label
+// and on its own group's plate: on every page with the shipped multi, then on the effect pages for
+// every reverb and chorus type, whose parameter names are the longest.
+TEST_F(CommonDetailTest, Shipped_LabelsStayWholeApartAndOnTheirPlatesOnEveryPage)
 {
     openWindow();
     view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
-    const QFont formFont = editor()->font();
-    EXPECT_EQ(formFont.pixelSize(), 10);
-    // A label's text keeps clear of the window's border.
-    constexpr int kBorderRoom = 4;
+    EXPECT_EQ(editor()->font().pixelSize(), 10);
+
     for (int page = 0; page < 7; ++page) {
-        SCOPED_TRACE(page);
+        SCOPED_TRACE("page " + std::to_string(page));
         ASSERT_TRUE(QMetaObject::invokeMethod(editor(), QStringLiteral("tab%1").arg(page).toLatin1().constData()));
-        QFrame* frame = pageFrame(page);
-        for (const QLabel* label : frame->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-            if (label->metaObject() != &QLabel::staticMetaObject || !label->isVisibleTo(frame))
-                continue;
-            const std::string text = label->text().toStdString();
-            EXPECT_FALSE(label->testAttribute(Qt::WA_SetFont)) << text;
-            EXPECT_EQ(label->font(), formFont) << text;
-            // The text, centred in its label, is whole and clear of the page's edges.
-            const int textWidth = QFontMetrics(label->font()).horizontalAdvance(label->text());
-            EXPECT_GE(label->width(), textWidth) << text;
-            const int textLeft = label->x() + (label->width() - textWidth) / 2;
-            EXPECT_GE(textLeft, kBorderRoom) << text;
-            EXPECT_LE(textLeft + textWidth, frame->width() - kBorderRoom) << text;
+        expectLabelsApartOnTheirPlates(page, true);
+    }
+    const struct {
+        int page;
+        const char* type;
+    } effects[] = {{1, "FCkCommonReverb/kRevType"}, {2, "FCkCommonChorus/kChoType"}};
+    for (const auto& effect : effects) {
+        ASSERT_TRUE(
+            QMetaObject::invokeMethod(editor(), QStringLiteral("tab%1").arg(effect.page).toLatin1().constData()));
+        auto* type = cellWidget<CPopup>(effect.page, effect.type);
+        ASSERT_NE(type, nullptr);
+        const int types = type->labelList().size();
+        ASSERT_GT(types, 1);
+        for (int i = 0; i < types; ++i) {
+            SCOPED_TRACE(type->labelList().at(i).toStdString());
+            type->setSelection(i);
+            ASSERT_EQ(type->text(), type->labelList().at(i));
+            expectLabelsApartOnTheirPlates(effect.page, true);
         }
     }
 }
@@ -774,6 +824,36 @@ TEST_F(CommonDetailTest, Double_ATypeNamingSomeParametersShowsOnlyThose)
     // Cells without a named label keep their dials whatever the names.
     EXPECT_TRUE(cellWidget<CDial>(1, "FCkCommonReverb/kRevReturn")->isVisible());
     EXPECT_EQ(namedLabel(1, QStringLiteral("FCkCommonReverb/kRevParam1"))->toolTip(), QStringLiteral("Name 1"));
+}
+
+// A name too wide for its room is drawn a little tighter; one too wide even so is cut short with an
+// ellipsis, its tool tip keeping the whole name; every label stays on its plate, apart from the
+// others. The reverb's first three parameters stand at the start and in the middle of a line.
+TEST_F(CommonDetailTest, Double_LongNamesAreTightenedThenCutWithTheWholeNameAsToolTip)
+{
+    DoubleFixture& fixture = makeDouble();
+    const QStringList names{QStringLiteral("Early Reflection Level"), QStringLiteral("Reverberation Time Of The Hall"),
+                            QStringLiteral("A Name Far Too Long For Any Room At All")};
+    fixture.api.displayText = [&fixture, names](int kind, int value, int) {
+        if (kind != 1)
+            return QStringLiteral("v%1").arg(value);
+        const int parameter = fixture.api.displayQueries.last().parameter;
+        return parameter >= 0x102 && parameter <= 0x104 ? names.at(parameter - 0x102) : QString();
+    };
+    openWindow(true, &fixture.api);
+    view->show();
+    ASSERT_TRUE(QMetaObject::invokeMethod(editor(), "tab1"));
+    for (int i = 0; i < 2; ++i) {
+        QLabel* label = namedLabel(1, QStringLiteral("FCkCommonReverb/kRevParam%1").arg(i + 1));
+        SCOPED_TRACE(names.at(i).toStdString());
+        EXPECT_EQ(label->text(), names.at(i));
+        EXPECT_LT(label->font().letterSpacing(), 0.0);
+    }
+    QLabel* cut = namedLabel(1, QStringLiteral("FCkCommonReverb/kRevParam3"));
+    EXPECT_TRUE(cut->text().startsWith(QStringLiteral("A Name Far"))) << cut->text().toStdString();
+    EXPECT_TRUE(cut->text().endsWith(QChar(0x2026))) << cut->text().toStdString();
+    EXPECT_EQ(cut->toolTip(), names.at(2));
+    expectLabelsApartOnTheirPlates(1, false);
 }
 
 TEST_F(CommonDetailTest, Double_ObserversAreMadeInTheirOrder)

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QMap>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -209,4 +210,22 @@ TEST_F(SetupUnpluggedTest, SetupDialog_UnpluggedInterfaceIsUsedAgainOnceBackInTh
             ++toTheInterface;
     }
     EXPECT_EQ(toTheInterface, 1);
+}
+
+// The port boxes list the host's ports in the host's order: on the loopback "Loopback 1" before
+// "Loopback 2", in each direction, whatever order their identifiers sort in.
+TEST_F(SetupUnpluggedTest, SetupDialog_PortBoxesListTheHostsPortsInItsOrder)
+{
+    QMap<QString, QStringList> items;
+    ASSERT_TRUE(runSetup([&](QDialog* dialog) {
+        for (const char* name : {"MIDIInComboBox", "MIDIOutComboBox", "MIDIInRemoteComboBox", "MIDIOutRemoteComboBox"}) {
+            auto* box = dialog->findChild<QComboBox*>(QLatin1String(name));
+            ASSERT_NE(box, nullptr) << name;
+            for (int i = 0; i < box->count(); ++i)
+                items[QLatin1String(name)] << box->itemText(i);
+        }
+    }));
+    for (auto it = items.cbegin(); it != items.cend(); ++it)
+        EXPECT_EQ(it.value().join(QStringLiteral(", ")).toStdString(), "Not Assigned, Loopback 1, Loopback 2")
+            << it.key().toStdString();
 }

@@ -219,6 +219,68 @@ TEST(HostStyle, ToolbarsLookAsFusionDrawsThem)
     }
 }
 
+// A workspace window's close button shows a cross, however small the host's title bars are: on the
+// active window's bar, the light marks at the bar's right end (the close button's) span a square of
+// at least five pixels and reach all four corners of it, where Fusion alone left a dot.
+TEST(HostStyle, WorkspaceWindowsCloseButtonShowsACross)
+{
+    QMdiArea workspace;
+    workspace.resize(420, 200);
+    auto* editor = new QWidget;
+    editor->setFixedSize(220, 80);
+    // As the workspace frames an editor of a fixed size.
+    QMdiSubWindow* frame = workspace.addSubWindow(editor, Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                                              | Qt::WindowSystemMenuHint
+                                                              | Qt::WindowMinimizeButtonHint
+                                                              | Qt::WindowCloseButtonHint);
+    frame->setWindowTitle(QStringLiteral("Part Mixer"));
+    workspace.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&workspace));
+    workspace.setActiveSubWindow(frame);
+    ASSERT_EQ(workspace.activeSubWindow(), frame);
+
+    const QImage picture = frame->grab().toImage();
+    const int bar = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
+    ASSERT_GT(bar, 8);
+    const auto light = [&](int x, int y) {
+        const QRgb p = picture.pixel(x, y);
+        return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200;
+    };
+    // The band of the bar the buttons' marks lie in, clear of its rounded corners.
+    const int top = bar / 4;
+    const int bottom = bar - bar / 4;
+    int right = -1;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = picture.width() - 4; x > right; --x) {
+            if (light(x, y))
+                right = x;
+        }
+    }
+    ASSERT_GE(right, 0) << "no light mark on the title bar";
+    // The close button's mark: the light pixels within a button's width of the rightmost.
+    QRect mark;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = right - 9; x <= right; ++x) {
+            if (light(x, y))
+                mark |= QRect(x, y, 1, 1);
+        }
+    }
+    EXPECT_GE(mark.width(), 5);
+    EXPECT_GE(mark.height(), 5);
+    const auto lightNear = [&](const QPoint& corner) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (mark.contains(corner + QPoint(dx, dy)) && light(corner.x() + dx, corner.y() + dy))
+                    return true;
+            }
+        }
+        return false;
+    };
+    for (const QPoint& corner : {mark.topLeft(), mark.topRight(), mark.bottomLeft(), mark.bottomRight()})
+        EXPECT_TRUE(lightNear(corner)) << corner.x() << "," << corner.y();
+    EXPECT_TRUE(lightNear(mark.center()));
+}
+
 // ---- The window's picture -------------------------------------------------------------------------
 
 // The picture written of a window is what the window shows at that moment: what grab() paints

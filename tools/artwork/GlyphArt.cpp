@@ -95,41 +95,47 @@ const GlyphMap kSetup = {{
     "................",
 }};
 
-// Transmit: an arrow down into the instrument; receive: an arrow up out of it. Both are drawn
-// over this instrument, which takes rows 10 to 14.
-const GlyphMap kInstrument = {{
-    "kkkkkkkkkkkkkkkk",
-    "kbbbbbbbbbbbbbbk",
-    "kbcbbkkkkkkkkbbk",
-    "kbbbbbbbbbbbbbbk",
+// What a user reads at a glance, as everywhere else: an arrow down into a tray fetches (receive:
+// the instrument's multi comes into the editor), an arrow up out of it sends (transmit: the
+// editor's multi goes out to the instrument). The tray stands for this computer; it lies under
+// both arrows and takes rows 9 to 14. Receiving brings in the editor's cyan, transmitting sends
+// out orange.
+const GlyphMap kTray = {{
+    "kkk..........kkk",
+    "kGk..........kGk",
+    "kGk..........kGk",
+    "kGkkkkkkkkkkkkGk",
+    "kGGGGGGGGGGGGGGk",
     "kkkkkkkkkkkkkkkk",
 }};
-constexpr int kInstrumentTop = 10;
+constexpr int kTrayTop = 9;
 
 const GlyphMap kTransmit = {{
-    "......kkkk......",
-    "......kook......",
-    "......kook......",
-    "......kook......",
-    "..kkkkkookkkkk..",
-    "...koooooooook..",
-    "....koooooook...",
-    ".....koooook....",
-    "......kook......",
+    "................",
     ".......kk.......",
+    "......kook......",
+    ".....kooook.....",
+    "....kooooook....",
+    "...kooooooook...",
+    "..kkkkkookkkkk..",
+    "......kook......",
+    "......kook......",
+    "......kook......",
+    "......kkkk......",
 }};
 
 const GlyphMap kReceive = {{
-    ".......kk.......",
+    "................",
+    "......kkkk......",
     "......kcck......",
-    ".....kcccck.....",
-    "....kcccccck....",
-    "...kcccccccck...",
+    "......kcck......",
+    "......kcck......",
     "..kkkkkcckkkkk..",
+    "...kcccccccck...",
+    "....kcccccck....",
+    ".....kcccck.....",
     "......kcck......",
-    "......kcck......",
-    "......kcck......",
-    "......kcck......",
+    ".......kk.......",
 }};
 
 // Opaque: three faders on a panel.
@@ -330,7 +336,7 @@ void drawMap(QImage& image, const GlyphMap& map, int top = 0)
 void drawGlyph(QImage& image, Glyph glyph)
 {
     if (glyph == Glyph::Transmit || glyph == Glyph::Receive)
-        drawMap(image, kInstrument, kInstrumentTop);
+        drawMap(image, kTray, kTrayTop);
     drawMap(image, glyphMap(glyph));
 }
 

@@ -52,8 +52,9 @@ name of your choice. Compare mode lets you hear the stored voice and the edited 
 <tr><td><b>File &gt; Save</b></td><td>Ctrl+S</td><td>saves the document under its name</td></tr>
 <tr><td><b>File &gt; Save As...</b></td><td></td><td>saves it under a new name (*.c6w)</td></tr>
 </table>
-<p>The toolbar holds Open, Save, Setup, Transmit Multi Bulk, Receive Multi Bulk and the part mixer,
-with the name of the current document; an asterisk after the name means unsaved changes. The
+<p>The toolbar holds Open, Save, Setup, Transmit Multi Bulk (an orange arrow up out of a tray: the
+multi goes out to the instrument), Receive Multi Bulk (a cyan arrow down into the tray: the
+instrument's multi comes in) and the part mixer, with the name of the current document; an asterisk after the name means unsaved changes. The
 host's project also keeps the editor's state, and the windows you had open come back with it.</p>
 
 <h2>Help</h2>
