@@ -121,6 +121,8 @@ private:
     void buildMenus();
     void fillRecallMenu(QMenu* menu, bool upload);
     void recallEnded();
+    // What the box says when a recall failed, after the component's last words.
+    static QString recallFailureText(bool upload, const QString& componentText);
     bool makePage();
     // The component's text of a result code.
     QString errorText(int32_t code) const;
@@ -156,6 +158,7 @@ private:
     // Written by the recall's thread before it posts its end.
     std::atomic<int32_t> m_recallResult{0};
     bool m_recallCancelled = false;
+    bool m_recallUpload = false;
     int32_t m_lastRecallResult = 0;
     int m_completionShownMs;
 };

@@ -970,6 +970,31 @@ TEST_F(HostInstrumentTest, Host_UploadLeavesTheInstrumentEqualToTheEditor)
     EXPECT_TRUE(m_reporter.criticals.isEmpty());
 }
 
+// An instrument that does not answer (set to another device number, its cable out): after the
+// receive's time-out the host says in words what failed and what stays, and the editor's memory
+// is as it was.
+TEST_F(HostInstrumentTest, Host_DownloadThatTimesOutIsToldInWordsAndLeavesTheMemoryAsItWas)
+{
+    const QByteArray before = editorMulti();
+    instrument().setSilent(true);
+    m_window->startRecall(false, 1);
+    ASSERT_TRUE(m_window->recallRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->recallRunning(); }, 60000));
+    EXPECT_EQ(m_window->lastRecallResult(), kFailure);
+    EXPECT_EQ(m_window->recallDialog(), nullptr);
+    ASSERT_EQ(m_reporter.criticals.size(), 1);
+    EXPECT_EQ(m_reporter.criticals.first().first, QStringLiteral("Recall"));
+    EXPECT_EQ(m_reporter.criticals.first().second.toStdString(),
+              "Receiving timed out!\n\nThe download from the instrument did not complete. What had arrived before "
+              "stays in the editor; the rest of the editor's memory was left as it was.");
+    EXPECT_EQ(editorMulti(), before);
+    // A download that had begun counts as one that brought data, whatever arrived: the document is
+    // marked, as after every download.
+    auto* component = dynamic_cast<CompIMPInitialise*>(m_window->component());
+    ASSERT_NE(component, nullptr);
+    EXPECT_TRUE(component->documentDirty());
+}
+
 // ---- What a receive shows ------------------------------------------------------------------------
 
 // The voices the instrument's own multi plays, part by part, as the strips name them.
