@@ -490,6 +490,27 @@ TEST_F(HostWindowTest, Host_CancelInTheRecallDialogTerminatesTheRecall)
     EXPECT_TRUE(m_reporter.criticals.isEmpty());
 }
 
+// Project > Save Project takes the unsaved mark off the document's name in the editor's toolbar,
+// as it takes it off the project: quitting then asks nothing.
+TEST_F(HostWindowTest, Host_SaveProjectTakesTheMarkOffTheToolbarsDocumentName)
+{
+    auto* name = m_window->findChild<QLabel*>(QStringLiteral("DocumentNameLabel"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("Untitled"));
+    changeAParameter();
+    EXPECT_EQ(name->text(), QStringLiteral("Untitled*"));
+
+    const QString project = m_files.filePath(QStringLiteral("marked.vproj"));
+    m_reporter.fileNames = {project};
+    chooseHostMenu(QStringLiteral("&Project"), QStringLiteral("&Save Project"));
+    ASSERT_TRUE(QFile::exists(project));
+    EXPECT_TRUE(QTest::qWaitFor([name] { return name->text() == QStringLiteral("Untitled"); })) << name->text().toStdString();
+
+    m_reporter.boxes.clear();
+    EXPECT_TRUE(quitByTimer());
+    EXPECT_TRUE(m_reporter.boxes.isEmpty());
+}
+
 TEST_F(HostWindowTest, Host_ProjectThatDoesNotLoadIsReportedAndTheEditorStaysAsItWas)
 {
     const QString good = m_files.filePath(QStringLiteral("good.vproj"));
