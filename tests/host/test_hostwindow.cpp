@@ -51,6 +51,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace ResultCodes;
@@ -146,14 +147,21 @@ TEST(HostMidiBackends, AnOpenedInstrumentIsNamedAtOnceAndReadyOnceItsImageIsBuil
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     QString error;
+    // Held, the image is built only once something waits for it: an open that waited would find
+    // it built.
+    SimulatedInstrument::holdBuilds(true);
     const HostMidiBackends::Opening opening = HostMidiBackends::open(QStringLiteral("instrument"), &error);
-    ASSERT_NE(std::dynamic_pointer_cast<InstrumentMIDIBackend>(opening.backend), nullptr);
+    SimulatedInstrument::holdBuilds(false);
+    const auto instrument = std::dynamic_pointer_cast<InstrumentMIDIBackend>(opening.backend);
+    ASSERT_NE(instrument, nullptr);
+    EXPECT_FALSE(instrument->instrument().isBuilt());
     EXPECT_EQ(StoredSettings::open()->value(QLatin1String(StoredSettings::kOutGuid)).toString(),
               InstrumentMIDIBackend::kOutput.toString());
     EXPECT_EQ(StoredSettings::open()->value(QLatin1String(StoredSettings::kInGuid)).toString(),
               InstrumentMIDIBackend::kInput.toString());
     ASSERT_TRUE(opening.ready);
     EXPECT_TRUE(opening.ready(&error)) << error.toStdString();
+    EXPECT_TRUE(instrument->instrument().isBuilt());
 
     const HostMidiBackends::Opening unknown = HostMidiBackends::open(QStringLiteral("bogus"), &error);
     EXPECT_EQ(unknown.backend, nullptr);
@@ -262,6 +270,27 @@ TEST(WindowPicture, IsWhatTheWindowShowsOnceThePaintsAskedForHaveRun)
 }
 
 // ---- The window with the real component on the shipped data --------------------------------------
+
+// Calls `painted` each time the widget is painted.
+class PaintRecorder : public QObject {
+public:
+    PaintRecorder(QWidget* widget, std::function<void()> painted)
+        : m_painted(std::move(painted))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted();
+        return false;
+    }
+
+private:
+    std::function<void()> m_painted;
+};
 
 // The host's window over a loopback backend with the product's component connected and its editor
 // shown, the stored settings in a folder of the test's own with the tone generator on the first
@@ -906,6 +935,14 @@ TEST_F(HostInstrumentTest, Host_DownloadOfAllNamesTheBanksAsTheyArriveAndShowsIt
     ASSERT_NE(bar, nullptr);
     QObject::connect(bar, &QProgressBar::valueChanged, dialog,
                      [&shown, dialog](int value) { shown.append({value, dialog->labelText()}); });
+    // A new text may come with a value already shown: what the label paints counts too, once the
+    // bar shows a value.
+    auto* label = dialog->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    PaintRecorder painted(label, [&shown, bar, label] {
+        if (bar->value() >= bar->minimum())
+            shown.append({bar->value(), label->text()});
+    });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->recallRunning(); }, 180000));
     EXPECT_EQ(m_window->lastRecallResult(), kSuccess);
     ASSERT_TRUE(instrument().waitIdle(60000));
@@ -925,6 +962,10 @@ TEST_F(HostInstrumentTest, Host_DownloadOfAllNamesTheBanksAsTheyArriveAndShowsIt
             EXPECT_EQ(text, banks) << told;
         }
     }
+    // The banks are named while they arrive, before the end, whatever values their reports bring.
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                            [&banks](const QPair<int, QString>& seen) { return seen.first < 100 && seen.second == banks; }))
+        << told;
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.last().first, 100);
 
