@@ -152,6 +152,9 @@ void executeReceiveDialog(Dialog* dialog, const BulkWiring& wiring, Run run)
         dialog->deleteLater();
 }
 
+// How long a multi receive or transmit that has ended stays on screen at 100 % before it closes.
+constexpr int kBulkEndShownMs = 100;
+
 // The text of a receive that got no report in time.
 QString bulkTimeoutText();
 // The caption of the editor's information boxes.

@@ -25,9 +25,6 @@ const int kConnectOrder[] = {0, 1, 2, 3};
 const int kDisconnectOrder[] = {3, 0, 1, 2};
 const BulkWiring kWiring = {kConnections, kConnectOrder, kDisconnectOrder, std::size(kConnectOrder)};
 
-// How long the finished receive stays on screen at 100 %.
-constexpr int kCloseDelayMs = 100;
-
 } // namespace
 
 void ReceivingDialog_setProgress_bridge(QObject* object, unsigned)
@@ -72,7 +69,7 @@ void ReceivingDialog::setProgress(int percent)
     if (!showBulkProgress(this, m_progress, ReceivingDialog_setProgress_bridge, m_timer, m_ui->ReceiveProgressBar, percent))
         return;
     // Shown at 100 for a moment; the GUI thread goes on meanwhile.
-    QTimer::singleShot(kCloseDelayMs, this, &ReceivingDialog::finish);
+    QTimer::singleShot(kBulkEndShownMs, this, &ReceivingDialog::finish);
 }
 
 void ReceivingDialog::getBulkRcvError(int code)

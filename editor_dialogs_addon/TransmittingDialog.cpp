@@ -8,6 +8,8 @@
 
 #include <QCloseEvent>
 #include <QPointer>
+#include <QTimer>
+#include <QWindow>
 
 #include <iterator>
 
@@ -30,11 +32,18 @@ void TransmittingDialog_setProgress_bridge(QObject* object, unsigned)
 TransmittingDialog::TransmittingDialog(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
     : QDialog(parent, flags)
     , m_ui(std::make_unique<Ui::TransmittingDialog>())
+    , m_endShown(new QTimer(this))
 {
     m_ui->setupUi(this);
     // The form names itself; the dialog carries only the name it is made with.
     setObjectName(QString());
     initDialogForm(this, name, modal);
+    m_endShown->setSingleShot(true);
+    // A coarse timer may run out a few percent early; the moment is promised in full.
+    m_endShown->setTimerType(Qt::PreciseTimer);
+    m_endShown->setInterval(kBulkEndShownMs);
+    connect(m_endShown, &QTimer::timeout, this, &QWidget::close);
+    m_ui->TransmitProgressBar->installEventFilter(this);
 }
 
 TransmittingDialog::~TransmittingDialog() = default;
@@ -52,6 +61,7 @@ void TransmittingDialog::execute()
     if (api) {
         connectBulk(api, this, kConnections, kMultiOrder, std::size(kMultiOrder), true);
         m_completed = false;
+        m_endShown->stop();
         m_ui->TransmitProgressBar->setValue(0);
         emit startBulkTransfer();
         exec();
@@ -71,6 +81,7 @@ void TransmittingDialog::transmit()
     if (api) {
         connectBulk(api, this, kConnections, kProgressOnly, std::size(kProgressOnly), true);
         m_completed = false;
+        m_endShown->stop();
         m_ui->TransmitProgressBar->setValue(0);
         if (startTransmit())
             exec();
@@ -96,8 +107,25 @@ void TransmittingDialog::setProgress(int percent)
     m_ui->TransmitProgressBar->setValue(qBound(0, percent, 100));
     if (percent != 100)
         return;
+    // A quick dump (no pause between its messages) ends before its window has ever been drawn:
+    // the end is shown first and stays a moment; the bar's paint starts the moment.
     m_completed = true;
-    close();
+    const QWindow* window = windowHandle();
+    if (window && window->isExposed())
+        // Drawn now: a dump that ended between two turns of the event loop may leave no turn to
+        // draw it in.
+        m_ui->TransmitProgressBar->repaint();
+    else
+        // Drawn once the window can be.
+        m_ui->TransmitProgressBar->update();
+}
+
+bool TransmittingDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_ui->TransmitProgressBar && event->type() == QEvent::Paint && m_completed
+        && !m_endShown->isActive())
+        m_endShown->start();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TransmittingDialog::closeEvent(QCloseEvent* event)

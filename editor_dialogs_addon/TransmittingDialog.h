@@ -8,13 +8,15 @@
 
 class IMemAPI;
 class QCloseEvent;
+class QTimer;
 
 namespace Ui {
 class TransmittingDialog;
 }
 
 // Sends the whole multi to the instrument as a bulk dump and shows its progress, closing itself
-// once the dump is complete; the compare-mode sends reuse it with their own transmission.
+// a moment after the complete dump was shown; the compare-mode sends reuse it with their own
+// transmission.
 class TransmittingDialog : public QDialog {
     Q_OBJECT
 
@@ -36,6 +38,9 @@ public slots:
     virtual void setProgress(int percent);
     void closeEvent(QCloseEvent* event) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 protected slots:
     virtual void languageChange();
 
@@ -50,6 +55,8 @@ private:
     BulkProgressRelay m_progress;
     // The dump has reported its end; until then the close box is refused.
     bool m_completed = false;
+    // Started once the bar has been painted at the end: the dialog closes when it runs out.
+    QTimer* m_endShown;
 };
 
 // Marshalled call: the dialog's slot on the GUI thread for a report made on another.

@@ -36,9 +36,9 @@ int32_t CHostRecallProgress::ReportError(int32_t, int32_t code)
     QProgressDialog* dialog = m_pDialog;
     QMetaObject::invokeMethod(
         dialog,
-        [this, dialog, code] {
+        [this, code] {
+            // Kept for the host; the dialog goes on showing the component's words, never a code.
             m_lastError = code;
-            dialog->setLabelText(QStringLiteral("%1\nError %2").arg(m_lastText).arg(code));
             if (m_shown)
                 m_shown();
         },

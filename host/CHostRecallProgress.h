@@ -9,9 +9,10 @@
 class QProgressDialog;
 
 // The host's progress handler for a recall: what the component reports, from whatever thread, is
-// posted to the GUI thread and shown in the dialog (text and value); an error shows its code. The
-// dialog must outlive every call of the handler (the host deletes it once the recall has returned),
-// and the handler the dialog: deleting the dialog drops what was posted to it and not yet shown.
+// posted to the GUI thread and shown in the dialog (text and value); an error's code is only kept.
+// The dialog must outlive every call of the handler (the host deletes it once the recall has
+// returned), and the handler the dialog: deleting the dialog drops what was posted to it and not
+// yet shown.
 class CHostRecallProgress : public IMPClientProgressHandler {
 public:
     // `shown` runs on the GUI thread after each report was shown.

@@ -498,6 +498,7 @@ void CHostWindow::startRecall(bool upload, uint32_t features)
         return;
     // The completion of the recall before gives way to the new one.
     closeRecallDialog();
+    m_recallUpload = upload;
     auto* dialog = new QProgressDialog(upload ? QStringLiteral("Starting the upload to the instrument")
                                               : QStringLiteral("Starting the download from the instrument"),
                                        QStringLiteral("Cancel"), 0, 100, this);
@@ -574,10 +575,20 @@ void CHostWindow::recallEnded()
         return;
     }
     closeRecallDialog();
-    if (result != kSuccess && result != kAborted && !m_shutDown) {
-        report(QStringLiteral("Recall"), lastText.isEmpty() ? QStringLiteral("The recall failed: error %1").arg(errorText(result))
-                                                            : QStringLiteral("%1\n(error %2)").arg(lastText, errorText(result)));
-    }
+    if (result != kSuccess && result != kAborted && !m_shutDown)
+        report(QStringLiteral("Recall"), recallFailureText(m_recallUpload, lastText));
+}
+
+QString CHostWindow::recallFailureText(bool upload, const QString& componentText)
+{
+    // A musician cannot act on a result code: the box says what did not happen and what the
+    // editor holds now. The component's own words (a time-out, a checksum) come first.
+    const QString what = upload
+        ? QStringLiteral("The upload to the instrument did not complete. The editor's memory was left as it was; "
+                         "the instrument may hold part of what was sent.")
+        : QStringLiteral("The download from the instrument did not complete. What had arrived before stays in the "
+                         "editor; the rest of the editor's memory was left as it was.");
+    return componentText.isEmpty() ? what : componentText + QStringLiteral("\n\n") + what;
 }
 
 void CHostWindow::closeRecallDialog()

@@ -124,6 +124,8 @@ private:
     void buildMenus();
     void fillRecallMenu(QMenu* menu, bool upload);
     void recallEnded();
+    // What the box says when a recall failed, after the component's last words.
+    static QString recallFailureText(bool upload, const QString& componentText);
     bool makePage();
     // Whether the opened file can be a project the component reads: one of its own, or one of the
     // older layout of a length that layout can have.
@@ -162,6 +164,7 @@ private:
     // Written by the recall's thread before it posts its end.
     std::atomic<int32_t> m_recallResult{0};
     bool m_recallCancelled = false;
+    bool m_recallUpload = false;
     int32_t m_lastRecallResult = 0;
     int m_completionShownMs;
 };

@@ -18,6 +18,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 
@@ -111,8 +112,20 @@ public:
     bool receiveChannelMessages() override { return false; }
 };
 
+namespace {
+
+std::atomic<bool> s_holdBuilds{false};
+
+} // namespace
+
+void SimulatedInstrument::holdBuilds(bool hold)
+{
+    s_holdBuilds.store(hold);
+}
+
 SimulatedInstrument::SimulatedInstrument(const QString& moduleFolder, bool ownMemory)
     : m_capture(std::make_unique<CapturePort>())
+    , m_buildHeld(s_holdBuilds.load())
 {
     // The maps find their definition files through the module folder of the process.
     const QString previous = NS_Utilities::moduleFolderOverride();
@@ -148,10 +161,19 @@ bool SimulatedInstrument::builtWhole() const
         && !m_voiceForms.isEmpty();
 }
 
+bool SimulatedInstrument::isBuilt() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_built;
+}
+
 void SimulatedInstrument::waitBuilt() const
 {
     std::unique_lock<std::mutex> lock(m_lock);
+    ++m_buildWaiters;
+    m_changed.notify_all();
     m_changed.wait(lock, [this] { return m_built; });
+    --m_buildWaiters;
 }
 
 std::unique_lock<std::recursive_mutex> SimulatedInstrument::lockImage() const
@@ -207,6 +229,10 @@ void SimulatedInstrument::build(bool ownMemory)
 
 void SimulatedInstrument::run(bool ownMemory)
 {
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait(lock, [this] { return !m_buildHeld || m_buildWaiters > 0 || m_stop; });
+    }
     build(ownMemory);
     for (;;) {
         QByteArray message;
@@ -533,8 +559,12 @@ int SimulatedInstrument::sentCount() const
 bool SimulatedInstrument::waitIdle(int timeoutMs)
 {
     std::unique_lock<std::mutex> lock(m_lock);
-    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                              [this] { return m_built && m_queue.empty() && !m_busy; });
+    ++m_buildWaiters;
+    m_changed.notify_all();
+    const bool idle = m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                         [this] { return m_built && m_queue.empty() && !m_busy; });
+    --m_buildWaiters;
+    return idle;
 }
 
 bool SimulatedInstrument::waitPaused(int timeoutMs)

@@ -48,6 +48,8 @@ public:
 
     // Both maps of the image were built; waits for the build.
     bool isReady() const;
+    // Whether the image has been built, without waiting for it.
+    bool isBuilt() const;
 
     // Replaces the sink (an empty one drops what is sent). Returns once no call of the old sink
     // is running, so that its owner may go away afterwards.
@@ -74,6 +76,9 @@ public:
     bool useOwnMemory();
 
     // ---- Test switches ---------------------------------------------------------------------
+    // While held, an instrument made builds its image only once something waits for it (a value
+    // asked, isReady, waitIdle), so that a test sees who waits for the build and who does not.
+    static void holdBuilds(bool hold);
     // Silent: requests are taken (and recorded) but nothing is sent.
     void setSilent(bool silent);
     // The n-th message sent from now on (1: the next) leaves with a wrong checksum; 0 clears.
@@ -127,6 +132,9 @@ private:
     std::condition_variable m_wake;    // the thread: a message, a resume, the end
     mutable std::condition_variable m_changed; // the waiters: built, idle, paused
     std::deque<QByteArray> m_queue;
+    // The build waits for a waiter (holdBuilds).
+    bool m_buildHeld = false;
+    mutable int m_buildWaiters = 0;
     bool m_built = false;
     bool m_busy = false;
     bool m_stop = false;

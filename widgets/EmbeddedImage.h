@@ -6,6 +6,7 @@
 #include <QRgb>
 #include <QString>
 
+#include <atomic>
 #include <future>
 #include <map>
 #include <system_error>
@@ -52,7 +53,7 @@ public:
             image = ahead->second.get();
             m_ahead.erase(ahead);
         } else {
-            image = findEmbeddedImage(Table, name, &decodes());
+            image = findEmbeddedImage(Table, name, &lookupDecodes());
         }
         if (image.isNull())
             return nullptr;
@@ -73,21 +74,33 @@ public:
         if (!row)
             return;
         try {
-            m_ahead.emplace(name, std::async(std::launch::async, [row] { return decodeEmbeddedRow(*row); }));
+            // Counted once decoded: a source that has gone has seen its decodes to their end.
+            m_ahead.emplace(name, std::async(std::launch::async, [row] {
+                QImage image = decodeEmbeddedRow(*row);
+                ++aheadDecodes();
+                return image;
+            }));
         } catch (const std::system_error&) {
             return; // no thread to be had: the lookup decodes it
         }
-        ++decodes();
     }
 
-    // Images decoded from this table so far, by any source over it.
-    static int& decodes()
+    // Images decoded from this table so far, by any source over it: those a lookup decoded and
+    // those decoded ahead that have come to their end.
+    static int decodes() { return lookupDecodes() + aheadDecodes().load(); }
+
+private:
+    static int& lookupDecodes()
     {
         static int count = 0;
         return count;
     }
+    static std::atomic<int>& aheadDecodes()
+    {
+        static std::atomic<int> count{0};
+        return count;
+    }
 
-private:
     // Images on their way, by name (a future of std::async waits for its thread when it goes).
     mutable std::map<QString, std::future<QImage>> m_ahead;
 };

@@ -48,6 +48,17 @@ public:
     int32_t parameter;
 };
 
+// Posted to the Qt-side object when the edit-buffer flag changed off the GUI thread: the windows
+// learn of it there.
+class DirtyChangedMessage : public QEvent {
+public:
+    static constexpr QEvent::Type kType = QEvent::Type(1237);
+    DirtyChangedMessage()
+        : QEvent(kType)
+    {
+    }
+};
+
 // Posted to the Qt-side object when a bulk receive ended off the GUI thread.
 class ReceiveCompleted : public QEvent {
 public:
@@ -241,6 +252,7 @@ public:
 
 protected:
     void customEvent(QEvent* event) override;
+    void DSL_documentDirtyCleared() override;
 
 public slots:
     void requestPresetVoiceBulk();
@@ -293,6 +305,8 @@ signals:
     void identityReplyChecked(int result);
 
 private:
+    // Tells the windows of a change of the edit-buffer flag.
+    void tellDirty(bool isDirty);
     // The document-file and save-prompt texts, translated with the default context.
     static QString captionText();
     static QString errorOpeningText();

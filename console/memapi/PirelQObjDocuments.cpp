@@ -245,8 +245,22 @@ void PirelIMemAPIQObject::setDocDirty(bool isDirty)
     setEditBufferDirty(isDirty);
 }
 
-// Every parameter write calls this, from whichever thread wrote; only the GUI thread tells the
-// windows, the others leave the flag for them to find.
+// A saved project holds the edit buffer as it is: the mark the windows show goes with the
+// document's, whichever thread saved.
+void PirelIMemAPIQObject::DSL_documentDirtyCleared()
+{
+    {
+        // A write marks the document before it takes this lock: one that came after the save
+        // keeps its mark.
+        QMutexLocker locker(&m_focusLock);
+        if (!m_editBufferDirty || DSL_documentDirty())
+            return;
+        m_editBufferDirty = false;
+    }
+    tellDirty(false);
+}
+
+// Every parameter write calls this, from whichever thread wrote.
 void PirelIMemAPIQObject::dirty(bool isDirty)
 {
     if (isDirty)
@@ -257,9 +271,17 @@ void PirelIMemAPIQObject::dirty(bool isDirty)
             return;
         m_editBufferDirty = isDirty;
     }
-    // Emitted outside the lock: a receiver may ask for the flag again.
+    tellDirty(isDirty);
+}
+
+// The windows are told on the GUI thread: a change made on another reaches them there, with the
+// flag as it is by then. Never under the focus lock: a receiver may ask for the flag again.
+void PirelIMemAPIQObject::tellDirty(bool isDirty)
+{
     if (NS_Utilities::mainThreadRunning())
         emit onDirty(isDirty);
+    else
+        QCoreApplication::postEvent(this, new DirtyChangedMessage);
 }
 
 bool PirelIMemAPIQObject::isEditBufferDirty() const

@@ -1,5 +1,6 @@
 // What reaches the GUI thread from other threads: the refresh of every observer, timer starts and
-// stops, the control surface's window requests and focus, the end of a receive or a recall.
+// stops, the control surface's window requests and focus, a change of the edit-buffer flag, the
+// end of a receive or a recall.
 
 #include "PirelQObj.h"
 
@@ -50,6 +51,8 @@ void PirelIMemAPIQObject::customEvent(QEvent* event)
         startTimer(start->timer, start->ms);
     } else if (event->type() == PirelQObjTimerStopEvent::kType) {
         stopTimer(static_cast<PirelQObjTimerStopEvent*>(event)->timer);
+    } else if (event->type() == DirtyChangedMessage::kType) {
+        emit onDirty(isEditBufferDirty());
     } else if (event->type() == RecallCompleted::kType) {
         const auto* done = static_cast<RecallCompleted*>(event);
         OnRecallComplete(done->upload, done->otherDataReceived, done->currentVoiceReceived);

@@ -35,7 +35,8 @@ public:
     void DSL_setDocumentDirty(bool dirty)
     {
         if (!dirty) {
-            m_modified.fetchAndAndOrdered(~kModifiedBit);
+            if (m_modified.fetchAndAndOrdered(~kModifiedBit) & kModifiedBit)
+                DSL_documentDirtyCleared();
             return;
         }
         // The count first: a save comparing counts in between finds a change and keeps the flag.
@@ -54,8 +55,11 @@ public:
             const uint32_t now = m_modified.loadAcquire();
             if ((now >> 1) != (changes & kCountMask))
                 return false;
-            if (m_modified.testAndSetOrdered(now, now & ~kModifiedBit))
+            if (m_modified.testAndSetOrdered(now, now & ~kModifiedBit)) {
+                if (now & kModifiedBit)
+                    DSL_documentDirtyCleared();
                 return true;
+            }
         }
     }
     bool DSL_documentSaved() const { return m_saved.loadAcquire() != 0; }
@@ -64,6 +68,11 @@ public:
     // Drops the current document: erases it through DSL_eraseCurrentDocument() and clears the
     // modified flag. Answers 0.
     int32_t DSL_discardCurrentDocument(QWidget* parent, int flags);
+
+protected:
+    // The modified flag has just gone from set to clear (a save, a new session), on the thread
+    // that cleared it: a document that shows its mark elsewhere takes it away there too.
+    virtual void DSL_documentDirtyCleared() {}
 
 private:
     static constexpr uint32_t kModifiedBit = 1;

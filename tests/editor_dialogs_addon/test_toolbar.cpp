@@ -3,6 +3,8 @@
 
 #include "DialogsAddOnFixture.h"
 #include "FakeMemAPI.h"
+#include "FakePrefsQuery.h"
+#include "MemoryStream.h"
 #include "ReferenceImage.h"
 
 #include <EditorGuids.h>
@@ -21,6 +23,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+
+#include <thread>
 
 using namespace ResultCodes;
 
@@ -282,6 +286,31 @@ TEST_F(ToolbarTest, Toolbar_LabelFollowsTheDocumentsNameAndUnsavedChanges)
     toolbar->OnDirty(true);
     toolbar->SetDisplayString(QStringLiteral("other text"));
     EXPECT_EQ(label(), path(QStringLiteral("song.c6w")));
+}
+
+// The host saves its project on a thread of its own: the save takes the document's mark away, and
+// the label follows on the GUI thread, as it follows every other change of the mark.
+TEST_F(ToolbarTest, Toolbar_LabelLosesItsMarkWhenTheHostSavesTheProjectOnAnotherThread)
+{
+    FakePrefsQuery prefs;
+    api()->MAPI_associate(nullptr, &prefs, 0, nullptr);
+    changeAParameter();
+    ASSERT_EQ(label(), QStringLiteral("Untitled*"));
+
+    MemoryStream project;
+    int32_t result = -1;
+    std::thread([&] { result = api()->MAPI_saveIStream(&project); }).join();
+    ASSERT_EQ(result, kSuccess);
+    ASSERT_FALSE(core->qobject()->DSL_documentDirty());
+    // Nothing touched the toolbar on the host's thread.
+    EXPECT_EQ(label(), QStringLiteral("Untitled*"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return label() == QStringLiteral("Untitled"); })) << label().toStdString();
+    EXPECT_FALSE(doc()->isDocDirty());
+
+    // The next change marks it again.
+    changeAParameter();
+    EXPECT_EQ(label(), QStringLiteral("Untitled*"));
+    api()->MAPI_associate(nullptr, nullptr, 0, nullptr);
 }
 
 TEST_F(ToolbarTest, Toolbar_CompareModeSetsTheFirstCompareAndStoreButtonsFound)

@@ -7,12 +7,14 @@
 #include "RecordingUserReporter.h"
 #include "ReferenceImage.h"
 
+#include <BulkReports.h>
 #include <DialogsIEditorExtensions.h>
 #include <TransmitDialog.h>
 #include <TransmitProgressIEditorExtensions.h>
 #include <TransmittingDialog.h>
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -122,6 +124,47 @@ protected:
     KeepingPort* keeping = nullptr;
     // How many messages the port had taken after each tick of the bulk timer.
     QList<int> ticks;
+};
+
+// What a dialog's progress bar showed each time it was painted, and when the dialog was hidden,
+// in milliseconds from the watch's start.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QDialog* dialog)
+        : m_dialog(dialog)
+        , m_bar(child<QProgressBar>(dialog, "TransmitProgressBar"))
+    {
+        m_bar->installEventFilter(this);
+        m_dialog->installEventFilter(this);
+        m_clock.start();
+    }
+    // When the bar was first painted at `value`; -1 when never.
+    qint64 firstPaintAt(int value) const
+    {
+        for (const auto& [shown, at] : painted) {
+            if (shown == value)
+                return at;
+        }
+        return -1;
+    }
+
+    QList<QPair<int, qint64>> painted;
+    qint64 hiddenAt = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_bar && event->type() == QEvent::Paint)
+            painted.append({m_bar->value(), m_clock.elapsed()});
+        else if (watched == m_dialog && event->type() == QEvent::Hide && hiddenAt < 0)
+            hiddenAt = m_clock.elapsed();
+        return false;
+    }
+
+private:
+    QDialog* m_dialog;
+    QProgressBar* m_bar;
+    QElapsedTimer m_clock;
 };
 
 // Every tick sends at most one message, the first leaving at the start.
@@ -429,8 +472,37 @@ TEST_F(TransmitTest, TransmittingDialog_ProgressBelowHundredOnlyMovesTheBar)
     EXPECT_EQ(progress(&dialog), 40);
     EXPECT_FALSE(dialog.close());
     EXPECT_TRUE(dialog.isVisible());
+    // The end is shown before the dialog goes by itself.
     dialog.setProgress(100);
-    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(runUntil([&] { return !dialog.isVisible(); }, 10000));
+    EXPECT_EQ(progress(&dialog), 100);
+}
+
+// A fresh installation stores no pause between the messages of a dump: the multi is sent before
+// its window would ever be drawn. The dialog still shows the end, and keeps it a moment.
+TEST_F(TransmitTest, TransmittingDialog_AQuickDumpShowsItsEndAMomentBeforeItCloses)
+{
+    ASSERT_EQ(prefs.values.value(IPrefsQuery::kDumpTransmitInterval), 0);
+    MultiEditor* dialog = multiDialog();
+    ASSERT_NE(dialog, nullptr);
+    PaintWatch watch(dialog);
+    ASSERT_TRUE(runModal(dialog, dialog, [&] { EXPECT_TRUE(runUntil([&] { return !dialog->isVisible(); }, 10000)); }));
+    ASSERT_TRUE(instrument->waitIdle(60000));
+
+    QStringList trace;
+    for (const auto& [value, at] : watch.painted)
+        trace << QStringLiteral("%1 at %2 ms").arg(value).arg(at);
+    const std::string told = trace.join(QStringLiteral(", ")).toStdString() + ", hidden at "
+        + std::to_string(watch.hiddenAt) + " ms";
+    const qint64 endShown = watch.firstPaintAt(100);
+    ASSERT_GE(endShown, 0) << told;
+    ASSERT_GE(watch.hiddenAt, 0) << told;
+    // Measured in whole milliseconds on both sides.
+    EXPECT_GE(watch.hiddenAt - endShown, kBulkEndShownMs - 1) << told;
+    api()->MAPI_lock(true);
+    EXPECT_EQ(ImageValues::multiImage(*core->memory()), instrument->multiImage());
+    api()->MAPI_lock(false);
 }
 
 // ==== Compare-mode sends ===========================================================================

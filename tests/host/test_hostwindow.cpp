@@ -61,6 +61,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace ResultCodes;
@@ -156,14 +157,21 @@ TEST(HostMidiBackends, AnOpenedInstrumentIsNamedAtOnceAndReadyOnceItsImageIsBuil
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     QString error;
+    // Held, the image is built only once something waits for it: an open that waited would find
+    // it built.
+    SimulatedInstrument::holdBuilds(true);
     const HostMidiBackends::Opening opening = HostMidiBackends::open(QStringLiteral("instrument"), &error);
-    ASSERT_NE(std::dynamic_pointer_cast<InstrumentMIDIBackend>(opening.backend), nullptr);
+    SimulatedInstrument::holdBuilds(false);
+    const auto instrument = std::dynamic_pointer_cast<InstrumentMIDIBackend>(opening.backend);
+    ASSERT_NE(instrument, nullptr);
+    EXPECT_FALSE(instrument->instrument().isBuilt());
     EXPECT_EQ(StoredSettings::open()->value(QLatin1String(StoredSettings::kOutGuid)).toString(),
               InstrumentMIDIBackend::kOutput.toString());
     EXPECT_EQ(StoredSettings::open()->value(QLatin1String(StoredSettings::kInGuid)).toString(),
               InstrumentMIDIBackend::kInput.toString());
     ASSERT_TRUE(opening.ready);
     EXPECT_TRUE(opening.ready(&error)) << error.toStdString();
+    EXPECT_TRUE(instrument->instrument().isBuilt());
 
     const HostMidiBackends::Opening unknown = HostMidiBackends::open(QStringLiteral("bogus"), &error);
     EXPECT_EQ(unknown.backend, nullptr);
@@ -334,6 +342,27 @@ TEST(WindowPicture, IsWhatTheWindowShowsOnceThePaintsAskedForHaveRun)
 }
 
 // ---- The window with the real component on the shipped data --------------------------------------
+
+// Calls `painted` each time the widget is painted.
+class PaintRecorder : public QObject {
+public:
+    PaintRecorder(QWidget* widget, std::function<void()> painted)
+        : m_painted(std::move(painted))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted();
+        return false;
+    }
+
+private:
+    std::function<void()> m_painted;
+};
 
 // The host's window over a loopback backend with the product's component connected and its editor
 // shown, the stored settings in a folder of the test's own with the tone generator on the first
@@ -560,6 +589,27 @@ TEST_F(HostWindowTest, Host_CancelInTheRecallDialogTerminatesTheRecall)
         EXPECT_EQ(m_window->lastRecallResult(), kAborted) << atOnce;
     }
     EXPECT_TRUE(m_reporter.criticals.isEmpty());
+}
+
+// Project > Save Project takes the unsaved mark off the document's name in the editor's toolbar,
+// as it takes it off the project: quitting then asks nothing.
+TEST_F(HostWindowTest, Host_SaveProjectTakesTheMarkOffTheToolbarsDocumentName)
+{
+    auto* name = m_window->findChild<QLabel*>(QStringLiteral("DocumentNameLabel"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("Untitled"));
+    changeAParameter();
+    EXPECT_EQ(name->text(), QStringLiteral("Untitled*"));
+
+    const QString project = m_files.filePath(QStringLiteral("marked.vproj"));
+    m_reporter.fileNames = {project};
+    chooseHostMenu(QStringLiteral("&Project"), QStringLiteral("&Save Project"));
+    ASSERT_TRUE(QFile::exists(project));
+    EXPECT_TRUE(QTest::qWaitFor([name] { return name->text() == QStringLiteral("Untitled"); })) << name->text().toStdString();
+
+    m_reporter.boxes.clear();
+    EXPECT_TRUE(quitByTimer());
+    EXPECT_TRUE(m_reporter.boxes.isEmpty());
 }
 
 QByteArray bigEndian(uint32_t value)
@@ -1127,6 +1177,14 @@ TEST_F(HostInstrumentTest, Host_DownloadOfAllNamesTheBanksAsTheyArriveAndShowsIt
     ASSERT_NE(bar, nullptr);
     QObject::connect(bar, &QProgressBar::valueChanged, dialog,
                      [&shown, dialog](int value) { shown.append({value, dialog->labelText()}); });
+    // A new text may come with a value already shown: what the label paints counts too, once the
+    // bar shows a value.
+    auto* label = dialog->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    PaintRecorder painted(label, [&shown, bar, label] {
+        if (bar->value() >= bar->minimum())
+            shown.append({bar->value(), label->text()});
+    });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->recallRunning(); }, 180000));
     EXPECT_EQ(m_window->lastRecallResult(), kSuccess);
     ASSERT_TRUE(instrument().waitIdle(60000));
@@ -1146,6 +1204,10 @@ TEST_F(HostInstrumentTest, Host_DownloadOfAllNamesTheBanksAsTheyArriveAndShowsIt
             EXPECT_EQ(text, banks) << told;
         }
     }
+    // The banks are named while they arrive, before the end, whatever values their reports bring.
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                            [&banks](const QPair<int, QString>& seen) { return seen.first < 100 && seen.second == banks; }))
+        << told;
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.last().first, 100);
 
@@ -1210,6 +1272,31 @@ TEST_F(HostInstrumentTest, Host_UploadLeavesTheInstrumentEqualToTheEditor)
     EXPECT_EQ(instrument().multiImage(), editorMulti());
     EXPECT_EQ(differingVoices(), 0);
     EXPECT_TRUE(m_reporter.criticals.isEmpty());
+}
+
+// An instrument that does not answer (set to another device number, its cable out): after the
+// receive's time-out the host says in words what failed and what stays, and the editor's memory
+// is as it was.
+TEST_F(HostInstrumentTest, Host_DownloadThatTimesOutIsToldInWordsAndLeavesTheMemoryAsItWas)
+{
+    const QByteArray before = editorMulti();
+    instrument().setSilent(true);
+    m_window->startRecall(false, 1);
+    ASSERT_TRUE(m_window->recallRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->recallRunning(); }, 60000));
+    EXPECT_EQ(m_window->lastRecallResult(), kFailure);
+    EXPECT_EQ(m_window->recallDialog(), nullptr);
+    ASSERT_EQ(m_reporter.criticals.size(), 1);
+    EXPECT_EQ(m_reporter.criticals.first().first, QStringLiteral("Recall"));
+    EXPECT_EQ(m_reporter.criticals.first().second.toStdString(),
+              "Receiving timed out!\n\nThe download from the instrument did not complete. What had arrived before "
+              "stays in the editor; the rest of the editor's memory was left as it was.");
+    EXPECT_EQ(editorMulti(), before);
+    // A download that had begun counts as one that brought data, whatever arrived: the document is
+    // marked, as after every download.
+    auto* component = dynamic_cast<CompIMPInitialise*>(m_window->component());
+    ASSERT_NE(component, nullptr);
+    EXPECT_TRUE(component->documentDirty());
 }
 
 // ---- What a receive shows ------------------------------------------------------------------------

@@ -229,7 +229,6 @@ TEST_P(EmbeddedImage_Table, DecodedAheadIsWhatTheLookupGivesAndIsDecodedOnce)
     const Table& table = GetParam();
     const QVector<RowEntry> rows = readRows(QStringLiteral(VORN_TABLE_ROWS "/") + QLatin1String(table.rows));
     ASSERT_GE(rows.size(), 2);
-    const RowEntry& first = rows.first();
     const RowEntry& last = rows.last();
     table.decodeAhead(last.name); // no source registered: nothing
     table.init();
@@ -248,10 +247,17 @@ TEST_P(EmbeddedImage_Table, DecodedAheadIsWhatTheLookupGivesAndIsDecodedOnce)
     EXPECT_FALSE(fromMimeSource(last.name).isNull());
     EXPECT_EQ(table.decoded(), before + 1) << "a stored picture was decoded again";
     EXPECT_TRUE(fromMimeSource(QStringLiteral("no such picture.png")).isNull());
-    // On its way when the source goes.
-    table.decodeAhead(first.name);
+    // On its way when the source goes: the source waits for its thread, which has decoded the
+    // picture by the time the source has gone (the largest picture not yet stored, the longest
+    // decode). The picture goes with the source.
+    const auto largest = std::max_element(rows.begin(), rows.end() - 1, [](const RowEntry& a, const RowEntry& b) {
+        return a.size.width() * a.size.height() < b.size.width() * b.size.height();
+    });
+    const int beforeGoing = table.decoded();
+    table.decodeAhead(largest->name);
     table.cleanup();
-    EXPECT_TRUE(fromMimeSource(first.name).isNull());
+    EXPECT_EQ(table.decoded(), beforeGoing + 1) << "the source went before its thread";
+    EXPECT_TRUE(fromMimeSource(largest->name).isNull());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryAddOn, EmbeddedImage_Table, ::testing::ValuesIn(kTables),

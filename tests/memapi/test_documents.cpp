@@ -368,11 +368,15 @@ TEST_F(DocumentTest, DirtyFlags_OneSignalPerChangeOnTheGuiThreadOnly)
     EXPECT_EQ(2, dirty.count());
     EXPECT_FALSE(doc()->isEditBufferDirty());
 
+    // Set on another thread: the signal follows on the GUI thread.
     std::unique_ptr<QThread> thread(QThread::create([this] { doc()->dirty(true); }));
     thread->start();
     ASSERT_TRUE(thread->wait(QDeadlineTimer(60000)));
     EXPECT_EQ(2, dirty.count());
     EXPECT_TRUE(doc()->isEditBufferDirty());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(3, dirty.count());
+    EXPECT_TRUE(dirty.last().first().toBool());
 }
 
 TEST_F(DocumentTest, DirtyFlags_ParameterWriteSetsBothFlags)

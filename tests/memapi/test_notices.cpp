@@ -60,18 +60,25 @@ TEST_F(ShippedMemAPITest, QtSideDirty_SignalsOnlyChangesAndOnlyOnTheGuiThread)
 {
     PirelIMemAPIQObject* qobject = core->qobject();
     QSignalSpy spy(qobject, SIGNAL(onDirty(bool)));
+    QList<QThread*> threads;
+    QObject::connect(qobject, &PirelIMemAPIQObject::onDirty, qobject,
+                     [&threads](bool) { threads.append(QThread::currentThread()); }, Qt::DirectConnection);
     qobject->dirty(true);
     qobject->dirty(true);
     ASSERT_EQ(1, spy.count());
     EXPECT_TRUE(spy.first().first().toBool());
 
+    // A change on another thread is told on the GUI thread, once it runs.
     ASSERT_TRUE(runOnOtherThread([qobject] { qobject->dirty(false); }));
     EXPECT_FALSE(qobject->isEditBufferDirty());
-    QCoreApplication::processEvents();
     EXPECT_EQ(1, spy.count());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(2, spy.count());
+    EXPECT_FALSE(spy.last().first().toBool());
 
     qobject->dirty(true);
-    EXPECT_EQ(2, spy.count());
+    EXPECT_EQ(3, spy.count());
+    EXPECT_EQ(threads, QList<QThread*>(3, QCoreApplication::instance()->thread()));
 }
 
 TEST_F(ShippedMemAPITest, QtSideNotifyAll_RefreshesAtOnceOnTheGuiThread)
