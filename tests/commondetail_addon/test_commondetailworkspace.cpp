@@ -133,13 +133,19 @@ TEST_F(CommonDetailWorkspaceTest, WindowsMenu_OpeningTheWindowWarnsOfNoFontSize)
 
     ASSERT_EQ(commonDetailFrames().size(), 1);
     EXPECT_TRUE(warnings.filter(QStringLiteral("QFont")).isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
-    // The form keeps the one font its labels are drawn in.
+    // The form keeps the one face and size its labels are drawn in; a label too wide for its room
+    // only draws its letters a little closer.
     const QWidget* form = commonDetailFrames().first()->widget()->findChild<QWidget*>(QStringLiteral("CommonDetail"));
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->font().pixelSize(), 10);
     for (const QLabel* label : form->findChildren<QLabel*>()) {
         if (label->metaObject() == &QLabel::staticMetaObject) {
-            EXPECT_EQ(label->font(), form->font()) << label->text().toStdString();
+            SCOPED_TRACE(label->text().toStdString());
+            QFont drawn = label->font();
+            EXPECT_GE(drawn.letterSpacing(), -1.0);
+            EXPECT_LE(drawn.letterSpacing(), 0.0);
+            drawn.setLetterSpacing(form->font().letterSpacingType(), form->font().letterSpacing());
+            EXPECT_EQ(drawn, form->font());
         }
     }
 }
