@@ -20,8 +20,9 @@ struct INI_FILE {
 
 // Process-wide cache of parsed definition files. Each path is parsed at most once per process:
 // a file that could not be opened stays absent, and a parsed file is never refreshed, so the
-// pointers handed out stay valid until the process ends. Two plug-in instances may build their
-// maps on two host threads at once, so the cache itself is guarded.
+// pointers handed out stay valid until the process ends (only a test or a fuzz target drops a
+// path, through Forget, between two set-ups). Two plug-in instances may build their maps on two
+// host threads at once, so the cache itself is guarded.
 class CIniFileJobCache {
 public:
     // The parsed file for `path` (as the caller spelled it), parsing it on first use; null when
