@@ -56,6 +56,20 @@ const INI_FILE* CIniFileJobCache::GetCacheEntry(const QString& path)
     return parsed;
 }
 
+void CIniFileJobCache::Forget(const QString& path)
+{
+    Cache& c = cache();
+    QMutexLocker lock(&c.lock);
+    c.files.erase(path);
+}
+
+int CIniFileJobCache::CachedFileCount()
+{
+    Cache& c = cache();
+    QMutexLocker lock(&c.lock);
+    return int(c.files.size());
+}
+
 bool CIniFileJobCache::ReadFile(INI_FILE& file, const QString& path)
 {
     if (!CIniFileJobParser::ReadFile(file.entries, NS_Utilities::resolveCaseInsensitive(path)))

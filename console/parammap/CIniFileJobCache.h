@@ -20,13 +20,25 @@ struct INI_FILE {
 
 // Process-wide cache of parsed definition files. Each path is parsed at most once per process:
 // a file that could not be opened stays absent, and a parsed file is never refreshed, so the
-// pointers handed out stay valid until the process ends. Two plug-in instances may build their
-// maps on two host threads at once, so the cache itself is guarded.
+// pointers handed out stay valid until the process ends (only a test or a fuzz target drops a
+// path, through Forget, between two set-ups). Two plug-in instances may build their maps on two
+// host threads at once, so the cache itself is guarded.
 class CIniFileJobCache {
 public:
     // The parsed file for `path` (as the caller spelled it), parsing it on first use; null when
     // the file cannot be opened.
     static const INI_FILE* GetCacheEntry(const QString& path);
+
+    // For tests and fuzz targets only; the editor never calls these. A harness that reads one
+    // definition after another from paths of their own would otherwise keep every parse for the
+    // rest of its run. Forget drops what the cache holds for `path` (spelled as the readers
+    // spelled it), so that the next reader parses the file again. It frees the parsed file: the
+    // caller makes sure that no reader (CIniFileJob) on that path is alive and that no table is
+    // being built from it on another thread, which holds between two whole set-ups, since the
+    // definition tables keep copies of what they read and never a reader or a parsed file.
+    static void Forget(const QString& path);
+    // The number of paths the cache holds, parsed or recorded as absent.
+    static int CachedFileCount();
 
     // Parses the file at `path` into `file`; true when it was opened and read to its end.
     static bool ReadFile(INI_FILE& file, const QString& path);

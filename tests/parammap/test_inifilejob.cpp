@@ -260,6 +260,33 @@ TEST(IniCache, ParsedOnceEvenWhenTheFileChanges)
     EXPECT_EQ(valueOf(path, "s", "k"), QStringLiteral("old"));
 }
 
+// Tests and fuzz targets drop a path once its readers are gone; the next reader parses it again,
+// a missing file included, and nothing else the cache holds is touched.
+TEST(IniCache, ForgottenPathIsParsedAgainByTheNextReader)
+{
+    TempModuleDir dir;
+    const QString kept = dir.write(QStringLiteral("kept.tpm"), crlf("[s]\nk=kept\n"));
+    const QString path = dir.write(QStringLiteral("again.tpm"), crlf("[s]\nk=old\n"));
+    const QString late = dir.filePath(QStringLiteral("late.tpm"));
+    EXPECT_EQ(valueOf(kept, "s", "k"), QStringLiteral("kept"));
+    const INI_FILE* keptFile = CIniFileJobCache::GetCacheEntry(kept);
+    EXPECT_EQ(valueOf(path, "s", "k"), QStringLiteral("old"));
+    EXPECT_EQ(valueOf(late, "s", "k"), QStringLiteral("<absent>"));
+    const int held = CIniFileJobCache::CachedFileCount();
+
+    dir.write(QStringLiteral("again.tpm"), crlf("[s]\nk=new\n"));
+    dir.write(QStringLiteral("late.tpm"), crlf("[s]\nk=there\n"));
+    CIniFileJobCache::Forget(path);
+    CIniFileJobCache::Forget(late);
+    CIniFileJobCache::Forget(dir.filePath(QStringLiteral("never-read.tpm")));
+    EXPECT_EQ(CIniFileJobCache::CachedFileCount(), held - 2);
+
+    EXPECT_EQ(valueOf(path, "s", "k"), QStringLiteral("new"));
+    EXPECT_EQ(valueOf(late, "s", "k"), QStringLiteral("there"));
+    EXPECT_EQ(CIniFileJobCache::CachedFileCount(), held);
+    EXPECT_EQ(CIniFileJobCache::GetCacheEntry(kept), keptFile);
+}
+
 TEST(IniCache, PathsResolveWithoutRegardToCase)
 {
     TempModuleDir dir;
