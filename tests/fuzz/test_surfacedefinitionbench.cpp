@@ -31,9 +31,9 @@ TEST(SurfaceDefinitionBench, CacheHoldsNoMoreAfterHundredsOfInputs)
         ASSERT_TRUE(text.contains("\r\n[DisplayTime]\r\nTime=1000\r\n"));
 
     FuzzSupport::SurfaceDefinitionBench bench;
-    // What the shipped maps and the shipped surface left there; the inputs must add nothing.
-    const int settled = CIniFileJobCache::CachedFileCount();
-    ASSERT_GT(settled, 0);
+    // What the shipped maps, the shipped surface and the surface folder's "parts.ini" leave
+    // there once the first input was read; the inputs after it must add nothing.
+    int settled = -1;
 
     constexpr int kInputs = 300;
     for (int i = 0; i < kInputs; ++i) {
@@ -45,6 +45,8 @@ TEST(SurfaceDefinitionBench, CacheHoldsNoMoreAfterHundredsOfInputs)
             input.truncate(input.size() * (i % 7 + 1) / 8);
         bench.run(reinterpret_cast<const uint8_t*>(input.constData()), size_t(input.size()));
 
+        if (i == 0)
+            settled = CIniFileJobCache::CachedFileCount();
         ASSERT_EQ(CIniFileJobCache::CachedFileCount(), settled) << "after input " << i;
         if (whole) {
             ASSERT_EQ(bench.manager()->DisplayTime(), time) << "input " << i;
