@@ -8,6 +8,7 @@
 
 #include <CHostWindow.h>
 #include <CPrmCtrl.h>
+#include <CSequencerMIDIBackend.h>
 #include <CSynthMemory.h>
 #include <CompIMPInitialise.h>
 #include <IMIDIBackend.h>
@@ -17,6 +18,9 @@
 #include <PirelIMemAPI.h>
 #include <PirelQObj.h>
 #include <SimulatedInstrument.h>
+#include <StoredSettings.h>
+
+#include "KernelPortSequencer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -331,9 +335,92 @@ void Transfer_CombinedTransmit(benchmark::State& state)
     }
 }
 
+// The combined transmit through the product's own ALSA path: the host's output and the ALSA
+// backend (CSequencerMIDIBackend) over a MIDI system whose port behaves as the kernel's does for a
+// DIN interface (a 4,096-byte buffer draining at 3,125 bytes a second, a message that does not fit
+// dropped), on the machine's clock, at a fresh installation's interval. Timed until the editor
+// reports 100 %; the floor is the cable's time for every byte, and a run that dropped anything,
+// or whose end came more than a buffer ahead of the cable, is an error.
+void Transfer_CombinedTransmitOverAlsa(benchmark::State& state)
+{
+    ensureApplication();
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    const QString text = QStringLiteral("UM-ONE:UM-ONE MIDI 1 24:0");
+    auto ports = std::make_shared<KernelPortSequencer::State>();
+    ports->outputs = {text};
+    ports->inputs = {text};
+    const std::shared_ptr<IMIDIClock> clock = IMIDIClock::steady();
+    auto backend = std::make_shared<CSequencerMIDIBackend>(std::make_unique<KernelPortSequencer>(ports, clock), clock);
+    {
+        const auto stored = StoredSettings::open();
+        stored->setValue(QLatin1String(StoredSettings::kInGuid), backend->ports(false).value(0).identifier.toString());
+        stored->setValue(QLatin1String(StoredSettings::kOutGuid), backend->ports(true).value(0).identifier.toString());
+        stored->sync();
+    }
+    NS_Utilities::setModuleFolderOverride(QString::fromLatin1(CompIMPInitialise::kBundleIdentifier),
+                                          QFileInfo(QStringLiteral(VORN_COMPONENT_MODULE)).absolutePath());
+    auto window = std::make_unique<CHostWindow>(backend);
+    QString error;
+    if (!window->loadComponent(QStringLiteral(VORN_COMPONENT_MODULE), &error) || !window->connectComponent(&error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    window->openEditor();
+    window->show();
+    QCoreApplication::processEvents();
+    auto* component = dynamic_cast<CompIMPInitialise*>(window->component());
+    auto* api = component ? dynamic_cast<PirelIMemAPI*>(component->memAPI()) : nullptr;
+    if (!api) {
+        state.SkipWithError("no memory API");
+        return;
+    }
+    PirelIMemAPIQObject* q = api->qself();
+    int64_t ended = -1;
+    QObject::connect(q, &PirelIMemAPIQObject::bulkProgressChanged, q, [&](int percent) {
+        if (percent >= 100 && ended < 0)
+            ended = clock->now();
+    });
+    for (auto _ : state) {
+        {
+            std::lock_guard<std::mutex> lock(ports->lock);
+            ports->ports.clear();
+        }
+        ended = -1;
+        const int64_t began = clock->now();
+        q->sendUserVoiceBulk(kCombinedTransmit);
+        serveUntil([&] { return ended >= 0; }, 1200000);
+        KernelPortSequencer::Port port;
+        {
+            std::lock_guard<std::mutex> lock(ports->lock);
+            port = ports->ports.value(text);
+        }
+        const int64_t bytes = KernelPortSequencer::received(port).size();
+        const int64_t cableEnd = port.arrived.isEmpty() ? began : port.arrived.last().at;
+        if (ended < 0 || !port.dropped.isEmpty() || cableEnd - ended > 3072 * 320) {
+            state.SkipWithError("the transmit lost messages, or ended before the cable");
+            break;
+        }
+        const double seconds = double(ended - began) / 1e6;
+        const double floorSeconds = double(bytes) / kWireBytesPerSecond;
+        state.SetIterationTime(seconds);
+        state.counters["floor_s"] = floorSeconds;
+        state.counters["x_floor"] = seconds / floorSeconds;
+        state.counters["cable_end_s"] = double(cableEnd - began) / 1e6;
+        state.counters["wire_bytes"] = double(bytes);
+        state.counters["messages"] = double(port.arrived.size());
+        state.counters["dropped"] = double(port.dropped.size());
+    }
+    window->shutdown();
+    window.reset();
+    NS_Utilities::setModuleFolderOverride(QString::fromLatin1(CompIMPInitialise::kBundleIdentifier), QString());
+}
+
 } // namespace
 
 // Each is long (the transmit some minutes): one timed run each, its own figure against its floor.
 BENCHMARK(Transfer_MultiReceive)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(1);
 BENCHMARK(Transfer_UserBankReceive)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
 BENCHMARK(Transfer_CombinedTransmit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
+BENCHMARK(Transfer_CombinedTransmitOverAlsa)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);

@@ -20,8 +20,9 @@ const BulkConnection kConnections[] = {
     {BulkConnection::DialogToApi, SLOT(sendUserVoiceBulk(int)), SIGNAL(startBulkTransfer(int))},
     {BulkConnection::ApiToDialog, SIGNAL(bulkProgressChanged(int)), SLOT(setProgress(int))},
     {BulkConnection::DialogToApi, SLOT(stopBulkRequest()), SIGNAL(stopBulkTransfer())},
+    {BulkConnection::ApiToDialog, SIGNAL(bulkSendErrorOccurred(int)), SLOT(setSendError(int))},
 };
-const int kConnectionOrder[] = {0, 1, 2};
+const int kConnectionOrder[] = {0, 1, 2, 3};
 
 // Kind 4 of the display strings: the names of the bulk transmit list's entries.
 constexpr int kTransmitEntryNames = 4;
@@ -94,6 +95,7 @@ void TransmitDialog::StartTransfer()
     if (!NS_Utilities::mainThreadRunning())
         return;
     m_ui->TransmitProgressBar->setValue(0);
+    m_refused = 0;
     IUserReporter* reporter = UserReporter::instance();
     reporter->busy();
     emit startBulkTransfer(m_ui->TransmitTypeComboBox->currentIndex());
@@ -124,8 +126,19 @@ void TransmitDialog::setProgress(int percent)
     m_ui->TransmitProgressBar->setValue(qBound(0, percent, 100));
     if (percent != 100)
         return;
-    m_ui->GroupBox->setTitle(tr("Transmit completed successfully"));
+    if (m_refused == 0)
+        m_ui->GroupBox->setTitle(tr("Transmit completed successfully"));
+    else if (m_refused == 1)
+        m_ui->GroupBox->setTitle(tr("Transmit failed: 1 message refused"));
+    else
+        m_ui->GroupBox->setTitle(tr("Transmit failed: %1 messages refused").arg(m_refused));
     showIdle();
+}
+
+void TransmitDialog::setSendError(int refused)
+{
+    if (refused > 0)
+        m_refused += refused;
 }
 
 void TransmitDialog::languageChange()

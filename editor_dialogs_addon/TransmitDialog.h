@@ -31,6 +31,8 @@ public slots:
     virtual void StartTransfer();
     // Any thread.
     virtual void setProgress(int percent);
+    // The MIDI system refused `refused` messages of the dump: its end says it failed.
+    void setSendError(int refused);
 
 protected slots:
     virtual void languageChange();
@@ -52,6 +54,8 @@ private:
 
     std::unique_ptr<Ui::TransmitDialog> m_ui;
     BulkProgressRelay m_progress;
+    // Messages of the running dump that the MIDI system refused.
+    int m_refused = 0;
 };
 
 // Marshalled call: the dialog's slot on the GUI thread for a report made on another.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 using namespace ResultCodes;
 
@@ -42,6 +43,7 @@ Interface* queryHost(IUnknown* host, CFUUIDRef interfaceId)
 TInputOutput::TInputOutput(CompIMPInitialise* owner, IMPAsyncOutput* output, int index)
     : m_pOwner(owner)
     , m_pOutput(output)
+    , m_pPacing(queryHost<IMPOutputPacing>(output, IMPOutputPacingInterfaceID()))
     , m_index(index)
 {
     updatePortInformation();
@@ -64,6 +66,8 @@ TInputOutput::~TInputOutput()
         portUse->Release();
     if (portList)
         portList->Release();
+    if (m_pPacing)
+        m_pPacing->Release();
 }
 
 void TInputOutput::connect(IMemAPI& memAPI)
@@ -237,6 +241,25 @@ int TInputOutput::write(int length, const void* data)
     }
     event.sequence = s_sequence.fetch_add(1);
     return m_pOutput->MPSendEvents(&event, 1) == kSuccess ? 1 : 0;
+}
+
+int TInputOutput::writeDelay(int length)
+{
+    const uint32_t port = portNumber(1);
+    int64_t micros = 0;
+    if (!m_pPacing || port == 0 || m_pPacing->MPSendDelay(port, uint32_t(std::max(length, 0)), &micros) != kSuccess)
+        return 0;
+    // Rounded up: a wait of a few microseconds is still a wait.
+    return int(std::min<int64_t>((micros + 999) / 1000, std::numeric_limits<int>::max()));
+}
+
+unsigned TInputOutput::refusedCount()
+{
+    const uint32_t port = portNumber(1);
+    uint32_t count = 0;
+    if (!m_pPacing || port == 0 || m_pPacing->MPRefusedCount(port, &count) != kSuccess)
+        return 0;
+    return count;
 }
 
 int TInputOutput::read(int length, const void* data, bool sysex, bool channelMessage)

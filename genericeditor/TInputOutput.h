@@ -50,6 +50,9 @@ public:
     int selectPorts(const QUuid* identifiers, int index) override;
     void setReceiveChannelMessages(bool receive) override;
     bool receiveChannelMessages() override;
+    // From the host's IMPOutputPacing; 0 for a host without it.
+    int writeDelay(int length) override;
+    unsigned refusedCount() override;
 
     // ---- IMIDIPortAccessor -------------------------------------------------------------------------
     void Release() override;
@@ -87,6 +90,8 @@ private:
 
     CompIMPInitialise* m_pOwner;
     IMPAsyncOutput* m_pOutput;
+    // Asked of the output once; null when the host does not offer it.
+    IMPOutputPacing* m_pPacing = nullptr;
     const int m_index;
     std::atomic<IMemAPI*> m_pMemAPI{nullptr};
     std::atomic<bool> m_receiveChannelMessages{false};

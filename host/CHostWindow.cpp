@@ -1,5 +1,6 @@
 #include "CHostWindow.h"
 
+#include "CHostOutputWatch.h"
 #include "CHostRecallProgress.h"
 #include "CIODeviceStream.h"
 #include "CMPAsyncOutput.h"
@@ -113,6 +114,7 @@ CHostWindow::CHostWindow(std::shared_ptr<IMIDIBackend> backend, QWidget* parent)
     , m_pHost(new CMPHost(m_backend))
     , m_pOutput(new CMPAsyncOutput(m_backend))
     , m_input(std::make_unique<CMPMidiInput>(m_backend, m_pHost))
+    , m_outputWatch(std::make_unique<CHostOutputWatch>(m_backend, m_pOutput, this))
     , m_completionShownMs(kCompletionShownMs)
 {
     setWindowTitle(kTitle);
@@ -127,6 +129,7 @@ CHostWindow::~CHostWindow()
 {
     shutdown();
     m_input.reset();
+    m_outputWatch.reset();
     releaseAndClear(m_pOutput);
     releaseAndClear(m_pHost);
 }
@@ -659,6 +662,10 @@ void CHostWindow::shutdown()
         closeEditor();
         releaseAndClear(m_pPage);
     }
+    // The editor is closed: what still waits for a cable goes out while the component still holds
+    // its ports, and refusals met meanwhile are told before the host goes.
+    m_outputWatch->drain();
+    m_outputWatch->reportRefusals(true);
     m_input->attach(nullptr);
     if (m_pComponent && m_connected)
         m_pComponent->MPDisconnect();

@@ -14,6 +14,7 @@
 #include <memory>
 #include <thread>
 
+class CHostOutputWatch;
 class CHostRecallProgress;
 class CMPAsyncOutput;
 class CMPHost;
@@ -140,6 +141,8 @@ private:
     CMPHost* m_pHost = nullptr;
     CMPAsyncOutput* m_pOutput = nullptr;
     std::unique_ptr<CMPMidiInput> m_input;
+    // Refused messages in words, and the wait for the cables when quitting.
+    std::unique_ptr<CHostOutputWatch> m_outputWatch;
 
     QLibrary m_library;
     CHostClassRegistry m_registry;

@@ -23,4 +23,13 @@ public:
     // Whether incoming channel messages are passed on (only the control-surface proxy does).
     virtual void setReceiveChannelMessages(bool receive) = 0;
     virtual bool receiveChannelMessages() = 0;
+
+    // A sender of more than a MIDI cable carries at once (a bulk dump) paces itself by these. The
+    // milliseconds until a message of `length` bytes written now would leave for the selected
+    // output port at once without running ahead of its cable: 0 only when nothing waits for the
+    // port and the cable has room, and always for a port without a cable or a host that does not
+    // say.
+    virtual int writeDelay(int /*length*/) { return 0; }
+    // How many messages the host's MIDI system refused on the selected output port so far.
+    virtual unsigned refusedCount() { return 0; }
 };

@@ -285,6 +285,8 @@ public slots:
     void updateRemote();
     void OnRecallComplete(bool upload, bool otherDataReceived, bool currentVoiceReceived);
     void internalRemoteControlFocusSlot();
+    // The MIDI system refused messages of the dump being sent: passed on before its end.
+    void onSendErrorOccurred(int refused);
 
 signals:
     void bulkRcvErrorOccurred(int code);
@@ -303,6 +305,8 @@ signals:
     void editBufferLoaded(short bank, short voice);
     void signalDrumKeyNoteChange(int key);
     void identityReplyChecked(int result);
+    // How many messages of the dump being sent the MIDI system refused; comes just before its 100.
+    void bulkSendErrorOccurred(int refused);
 
 private:
     // Tells the windows of a change of the edit-buffer flag.

@@ -89,9 +89,15 @@ void PirelIMemAPIQObject::bulkTimer()
 {
     // Under the object's lock: a disconnection takes the ports away under it on the host's thread.
     bool more = false;
-    withMemory([&more](CSynthMemory& memory) { more = memory.continueBulkSend(); });
+    int hold = 0;
+    withMemory([&more, &hold](CSynthMemory& memory) {
+        more = memory.continueBulkSend();
+        hold = memory.bulkSendHoldMs();
+    });
+    // A message that waits for the port's cable is tried again once the cable has room; the
+    // interval is the pause after a message that went out.
     if (more)
-        startTimer(m_pBulkTimer, m_bulkInterval);
+        startTimer(m_pBulkTimer, hold > 0 ? hold : m_bulkInterval);
 }
 
 void PirelIMemAPIQObject::stopBulkRequest()
@@ -154,6 +160,11 @@ void PirelIMemAPIQObject::onSendProgressChanged(int percent, int)
 void PirelIMemAPIQObject::OnRcvErrorOccured(int code)
 {
     emit bulkRcvErrorOccurred(code);
+}
+
+void PirelIMemAPIQObject::onSendErrorOccurred(int refused)
+{
+    emit bulkSendErrorOccurred(refused);
 }
 
 void PirelIMemAPIQObject::getVoiceParameterData()

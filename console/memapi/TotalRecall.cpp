@@ -466,6 +466,25 @@ void RecallLogic::OnRcvErrorOccured(int code)
     finish(kFailure);
 }
 
+void RecallLogic::onSendErrorOccurred(int refused)
+{
+    IMPClientProgressHandler* handler = nullptr;
+    {
+        QMutexLocker locker(&m_lock);
+        if (!m_running || !m_upload || refused <= 0)
+            return;
+        handler = m_pHandler;
+    }
+    if (handler) {
+        const QString text = refused == 1
+            ? tr("The MIDI port refused 1 message: the instrument did not receive everything.")
+            : tr("The MIDI port refused %1 messages: the instrument did not receive everything.").arg(refused);
+        handler->ReportProgress(0, 0, 100, wide(text));
+        handler->ReportError(0, kFailure);
+    }
+    finish(kFailure);
+}
+
 void RecallLogic::onRcvIdentityReply() {}
 void RecallLogic::identityReplyTimeOut() {}
 void RecallLogic::onRcvBulk() {}
@@ -517,6 +536,7 @@ void RecallLogic::timeOut()
     }
 
     bool sent = false;
+    int hold = 0;
     underObjectMutex(api, [&] {
         {
             QMutexLocker locker(&m_lock);
@@ -524,6 +544,7 @@ void RecallLogic::timeOut()
                 return;
         }
         sent = memory->continueBulkSend();
+        hold = memory->bulkSendHoldMs();
     });
     bool advanced = false;
     {
@@ -532,8 +553,9 @@ void RecallLogic::timeOut()
     }
     if (advanced)
         return;
+    // A message that waits for the port's cable is tried again once the cable has room.
     if (sent)
-        startTimer(interval);
+        startTimer(hold > 0 ? hold : interval);
     else
         // Nothing left to send and no end report came (a dump that queued nothing): the feature
         // ends here, or the upload would stall.

@@ -97,6 +97,8 @@ public slots:
     void onRcvBulk();
     void OnRcvErrorOccured(int code);
     void specialBulkRequestTimeouted();
+    // The MIDI system refused messages of an upload: it ends, failed, and says how many.
+    void onSendErrorOccurred(int refused);
 
 signals:
     void recallComplete(bool upload, bool otherDataReceived, bool currentVoiceReceived);

@@ -29,6 +29,7 @@ class CMidiCtrl;
 class CMidiFormat;
 class CPrmCtrl;
 class CVceMem;
+class TMIDIProxyInOut;
 struct MIDI_FRMT;
 
 // The bulk engine of one memory map. It reads the map's bulk sections, builds whole dumps (stored
@@ -65,8 +66,14 @@ public:
     int BulkOutMultipleBulkHeader();
     int BulkOutMultipleBulkFooter();
 
-    // Sends the next queued message: 1 when one went out, 0 when the queue was finished.
+    // Sends the next queued message: 1 when one went out or waits for the port, 0 when the dump
+    // has ended. A message goes only once the port's cable has room for it, and the end (100 %)
+    // is reported only once the port holds no more than its cable's buffer: what the progress
+    // shows has reached the instrument, give or take that buffer.
     unsigned ContinueSend();
+    // How long the last ContinueSend left its step waiting for the port, in milliseconds; 0 when
+    // it sent or ended. The pacing timer waits that long instead of its interval.
+    int SendHoldMs() const { return m_SendHold; }
     void FlushSendRequestList();
     // Queues the select messages of list `list`; 0 for a list that does not exist.
     int SendEditBuffSelPrmChng(int16_t list, int, int16_t value);
@@ -146,6 +153,8 @@ public:
 signals:
     void bulkRcvProgressChanged(int);
     void bulkSendProgressChanged(int, int);
+    // Just before the end of a dump during which the MIDI system refused messages: how many.
+    void bulkSendErrorOccurred(int);
     void bulkRcvErrorOccurred(int);
     void identityReplyRecieved();
     void bulkRecieved();
@@ -210,6 +219,9 @@ private:
     int startDump(const std::function<bool()>& build);
     // The report after `sent` of `queued` messages; false when this step reports nothing.
     bool sendProgress(int64_t sent, int32_t queued, int& percent, int& segment) const;
+    // The tone generator's port, and how long a message of `length` bytes would wait for it.
+    TMIDIProxyInOut* sendPort() const;
+    int portDelay(int length) const;
 
     // ---- Request and receive steps ----
     // Takes `category` as the running one and resets the request counters.
@@ -285,6 +297,8 @@ private:
     int32_t m_ErrByteCount = 0;
     int32_t m_ErrDataSet = 0;
     int32_t m_State = 6;
+    // A send whose every message went out, waiting for the port to carry them before its end.
+    static constexpr int32_t kSendDraining = 7;
     QString m_RunName;
     int16_t m_RunCount = 0;
     QList<BULKREQADRS> m_RunEntries;
@@ -294,6 +308,9 @@ private:
     int32_t m_ReqSent = 0;
     int32_t m_ReqExpected = 0;
     int32_t m_SendIndex = 0;
+    // The last step's wait for the port, and the port's refused messages when the dump began.
+    int32_t m_SendHold = 0;
+    unsigned m_RefusedAtStart = 0;
     std::vector<MidiMessage> m_SendQueue;
     int32_t m_EditBuffTemplate = -1;
     int16_t m_EditBuffCategory = -1;

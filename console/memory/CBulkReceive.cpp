@@ -481,7 +481,7 @@ CBulk::Stored CBulk::storeBlock(const uint8_t* address, const uint8_t* data, int
 void CBulk::RxBulk(const uint8_t* message, int length, bool& changed)
 {
     changed = false;
-    if (m_State == 0 || m_State == 1 || m_State == 6)
+    if (m_State == 0 || m_State == 1 || m_State == 6 || m_State == kSendDraining)
         return;
     if (!TestCheckSum(message, length)) {
         setError(m_ErrChecksum);

@@ -8,6 +8,7 @@
 #include "CPrmCtrl.h"
 #include "CVceMem.h"
 #include "InstrumentFacts.h"
+#include <TMIDIProxyInOut.h>
 
 #include <QMutexLocker>
 
@@ -160,6 +161,8 @@ void CBulk::armSend()
     m_State = 1;
     m_SendIndex = 0;
     m_SegmentedSend = false;
+    TMIDIProxyInOut* port = sendPort();
+    m_RefusedAtStart = port ? port->refusedCount() : 0;
 }
 
 int CBulk::startDump(const std::function<bool()>& build)
@@ -496,9 +499,20 @@ bool CBulk::sendProgress(int64_t sent, int32_t queued, int& percent, int& segmen
     return value < 100;
 }
 
+TMIDIProxyInOut* CBulk::sendPort() const
+{
+    return m_pPrmCtrl ? m_pPrmCtrl->MIDI(0) : nullptr;
+}
+
+int CBulk::portDelay(int length) const
+{
+    TMIDIProxyInOut* port = sendPort();
+    return port ? std::max(port->writeDelay(length), 0) : 0;
+}
+
 unsigned CBulk::ContinueSend()
 {
-    // Everything is decided with the queue mutex held, but the part status and the report go out
+    // Everything is decided with the queue mutex held, but the part status and the reports go out
     // after it is released: both can reach the memory-API object, whose lock the callers that hold
     // both take first.
     unsigned result = 0;
@@ -506,25 +520,33 @@ unsigned CBulk::ContinueSend()
     int percent = 0;
     int segment = 0;
     bool partStatus = false;
+    bool ending = false;
     {
         QMutexLocker lock(&m_QueueMutex);
+        m_SendHold = 0;
         const int32_t queued = int32_t(m_SendQueue.size());
         if ((m_State == 0 || m_State == 1) && m_SendIndex >= 0 && m_SendIndex < queued) {
+            const MidiMessage& message = m_SendQueue[size_t(m_SendIndex)];
+            // A message the port's cable has no room for yet waits for a later step: handed on
+            // regardless, it would wait in the host while the progress ran ahead of the cable.
+            m_SendHold = portDelay(message.length);
+            if (m_SendHold > 0)
+                return 1;
             // The message itself leaves under the mutex, so that no message of a queue that another
             // thread has just emptied or replaced goes out after it. The port takes no lock.
-            const MidiMessage& message = m_SendQueue[size_t(m_SendIndex)];
             CMidiCtrl midi(m_pPrmCtrl, 0);
             midi.SendExclMsg(message.bytes.get(), message.length);
             report = sendProgress(++m_SendIndex, queued, percent, segment);
             result = 1;
+        } else if (m_State == kSendDraining) {
+            ending = true;
         } else {
             const int32_t state = m_State;
             FlushSendRequestList();
             partStatus = state == 0 && m_pPrmCtrl;
             if (state == 0 || state == 1) {
-                m_State = 6;
-                percent = 100;
-                segment = int(m_SegmentBounds.size());
+                m_State = kSendDraining;
+                ending = true;
             }
         }
     }
@@ -536,6 +558,26 @@ unsigned CBulk::ContinueSend()
             m_pPrmCtrl->SetSoloStatus(part, m_pPrmCtrl->IsSoloStatus(part) != 0, true);
         }
     }
+    int refused = 0;
+    if (ending) {
+        QMutexLocker lock(&m_QueueMutex);
+        // Stopped while the port was carrying the last messages: no end to report.
+        if (m_State != kSendDraining)
+            return 0;
+        // The end waits until the port holds no more than its cable's buffer.
+        m_SendHold = portDelay(0);
+        if (m_SendHold > 0)
+            return 1;
+        m_State = 6;
+        percent = 100;
+        segment = int(m_SegmentBounds.size());
+        report = true;
+        result = 0;
+        TMIDIProxyInOut* port = sendPort();
+        refused = port ? int(port->refusedCount() - m_RefusedAtStart) : 0;
+    }
+    if (refused > 0)
+        emit bulkSendErrorOccurred(refused);
     if (report)
         emit bulkSendProgressChanged(percent, segment);
     return result;

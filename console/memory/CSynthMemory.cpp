@@ -39,6 +39,8 @@ const char* const kSendProgressSignal = SIGNAL(bulkSendProgressChanged(int,int))
 const char* const kRcvProgressSlot = SLOT(onRcvProgressChanged(int));
 const char* const kRcvErrorSlot = SLOT(OnRcvErrorOccured(int));
 const char* const kSendProgressSlot = SLOT(onSendProgressChanged(int,int));
+const char* const kSendErrorSignal = SIGNAL(bulkSendErrorOccurred(int));
+const char* const kSendErrorSlot = SLOT(onSendErrorOccurred(int));
 
 struct Address {
     uint8_t bytes[3];
@@ -636,6 +638,9 @@ bool CSynthMemory::connectReceive(QObject* engine, QObject* receiver)
 
 bool CSynthMemory::connectSend(QObject* engine, QObject* receiver)
 {
+    // Only a receiver that tells the user of refused messages hears of them.
+    if (receiver && receiver->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(kSendErrorSlot + 1)) >= 0)
+        connectUnique(engine, kSendErrorSignal, receiver, kSendErrorSlot);
     return connectUnique(engine, kSendProgressSignal, receiver, kSendProgressSlot);
 }
 
@@ -759,6 +764,13 @@ bool CSynthMemory::continueBulkSend()
     const bool multi = m_pMultiPrmCtrl && m_pMultiPrmCtrl->GetBulk()->ContinueSend();
     const bool voice = m_pVoicePrmCtrl && m_pVoicePrmCtrl->GetBulk()->ContinueSend();
     return multi || voice;
+}
+
+int CSynthMemory::bulkSendHoldMs() const
+{
+    const int multi = m_pMultiPrmCtrl ? m_pMultiPrmCtrl->GetBulk()->SendHoldMs() : 0;
+    const int voice = m_pVoicePrmCtrl ? m_pVoicePrmCtrl->GetBulk()->SendHoldMs() : 0;
+    return std::max(multi, voice);
 }
 
 void CSynthMemory::parseBulkResponse(const void* data, int length, bool statusMissing)

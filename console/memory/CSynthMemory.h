@@ -104,8 +104,12 @@ public:
     int BulkDumpImportLibraryVoice(CLibraryFile* file, int16_t category, int16_t voice, QObject* receiver);
     void sendMultipleBulkHeader(QObject* receiver);
     void sendMultipleBulkFooter(QObject* receiver);
-    // One message of each map's send queue; true when either sent one.
+    // One step of each map's send queue; true while either has more to do (a message went out, or
+    // one waits for the port to have room).
     bool continueBulkSend();
+    // How long the last continueBulkSend left a dump waiting for the port, in milliseconds; 0 when
+    // a message went out or nothing waits. A pacing timer waits that long instead of its interval.
+    int bulkSendHoldMs() const;
     // An incoming system-exclusive message for both maps' engines; `statusMissing`: the leading
     // F0 was stripped by the caller.
     void parseBulkResponse(const void* data, int length, bool statusMissing);

@@ -1,8 +1,12 @@
 #include "CMPAsyncOutput.h"
 
+#include "HostIdentifiers.h"
+
 #include <ResultCodes.h>
 
 #include <QVector>
+
+#include <algorithm>
 
 using namespace ResultCodes;
 
@@ -33,6 +37,7 @@ bool listsOutput(const IMIDIBackend& backend, uint32_t number)
 
 CMPAsyncOutput::CMPAsyncOutput(std::shared_ptr<IMIDIBackend> backend)
     : m_backend(std::move(backend))
+    , m_clock(m_backend->wireClock())
     , m_thread([this] { deliver(); })
 {
 }
@@ -47,11 +52,17 @@ CMPAsyncOutput::~CMPAsyncOutput()
     m_thread.join();
 }
 
-int32_t CMPAsyncOutput::QueryInterface(CFUUIDBytes, void** out)
+int32_t CMPAsyncOutput::QueryInterface(CFUUIDBytes interfaceId, void** out)
 {
-    if (out)
+    if (!out)
+        return kNoInterface;
+    if (!isInterface(interfaceId, IMPOutputPacingInterfaceID())) {
         *out = nullptr;
-    return kNoInterface;
+        return kNoInterface;
+    }
+    *out = static_cast<IMPOutputPacing*>(this);
+    AddRef();
+    return kSuccess;
 }
 
 uint32_t CMPAsyncOutput::AddRef()
@@ -105,35 +116,161 @@ int32_t CMPAsyncOutput::MPSendEvents(const tagMPEVENT* events, uint32_t count)
     }
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        for (Message& message : messages)
+        for (Message& message : messages) {
+            m_ports[message.port].queuedBytes += message.bytes.size();
             m_queue.push_back(std::move(message));
+        }
     }
     m_wake.notify_one();
+    return kSuccess;
+}
+
+int32_t CMPAsyncOutput::MPSendDelay(uint32_t port, uint32_t length, int64_t* micros)
+{
+    if (!micros)
+        return kInvalidArgument;
+    *micros = 0;
+    if (!m_clock)
+        return kSuccess;
+    std::lock_guard<std::mutex> lock(m_lock);
+    const int64_t now = m_clock->now();
+    const auto state = m_ports.find(port);
+    CMIDIWire wire = state == m_ports.end() ? CMIDIWire() : state->second.wire;
+    // The port's messages still in the host leave first, each as soon as its cable has room.
+    bool waiting = m_delivering == port;
+    int64_t at = now;
+    for (const Message& message : m_queue) {
+        if (message.port != port)
+            continue;
+        waiting = true;
+        at = wire.readyAt(message.bytes.size(), at);
+        wire.hand(message.bytes.size(), at);
+    }
+    at = wire.readyAt(int64_t(length), at);
+    // Whatever waits in the host has still to be handed, and the system may yet refuse it.
+    *micros = std::max<int64_t>(at - now, waiting ? 1 : 0);
+    return kSuccess;
+}
+
+int32_t CMPAsyncOutput::MPRefusedCount(uint32_t port, uint32_t* count)
+{
+    if (!count)
+        return kInvalidArgument;
+    std::lock_guard<std::mutex> lock(m_lock);
+    const auto state = m_ports.find(port);
+    *count = state == m_ports.end() ? 0 : state->second.refused;
     return kSuccess;
 }
 
 void CMPAsyncOutput::flush()
 {
     std::unique_lock<std::mutex> lock(m_lock);
-    m_idle.wait(lock, [this] { return m_queue.empty() && !m_delivering; });
+    m_idle.wait(lock, [this] { return m_queue.empty() && m_delivering == 0; });
+}
+
+void CMPAsyncOutput::settle()
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_idle.wait(lock, [this] {
+        int64_t readyAt = 0;
+        return m_delivering == 0 && (m_queue.empty() || nextReady(m_clock ? m_clock->now() : 0, &readyAt) == m_queue.end());
+    });
+}
+
+int64_t CMPAsyncOutput::pendingBytes() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    const int64_t now = m_clock ? m_clock->now() : 0;
+    int64_t bytes = 0;
+    for (const auto& [port, state] : m_ports)
+        bytes += state.queuedBytes + (m_clock ? state.wire.backlog(now) : 0);
+    return bytes;
+}
+
+QVector<CMPAsyncOutput::Dropped> CMPAsyncOutput::drop()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    std::map<uint32_t, Dropped> dropped;
+    for (const Message& message : m_queue) {
+        Dropped& of = dropped[message.port];
+        of.port = message.port;
+        ++of.messages;
+        of.bytes += message.bytes.size();
+    }
+    m_queue.clear();
+    for (auto& [port, state] : m_ports)
+        state.queuedBytes = 0;
+    if (m_delivering == 0)
+        m_idle.notify_all();
+    QVector<Dropped> result;
+    for (const auto& [port, of] : dropped)
+        result.append(of);
+    return result;
+}
+
+void CMPAsyncOutput::setRefusalListener(std::function<void(uint32_t port)> listener)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_refusalListener = std::move(listener);
+}
+
+std::deque<CMPAsyncOutput::Message>::iterator CMPAsyncOutput::nextReady(int64_t now, int64_t* readyAt)
+{
+    if (!m_clock)
+        return m_queue.begin();
+    *readyAt = INT64_MAX;
+    // A port whose first message must wait holds its later ones back too.
+    QVector<uint32_t> held;
+    for (auto message = m_queue.begin(); message != m_queue.end(); ++message) {
+        if (held.contains(message->port))
+            continue;
+        const int64_t ready = m_ports[message->port].wire.readyAt(message->bytes.size(), now);
+        if (ready <= now)
+            return message;
+        *readyAt = std::min(*readyAt, ready);
+        held.append(message->port);
+    }
+    return m_queue.end();
 }
 
 void CMPAsyncOutput::deliver()
 {
     std::unique_lock<std::mutex> lock(m_lock);
     for (;;) {
-        m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
-        if (m_queue.empty())
-            return;
-        Message message = std::move(m_queue.front());
-        m_queue.pop_front();
-        m_delivering = true;
+        if (m_queue.empty()) {
+            if (m_stopping)
+                return;
+            m_wake.wait(lock);
+            continue;
+        }
+        const int64_t now = m_clock ? m_clock->now() : 0;
+        int64_t readyAt = 0;
+        const auto next = nextReady(now, &readyAt);
+        if (next == m_queue.end()) {
+            m_idle.notify_all();
+            m_clock->waitUntil(m_wake, lock, readyAt);
+            continue;
+        }
+        Message message = std::move(*next);
+        m_queue.erase(next);
+        PortState& state = m_ports[message.port];
+        state.queuedBytes -= message.bytes.size();
+        if (m_clock)
+            state.wire.hand(message.bytes.size(), now);
+        m_delivering = message.port;
+        const std::function<void(uint32_t)> listener = m_refusalListener;
         lock.unlock();
         // A port that vanished after the check loses its message, as a real output would.
-        m_backend->send(message.port, message.bytes);
+        const bool sent = m_backend->send(message.port, message.bytes);
         lock.lock();
-        m_delivering = false;
-        if (m_queue.empty())
-            m_idle.notify_all();
+        if (!sent)
+            ++m_ports[message.port].refused;
+        m_delivering = 0;
+        m_idle.notify_all();
+        if (!sent && listener) {
+            lock.unlock();
+            listener(message.port);
+            lock.lock();
+        }
     }
 }

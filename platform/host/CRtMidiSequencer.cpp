@@ -21,6 +21,15 @@ void onError(RtMidiError::Type type, const std::string& text, void* userData)
         *static_cast<bool*>(userData) = true;
 }
 
+// A send reports even a warning as a failure: RtMidi opens the sequencer without blocking and
+// calls a message the sequencer refused (its buffer full, the port gone) a warning.
+void onSendError(RtMidiError::Type type, const std::string& text, void* userData)
+{
+    qWarning("MIDI (ALSA): %s", text.c_str());
+    if (type != RtMidiError::DEBUG_WARNING)
+        *static_cast<bool*>(userData) = true;
+}
+
 class OutputConnection : public IMIDISequencer::Connection {
 public:
     OutputConnection()
@@ -43,7 +52,9 @@ public:
         if (message.isEmpty())
             return false;
         m_failed = false;
+        m_out.setErrorCallback(&onSendError, &m_failed);
         m_out.sendMessage(reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size()));
+        m_out.setErrorCallback(&onError, &m_failed);
         return !m_failed;
     }
 

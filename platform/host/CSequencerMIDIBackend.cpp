@@ -58,8 +58,10 @@ const CMIDIPortIdentities::Listed* find(const QVector<CMIDIPortIdentities::Liste
 
 } // namespace
 
-CSequencerMIDIBackend::CSequencerMIDIBackend(std::unique_ptr<IMIDISequencer> sequencer)
+CSequencerMIDIBackend::CSequencerMIDIBackend(std::unique_ptr<IMIDISequencer> sequencer,
+                                             std::shared_ptr<IMIDIClock> clock)
     : m_sequencer(std::move(sequencer))
+    , m_clock(std::move(clock))
     , m_identities(m_sequencer->clientName())
 {
     {

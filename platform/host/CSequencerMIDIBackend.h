@@ -2,6 +2,7 @@
 
 #include "CMIDIPortIdentities.h"
 #include "IMIDIBackend.h"
+#include "IMIDIClock.h"
 #include "IMIDISequencer.h"
 
 #include <QString>
@@ -21,7 +22,9 @@
 //   that acquirer's suffix when it gave one); acquisitions are counted, so a port both of a
 //   client's proxies use is opened and read once; the last release closes it.
 // - Output: a message goes out at once on the opened port of its number; a port that is not
-//   open (never acquired, or vanished) sends nothing and answers false.
+//   open (never acquired, or vanished) sends nothing and answers false. Every output port has a
+//   MIDI cable behind it as far as the host knows, so the host's output paces each to its cable
+//   on the backend's clock.
 // - Input: the system's thread only copies each message into the host's queue.
 // - Hot-plug: a thread of the backend lists both directions every 500 ms and reports a
 //   difference (after releasing its lock); a port that vanished is closed at once, and its count
@@ -32,8 +35,9 @@ class CSequencerMIDIBackend : public IMIDIBackend {
 public:
     static constexpr std::chrono::milliseconds kListPeriod{500};
 
-    // Lists both directions once, then starts the listing thread.
-    explicit CSequencerMIDIBackend(std::unique_ptr<IMIDISequencer> sequencer);
+    // Lists both directions once, then starts the listing thread. The cables run on `clock`.
+    explicit CSequencerMIDIBackend(std::unique_ptr<IMIDISequencer> sequencer,
+                                   std::shared_ptr<IMIDIClock> clock = IMIDIClock::steady());
     // Stops the listing thread and closes every port still open.
     ~CSequencerMIDIBackend() override;
 
@@ -49,6 +53,7 @@ public:
     bool acquire(bool output, const QUuid& port, const QString& suffix) override;
     void release(bool output, const QUuid& port) override;
     void rescan() override;
+    std::shared_ptr<IMIDIClock> wireClock() const override { return m_clock; }
 
     // How many acquisitions the port holds, and whether it is open now.
     int useCount(bool output, const QUuid& port) const;
@@ -67,6 +72,7 @@ private:
 
     mutable std::mutex m_lock;
     std::unique_ptr<IMIDISequencer> m_sequencer;
+    const std::shared_ptr<IMIDIClock> m_clock;
     CMIDIPortIdentities m_identities;
     QVector<CMIDIPortIdentities::Listed> m_listed[2]; // input, output
     std::map<QUuid, Opened> m_opened[2];

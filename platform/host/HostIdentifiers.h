@@ -22,6 +22,8 @@ CFUUIDRef IMPPortListInterfaceID();
 CFUUIDRef IMPPortUseInterfaceID();
 CFUUIDRef IMPClientInfoInterfaceID();
 CFUUIDRef IConnectionPointContainerInterfaceID();
+// Asked of the asynchronous output.
+CFUUIDRef IMPOutputPacingInterfaceID();
 
 // The first 16 bytes of the host message that tells that its MIDI ports changed.
 CFUUIDRef MPPortsChangedMessageID();

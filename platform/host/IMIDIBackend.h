@@ -6,7 +6,10 @@
 #include <QVector>
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
+
+class IMIDIClock;
 
 // Where a backend hands what arrives: the host's input queue. Both operations only queue and return
 // at once (they take a leaf lock of the queue's own), so a backend may call them from any thread,
@@ -51,6 +54,10 @@ public:
     // Reads the system's port lists at once instead of waiting for the backend's own look, without
     // reporting: the caller reads the lists next. Backends that always know their lists do nothing.
     virtual void rescan() {}
+    // The clock of the cables behind the output ports, when they have any: the host's output then
+    // paces every port to its cable (CMIDIWire). Null for ports that take any number of bytes at
+    // once (inside the process, or an instrument simulated in it).
+    virtual std::shared_ptr<IMIDIClock> wireClock() const { return nullptr; }
 
     // The host's input queue, or null to stop handing input over. Once this returns with null, no
     // call of the earlier listener is running or follows.

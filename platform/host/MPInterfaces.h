@@ -159,6 +159,22 @@ protected:
     ~IMPAsyncOutput() = default;
 };
 
+// What the host's output knows of the cable behind a port, offered beside IMPAsyncOutput (ask the
+// output for it). A client that sends more than a cable carries at once (a bulk dump) paces itself
+// by it and learns what the MIDI system refused.
+class IMPOutputPacing : public IUnknown {
+public:
+    // In `micros`, how long from now until a message of `length` bytes sent on `port` would leave
+    // the host at once without running ahead of the port's cable: 0 only when nothing waits in the
+    // host for the port and the cable has room. Always 0 for a port without a cable.
+    virtual int32_t MPSendDelay(uint32_t port, uint32_t length, int64_t* micros) = 0;
+    // In `count`, how many messages for `port` the MIDI system refused since the output began.
+    virtual int32_t MPRefusedCount(uint32_t port, uint32_t* count) = 0;
+
+protected:
+    ~IMPOutputPacing() = default;
+};
+
 // The host's list of MIDI ports (IMPPortListInterfaceID()).
 class IMPPortList : public IUnknown {
 public:

@@ -13,6 +13,8 @@
 #include <TransmitProgressIEditorExtensions.h>
 #include <TransmittingDialog.h>
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -314,6 +316,38 @@ TEST_F(TransmitTest, TransmitDialog_EachEntrySendsItsBanksPacedAndTheInstrumentT
                 ASSERT_EQ(instrument->voice(category, v), editorVoice(category, v)) << category << ' ' << v;
         }
     }
+}
+
+TEST_F(TransmitTest, TransmitDialog_MessagesTheSystemRefusedEndItAsFailedWithTheirCount)
+{
+    // The host's MIDI system refuses the fourth and fifth message it is handed.
+    class RefusingPort : public KeepingPort {
+    public:
+        using KeepingPort::KeepingPort;
+        unsigned refusedCount() override { return unsigned(std::clamp(int(written.size()) - 3, 0, 2)); }
+    };
+    attach(nullptr, &prefs);
+    auto* refusing = new RefusingPort(*instrument, api());
+    port.reset(refusing);
+    keeping = refusing;
+    attach(refusing, &prefs);
+
+    VoiceEditor* dialog = voiceDialog();
+    ASSERT_NE(dialog, nullptr);
+    QStringList titles;
+    ASSERT_TRUE(runModal(dialog, dialog, [&] {
+        child<QComboBox>(dialog, "TransmitTypeComboBox")->setCurrentIndex(1);
+        QTest::mouseClick(button(dialog, "StartButton"), Qt::LeftButton);
+        ASSERT_TRUE(runUntil([&] { return title(dialog) != kSending; }));
+        titles << title(dialog);
+        EXPECT_TRUE(button(dialog, "CloseButton")->isEnabled());
+        // A second start counts only its own refusals: none more are added.
+        QTest::mouseClick(button(dialog, "StartButton"), Qt::LeftButton);
+        ASSERT_TRUE(runUntil([&] { return title(dialog) != kSending; }));
+        titles << title(dialog);
+        QTest::mouseClick(button(dialog, "CloseButton"), Qt::LeftButton);
+    }));
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Transmit failed: 2 messages refused"), kCompleted}));
 }
 
 TEST_F(TransmitTest, TransmitDialog_ProgressMovesTheBarAndEachHundredCompletes)

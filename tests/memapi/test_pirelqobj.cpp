@@ -46,6 +46,8 @@ const char* const kSlots[] = {
     "updateRemote()",
     "OnRecallComplete(bool,bool,bool)",
     "internalRemoteControlFocusSlot()",
+    // Refused messages of a dump, told after the contract's own.
+    "onSendErrorOccurred(int)",
 };
 
 const char* const kSignals[] = {
@@ -65,6 +67,7 @@ const char* const kSignals[] = {
     "editBufferLoaded(short,short)",
     "signalDrumKeyNoteChange(int)",
     "identityReplyChecked(int)",
+    "bulkSendErrorOccurred(int)",
 };
 
 QStringList normalised(const char* const* texts, size_t count)

@@ -7,6 +7,8 @@
 
 #include <RtMidi.h>
 
+#include <alsa/asoundlib.h>
+
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -85,6 +87,32 @@ private:
     QVector<QByteArray> m_received;
     std::unique_ptr<RtMidiOut> m_out;
     std::unique_ptr<RtMidiIn> m_in;
+};
+
+// A port of a client that never reads: what is sent to it fills the sequencer's pool for that
+// client, and a sender that does not block is then refused.
+class DeafPort {
+public:
+    DeafPort()
+    {
+        if (snd_seq_open(&m_seq, "default", SND_SEQ_OPEN_INPUT, 0) < 0) {
+            m_seq = nullptr;
+            return;
+        }
+        snd_seq_set_client_name(m_seq, "vorn-test-deaf");
+        m_port = snd_seq_create_simple_port(m_seq, "deaf", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
+                                            SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    }
+    ~DeafPort()
+    {
+        if (m_seq)
+            snd_seq_close(m_seq);
+    }
+    bool isOpen() const { return m_seq && m_port >= 0; }
+
+private:
+    snd_seq_t* m_seq = nullptr;
+    int m_port = -1;
 };
 
 struct AlsaBackend : ::testing::Test {
@@ -194,4 +222,28 @@ TEST_F(AlsaBackend, PortsComingAndGoingAreReported)
     ASSERT_TRUE(listener.waitPortsChanged(2));
     EXPECT_EQ(port(false, client->listedOutput()).number, 0u);
     backend->release(false, in.identifier);
+}
+
+// RtMidi calls a message the sequencer refused a warning; the backend answers it as a failed send.
+TEST_F(AlsaBackend, AMessageTheSequencerRefusesIsAFailedSend)
+{
+    DeafPort deaf;
+    ASSERT_TRUE(deaf.isOpen());
+    backend->rescan();
+    const IMIDIBackend::Port out = port(true, QStringLiteral("vorn-test-deaf:deaf"));
+    ASSERT_NE(out.number, 0u);
+    ASSERT_TRUE(backend->acquire(true, out.identifier, QString()));
+    QByteArray message(1024, char(0x10));
+    message[0] = char(0xF0);
+    message[message.size() - 1] = char(0xF7);
+    int accepted = 0;
+    bool refused = false;
+    for (int i = 0; i < 20000 && !refused; ++i) {
+        if (backend->send(out.number, message))
+            ++accepted;
+        else
+            refused = true;
+    }
+    EXPECT_TRUE(refused) << accepted << " messages of 1 KiB taken by a port that reads nothing";
+    backend->release(true, out.identifier);
 }

@@ -1,0 +1,253 @@
+#include "KernelPortSequencer.h"
+#include "ManualMIDIClock.h"
+#include "RecordingUserReporter.h"
+
+#include <CHostOutputWatch.h>
+#include <CHostWindow.h>
+#include <CMIDIWire.h>
+#include <CSequencerMIDIBackend.h>
+#include <StoredSettings.h>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDial>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QString kSynth = QStringLiteral("UM-ONE:UM-ONE MIDI 1 24:0");
+
+// The host's window on the product's ALSA backend, over a MIDI system whose ports behave as the
+// kernel's do for a DIN interface, on a clock the test moves; the component connected to that
+// interface and its editor shown.
+class HostCableTest : public ::testing::Test {
+protected:
+    void start(int interval)
+    {
+        ASSERT_TRUE(m_settings.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+        m_state->outputs = {kSynth};
+        m_state->inputs = {kSynth};
+        m_backend = std::make_shared<CSequencerMIDIBackend>(std::make_unique<KernelPortSequencer>(m_state, m_clock),
+                                                            m_clock);
+        const auto settings = StoredSettings::open();
+        settings->setValue(QLatin1String(StoredSettings::kInGuid), m_backend->ports(false).value(0).identifier.toString());
+        settings->setValue(QLatin1String(StoredSettings::kOutGuid), m_backend->ports(true).value(0).identifier.toString());
+        settings->setValue(QLatin1String(StoredSettings::kDumpTransmitInterval), interval);
+        settings->sync();
+
+        m_window = std::make_unique<CHostWindow>(m_backend);
+        QString error;
+        ASSERT_TRUE(m_window->loadComponent(QStringLiteral(VORN_COMPONENT_MODULE), &error)) << error.toStdString();
+        ASSERT_TRUE(m_window->connectComponent(&error)) << error.toStdString();
+        m_window->openEditor();
+        m_window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        QCoreApplication::sendPostedEvents();
+    }
+    void TearDown() override
+    {
+        if (m_window) {
+            // Quitting waits for the cable: the clock goes on meanwhile.
+            QTimer clockRuns;
+            QObject::connect(&clockRuns, &QTimer::timeout, [this] { m_clock->advanceMs(5); });
+            clockRuns.start(0);
+            m_window->shutdown();
+        }
+        m_window.reset();
+    }
+
+    QAction* editorEntry(const QString& menu, const QString& entry)
+    {
+        for (const QMenuBar* bar : m_window->pageContainer()->findChildren<QMenuBar*>()) {
+            for (QAction* title : bar->actions()) {
+                if (QString(title->text()).remove(QLatin1Char('&')) != menu || !title->menu())
+                    continue;
+                for (QAction* action : title->menu()->actions()) {
+                    if (QString(action->text()).remove(QLatin1Char('&')) == entry)
+                        return action;
+                }
+            }
+        }
+        return nullptr;
+    }
+    KernelPortSequencer::Port cable()
+    {
+        std::lock_guard<std::mutex> lock(m_state->lock);
+        return m_state->ports.value(kSynth);
+    }
+    // Turns the first knob of the shown editors `steps` times with a key, each turn one message.
+    void turnAKnob(int steps)
+    {
+        QDial* knob = nullptr;
+        for (QDial* dial : m_window->workspace()->findChildren<QDial*>()) {
+            if (dial->isVisible() && dial->isEnabled() && dial->maximum() - dial->minimum() >= 2) {
+                knob = dial;
+                break;
+            }
+        }
+        ASSERT_NE(knob, nullptr);
+        for (int i = 0; i < steps; ++i)
+            QTest::keyClick(knob, i % 2 ? Qt::Key_Down : Qt::Key_Up);
+        QCoreApplication::sendPostedEvents();
+    }
+
+    QTemporaryDir m_settings;
+    RecordingUserReporter m_reporter;
+    std::shared_ptr<ManualMIDIClock> m_clock = std::make_shared<ManualMIDIClock>();
+    std::shared_ptr<KernelPortSequencer::State> m_state = std::make_shared<KernelPortSequencer::State>();
+    std::shared_ptr<CSequencerMIDIBackend> m_backend;
+    std::unique_ptr<CHostWindow> m_window;
+};
+
+class HostCableTransmitTest : public HostCableTest, public ::testing::WithParamInterface<int> {};
+
+} // namespace
+
+// ==== Transmitting over a cable ===================================================================
+
+TEST_P(HostCableTransmitTest, Host_MultiTransmitArrivesWholeAndItsEndWaitsForTheCable)
+{
+    start(GetParam());
+    QAction* transmit = editorEntry(QStringLiteral("Setup"), QStringLiteral("Transmit Multi Bulk"));
+    ASSERT_NE(transmit, nullptr);
+
+    // While the dialog runs, the cable's clock goes four times as fast as the machine's: the
+    // editor's timers still wait in the machine's time, so the cable gets ahead of the editor if
+    // anything, never behind. The moment the bar shows the end is taken.
+    int64_t endShown = -1;
+    QProgressBar* bar = nullptr;
+    QElapsedTimer real;
+    real.start();
+    QTimer clockRuns;
+    QObject::connect(&clockRuns, &QTimer::timeout, [&] {
+        const int64_t cableTime = real.nsecsElapsed() / 250;
+        if (cableTime > m_clock->now())
+            m_clock->advance(cableTime - m_clock->now());
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (bar || !dialog)
+            return;
+        bar = dialog->findChild<QProgressBar*>(QStringLiteral("TransmitProgressBar"));
+        if (!bar)
+            return;
+        QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+            if (value >= 100 && endShown < 0)
+                endShown = m_clock->now();
+        });
+    });
+    clockRuns.start(0);
+    // Returns once the dialog has closed: the transmit is over.
+    transmit->trigger();
+    clockRuns.stop();
+    // Whatever the host may still hold goes out.
+    m_clock->advanceMs(10000);
+    // 24 dump messages and the parts' 272 status messages.
+    QTRY_COMPARE(cable().arrived.size(), 296);
+
+    const KernelPortSequencer::Port sent = cable();
+    EXPECT_TRUE(sent.dropped.isEmpty()) << sent.dropped.size() << " messages dropped";
+    EXPECT_LE(sent.fullest, CMIDIWire::kRoom);
+    ASSERT_GE(endShown, 0) << "the dialog never showed the end";
+    const int64_t stillOnTheWay = sent.arrived.last().at - endShown;
+    EXPECT_LE(stillOnTheWay, CMIDIWire::kRoom * CMIDIWire::kMicrosPerByte)
+        << "the end was shown " << stillOnTheWay / 1000 << " ms before the cable carried the last byte";
+}
+
+INSTANTIATE_TEST_SUITE_P(Intervals, HostCableTransmitTest, ::testing::Values(0, 15),
+                         [](const ::testing::TestParamInfo<int>& info) { return "At" + std::to_string(info.param) + "ms"; });
+
+// ==== Quitting with messages still waiting ========================================================
+
+TEST_F(HostCableTest, Host_QuitWithMessagesWaitingSaysItIsStillSendingAndSendsThemFirst)
+{
+    start(0);
+    // The clock stands still: a sweep of the knob runs ahead of the cable's buffer.
+    turnAKnob(600);
+    ASSERT_GT(cable().arrived.size(), 0);
+    ASSERT_LT(cable().arrived.size(), 600);
+
+    QString shown;
+    QTimer clockRuns;
+    QObject::connect(&clockRuns, &QTimer::timeout, [&] {
+        if (auto* drain = m_window->findChild<QProgressDialog*>(QString::fromLatin1(CHostOutputWatch::kDrainName))) {
+            if (drain->isVisible() && shown.isEmpty())
+                shown = drain->labelText();
+        }
+        m_clock->advanceMs(1);
+    });
+    clockRuns.start(0);
+    // The knob left unsaved changes: not saved.
+    m_reporter.answers = {IUserReporter::Answer::No};
+    m_window->quit();
+    clockRuns.stop();
+
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Still sending to the instrument: "))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(" bytes left."))) << shown.toStdString();
+    const KernelPortSequencer::Port sent = cable();
+    EXPECT_TRUE(sent.dropped.isEmpty());
+    EXPECT_EQ(sent.arrived.size(), 600);
+    // The question about the changes, and nothing else.
+    ASSERT_EQ(m_reporter.boxes.size(), 1);
+    EXPECT_EQ(m_reporter.boxes.at(0).kind, QStringLiteral("warningYesNoCancel"));
+}
+
+TEST_F(HostCableTest, Host_QuitThatStopsWaitingNamesWhatWasNotSent)
+{
+    start(0);
+    turnAKnob(600);
+    const int arrived = int(cable().arrived.size());
+
+    // The user does not wait: the clock never moves.
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        auto* drain = m_window->findChild<QProgressDialog*>(QString::fromLatin1(CHostOutputWatch::kDrainName));
+        if (drain && drain->isVisible())
+            drain->cancel();
+    });
+    press.start(0);
+    m_reporter.answers = {IUserReporter::Answer::No, IUserReporter::Answer::Ok};
+    m_window->quit();
+    press.stop();
+
+    // The question about the changes, then what was not sent.
+    ASSERT_EQ(m_reporter.boxes.size(), 2);
+    const RecordingUserReporter::Box box = m_reporter.boxes.at(1);
+    EXPECT_EQ(box.kind, QStringLiteral("warning"));
+    EXPECT_EQ(box.caption, QStringLiteral("vorn-host"));
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("Not sent to \"UM-ONE:UM-ONE MIDI 1\": %1 messages (")
+                                        .arg(600 - arrived)))
+        << box.text.toStdString();
+    EXPECT_EQ(int(cable().arrived.size()), arrived);
+}
+
+// ==== Refused messages ============================================================================
+
+TEST_F(HostCableTest, Host_RefusedMessagesAreToldByPortAndCount)
+{
+    start(0);
+    m_clock->advanceMs(5000);
+    {
+        std::lock_guard<std::mutex> lock(m_state->lock);
+        m_state->ports[kSynth].refuse = true;
+    }
+    turnAKnob(3);
+    QTRY_COMPARE(m_reporter.boxes.size(), 1);
+    const RecordingUserReporter::Box box = m_reporter.boxes.at(0);
+    EXPECT_EQ(box.kind, QStringLiteral("postWarning"));
+    EXPECT_EQ(box.caption, QStringLiteral("vorn-host"));
+    EXPECT_EQ(box.text, QStringLiteral("The MIDI port \"UM-ONE:UM-ONE MIDI 1\" refused 3 messages.\n"
+                                       "The instrument did not receive them."));
+}

@@ -1,0 +1,177 @@
+#include "ShippedMemAPITest.h"
+
+#include "CabledPort.h"
+#include "FakePrefsQuery.h"
+
+#include <CMIDIWire.h>
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The bulk transmit list's entry with both normal user banks and the drum user bank.
+constexpr int kAllUserBanks = 2;
+// What a real cable needs for one byte, and for a buffer full of them.
+constexpr int64_t kByteMicros = 320;
+constexpr int64_t kRoomMicros = CMIDIWire::kRoom * kByteMicros;
+
+struct Transmit {
+    const char* name;
+    // The bulk transmit list's entry; -1: the multi.
+    int entry;
+    // The bulk interval, milliseconds; a fresh installation sends with 0.
+    int interval;
+};
+
+QByteArray joined(const QList<QByteArray>& messages)
+{
+    QByteArray all;
+    for (const QByteArray& message : messages)
+        all += message;
+    return all;
+}
+
+// The real object on the shipped data with the tone generator behind a real MIDI cable: the
+// host's output and ALSA backend over a port that behaves as the kernel's, on a clock the test
+// moves exactly as long as each bulk-timer wait.
+class CableTransmitTest : public ShippedMemAPITest {
+protected:
+    void useCable(int interval)
+    {
+        prefs.values[IPrefsQuery::kDumpTransmitInterval] = interval;
+        ASSERT_EQ(core->api()->MAPI_associate(&cabled, &prefs, 0, nullptr), 0);
+    }
+    void TearDown() override { core->api()->MAPI_associate(nullptr, nullptr, 0, nullptr); }
+
+    PirelIMemAPIQObject* q() const { return core->qobject(); }
+    QTimer* timer() const { return q()->bulkTimerObject(); }
+    void start(const Transmit& transmit)
+    {
+        if (transmit.entry < 0)
+            q()->sendMultiBulk();
+        else
+            q()->sendUserVoiceBulk(transmit.entry);
+    }
+    // Runs the bulk timer as the event loop would, the clock moved on by each wait the timer was
+    // armed with, until the timer stops or `stop` says so after a tick. Answers the clock's time of
+    // the progress's 100, -1 when none came.
+    int64_t runOnTheCable(const std::function<bool()>& stop = {})
+    {
+        int64_t done = -1;
+        const auto connection = QObject::connect(q(), &PirelIMemAPIQObject::bulkProgressChanged, q(), [&](int p) {
+            if (p >= 100 && done < 0)
+                done = cabled.clock->now();
+        });
+        for (int ticks = 0; timer()->isActive() && ticks < 200000; ++ticks) {
+            const int ms = timer()->interval();
+            timer()->stop();
+            cabled.advanceMs(ms);
+            q()->bulkTimer();
+            if (stop && stop())
+                break;
+        }
+        QObject::disconnect(connection);
+        return done;
+    }
+
+    FakePrefsQuery prefs;
+    CabledPort cabled;
+};
+
+class CableTransmitEndTest : public CableTransmitTest, public ::testing::WithParamInterface<Transmit> {};
+
+} // namespace
+
+// ==== A transmit on a real cable ==================================================================
+
+TEST_P(CableTransmitEndTest, LosesNothingAndEndsOnlyWhenTheInstrumentHasAlmostAll)
+{
+    const Transmit transmit = GetParam();
+    // What the transmit sends where nothing paces it.
+    ASSERT_EQ(core->api()->MAPI_associate(&core->port, &prefs, 0, nullptr), 0);
+    prefs.values[IPrefsQuery::kDumpTransmitInterval] = 0;
+    start(transmit);
+    while (timer()->isActive()) {
+        timer()->stop();
+        q()->bulkTimer();
+    }
+    const QList<QByteArray> unpaced = core->port.written;
+    ASSERT_GT(unpaced.size(), 20);
+
+    useCable(transmit.interval);
+    start(transmit);
+    const int64_t done = runOnTheCable();
+
+    // Every message, byte for byte and in order, as without the cable.
+    EXPECT_EQ(cabled.written, unpaced);
+    const KernelPortSequencer::Port cable = cabled.cable();
+    EXPECT_TRUE(cable.dropped.isEmpty()) << cable.dropped.size() << " messages dropped";
+    EXPECT_EQ(KernelPortSequencer::received(cable), joined(unpaced));
+    EXPECT_LE(cable.fullest, CMIDIWire::kRoom);
+
+    // The end comes once no more than the buffer ahead of the cable is still on its way.
+    ASSERT_GE(done, 0) << "no end was reported";
+    const int64_t end = cable.arrived.last().at;
+    EXPECT_LE(end - done, kRoomMicros) << "ended " << (end - done) / 1000 << " ms before the cable";
+    // And the cable was kept busy: at 0 ms close to its floor, with the interval no slower than
+    // its pauses or the cable, whichever is slower.
+    const int64_t floor = int64_t(joined(unpaced).size()) * kByteMicros;
+    const int64_t paused = int64_t(unpaced.size() - 1) * transmit.interval * 1000;
+    EXPECT_LE(end, std::max(floor, paused) * 102 / 100 + 50000)
+        << "cable floor " << floor / 1000 << " ms, pauses " << paused / 1000 << " ms, took " << end / 1000 << " ms";
+}
+
+INSTANTIATE_TEST_SUITE_P(Transmits, CableTransmitEndTest,
+                         ::testing::Values(Transmit{"multiFresh", -1, 0}, Transmit{"multiAt15", -1, 15},
+                                           Transmit{"allUserBanksFresh", kAllUserBanks, 0},
+                                           Transmit{"allUserBanksAt15", kAllUserBanks, 15}),
+                         [](const ::testing::TestParamInfo<Transmit>& info) { return info.param.name; });
+
+TEST_F(CableTransmitTest, StopPartWayEndsTheDumpThereWithoutAnEnd)
+{
+    useCable(0);
+    start({"", kAllUserBanks, 0});
+    const int64_t done = runOnTheCable([this] { return cabled.written.size() >= 500; });
+    q()->stopBulkRequest();
+    const int written = int(cabled.written.size());
+    runOnTheCable();
+    EXPECT_EQ(done, -1);
+    EXPECT_EQ(int(cabled.written.size()), written);
+    // What was handed over still arrives whole; nothing follows it.
+    cabled.advanceMs(2000);
+    const KernelPortSequencer::Port cable = cabled.cable();
+    EXPECT_TRUE(cable.dropped.isEmpty());
+    EXPECT_EQ(KernelPortSequencer::received(cable), joined(cabled.written));
+}
+
+TEST_F(CableTransmitTest, RefusedMessagesAreToldBeforeTheEnd)
+{
+    useCable(0);
+    QList<QPair<QString, int>> told;
+    QObject::connect(q(), &PirelIMemAPIQObject::bulkSendErrorOccurred, q(),
+                     [&](int refused) { told.append({QStringLiteral("refused"), refused}); });
+    QObject::connect(q(), &PirelIMemAPIQObject::bulkProgressChanged, q(), [&](int percent) {
+        if (percent >= 100)
+            told.append({QStringLiteral("end"), percent});
+    });
+    start({"", -1, 0});
+    // The system refuses three messages along the way.
+    runOnTheCable([this] { return cabled.written.size() >= 5; });
+    cabled.advanceMs(0);
+    cabled.refuse(true);
+    runOnTheCable([this] { return cabled.written.size() >= 8; });
+    cabled.advanceMs(0);
+    cabled.refuse(false);
+    runOnTheCable();
+    const QList<QPair<QString, int>> expected = {{QStringLiteral("refused"), 3}, {QStringLiteral("end"), 100}};
+    EXPECT_EQ(told, expected);
+    EXPECT_EQ(cabled.refusedCount(), 3u);
+
+    // The next transmit counts only its own.
+    told.clear();
+    start({"", -1, 0});
+    runOnTheCable();
+    EXPECT_EQ(told, (QList<QPair<QString, int>>{{QStringLiteral("end"), 100}}));
+}
