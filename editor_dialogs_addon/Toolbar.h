@@ -6,6 +6,7 @@
 
 class IClientServices;
 class IPirelVoiceData;
+class QAction;
 class QLabel;
 class QMainWindow;
 class QToolButton;
@@ -34,8 +35,9 @@ protected:
     // The common buttons' clicks to the receiver's launchOpen(), launchSetup(), launchSave(),
     // launchTransmit() and launchReceive().
     void ConnectCommonSignals(QObject* receiver);
-    // A button named `name` showing the add-on's image `image` at its own size.
-    QToolButton* addButton(const char* name, const char* image, const char* tooltip);
+    // A button named `name` showing the add-on's image `image` at its own size, put before the
+    // toolbar item `before` or, without one, at the end.
+    QToolButton* addButton(const char* name, const char* image, const char* tooltip, QAction* before = nullptr);
 
     QLabel* m_pDisplayLabel = nullptr;
     QToolButton* m_pOpenButton = nullptr;
@@ -45,7 +47,8 @@ protected:
     QToolButton* m_pReceiveButton = nullptr;
 };
 
-// The product's toolbar: the common buttons, the part mixer's and the document's name.
+// The product's toolbar: the common buttons with Store beside Save, the part mixer's and the
+// document's name.
 class CXPQToolbar : public CPirelToolbar {
     Q_OBJECT
 
@@ -59,6 +62,7 @@ public slots:
     void languageChange() override;
 
 protected:
+    QToolButton* m_pStoreButton = nullptr;
     QToolButton* m_pMixerButton = nullptr;
 };
 

@@ -20,6 +20,7 @@
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QThread>
 
@@ -29,6 +30,34 @@ using namespace ResultCodes;
 using namespace UIServerHelpers;
 
 namespace {
+
+// The keys of the windows menu's "Close" and "Close All".
+QKeySequence closeKey()
+{
+    return QKeySequence(Qt::CTRL | Qt::Key_W);
+}
+
+QKeySequence closeAllKey()
+{
+    return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W);
+}
+
+// A frame's own menu closes it on the platform's close keys, Ctrl+W among them. Two actions on one
+// key in one window make Qt fire neither, so the frame's menu gives up the windows menu's keys and
+// keeps its others (Ctrl+F4); the windows menu's "Close" then closes the front editor.
+void leaveCloseKeysToWindowsMenu(QMdiSubWindow* frame)
+{
+    QMenu* menu = frame->systemMenu();
+    if (!menu)
+        return;
+    for (QAction* action : menu->actions()) {
+        QList<QKeySequence> keys = action->shortcuts();
+        const auto taken =
+            keys.removeIf([](const QKeySequence& key) { return key == closeKey() || key == closeAllKey(); });
+        if (taken > 0)
+            action->setShortcuts(keys);
+    }
+}
 
 // Puts the item before every other item of the menu, its id in the action's data.
 QAction* insertFirst(QMenu* menu, const QString& text, const QKeySequence& key, int id)
@@ -137,9 +166,9 @@ void CUserInterfaceServer::UI_setupDefaultMenus()
         return;
     const QList<QAction*> actions = menu->actions();
     menu->insertSeparator(actions.isEmpty() ? nullptr : actions.first());
-    QAction* closeAll = insertFirst(menu, tr("Close All"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W), kCloseAllId);
+    QAction* closeAll = insertFirst(menu, tr("Close All"), closeAllKey(), kCloseAllId);
     connect(closeAll, &QAction::triggered, this, &CUserInterfaceServer::doCloseAllWindows);
-    QAction* close = insertFirst(menu, tr("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), kCloseId);
+    QAction* close = insertFirst(menu, tr("Close"), closeKey(), kCloseId);
     connect(close, &QAction::triggered, this, qOverload<>(&CUserInterfaceServer::doCloseWindow));
     m_closeAllId = kCloseAllId;
     m_closeId = kCloseId;
@@ -355,6 +384,7 @@ void CUserInterfaceServer::placeInWorkspace(QWidget* editor, const QRect* rect)
         const bool sizedItself = editor->testAttribute(Qt::WA_Resized);
         const QSize ownSize = editor->size();
         QMdiSubWindow* frame = m_pWorkspace->addSubWindow(editor, frameFlags);
+        leaveCloseKeysToWindowsMenu(frame);
         // The frame lives and dies with its editor: one that only hides keeps its frame.
         frame->setAttribute(Qt::WA_DeleteOnClose, editor->testAttribute(Qt::WA_DeleteOnClose));
         frame->move(0, 0);

@@ -1,5 +1,7 @@
 #include "WorkspaceFixture.h"
 
+#include "QtWarnings.h"
+
 #include <CUserInterfaceServer.h>
 #include <IEditorExtensions.h>
 #include <IGenericEditorPluginInterface.h>
@@ -19,6 +21,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QTest>
 #include <QThread>
 
 #include <cstdlib>
@@ -578,6 +582,36 @@ TEST_F(WorkspaceFixtureTest, ActiveWindow_AnswersTheFrontEditorWhichCloseCloses)
     emit windows->aboutToShow();
     EXPECT_FALSE(windows->actions().at(0)->isEnabled());
     EXPECT_FALSE(windows->actions().at(1)->isEnabled());
+}
+
+// The keys shown beside "Close" and "Close All" work as the entries do: each editor's frame has a
+// menu of its own that closes it on the same key, and a key two actions share fires neither.
+TEST_F(WorkspaceFixtureTest, CloseKeys_CloseTheFrontEditorThenAllWithoutAnAmbiguousKey)
+{
+    start({kWindows});
+    QPointer<QWidget> single = open(kSingle);
+    QPointer<QWidget> multi = open(kMulti);
+    ASSERT_TRUE(single && multi);
+    m_page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_page.get()));
+    ASSERT_EQ(workspace()->activeSubWindow(), frameOf(multi));
+
+    QtWarnings warnings;
+    QTest::keyClick(multi, Qt::Key_W, Qt::ControlModifier);
+    flushDeletes();
+    EXPECT_EQ(multi, nullptr);
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(windowTitles(), QStringList{"Single"});
+
+    // A second editor again, the first in front: Ctrl+Alt+W closes both.
+    multi = open(kMulti);
+    workspace()->setActiveSubWindow(frameOf(single));
+    ASSERT_EQ(workspace()->activeSubWindow(), frameOf(single));
+    QTest::keyClick(single, Qt::Key_W, Qt::ControlModifier | Qt::AltModifier);
+    flushDeletes();
+    EXPECT_EQ(single, nullptr);
+    EXPECT_EQ(multi, nullptr);
+    EXPECT_TRUE(warnings.taken().isEmpty()) << warnings.taken().join(QLatin1Char('\n')).toStdString();
 }
 
 // ---- Life cycle -----------------------------------------------------------------------------------

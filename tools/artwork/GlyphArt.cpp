@@ -177,23 +177,24 @@ const GlyphMap kEdit = {{
     "................",
 }};
 
-// Store: an arrow down into a tray.
+// Store: an arrow puts the voice into one slot of a bank, drawn as three slots. The arrow down into
+// the tray already means receiving, so storing must not look like it.
 const GlyphMap kStore = {{
-    "......kkkk......",
-    "......kcck......",
-    "......kcck......",
-    "..kkkkkcckkkkk..",
-    "...kcccccccck...",
-    "....kcccccck....",
-    ".....kcccck.....",
-    "......kcck......",
-    ".......kk.......",
-    "kkk..........kkk",
-    "kGk..........kGk",
-    "kGk..........kGk",
-    "kGkkkkkkkkkkkkGk",
-    "kGGGGGGGGGGGGGGk",
-    "kkkkkkkkkkkkkkkk",
+    "................",
+    ".......kkkkkkkkk",
+    ".......kGGGGGGGk",
+    ".......kkkkkkkkk",
+    "...k............",
+    "...kk..kkkkkkkkk",
+    "kkkkok.kccccccck",
+    "koooookkccccccck",
+    "kkkkok.kccccccck",
+    "...kk..kkkkkkkkk",
+    "...k............",
+    ".......kkkkkkkkk",
+    ".......kGGGGGGGk",
+    ".......kkkkkkkkk",
+    "................",
     "................",
 }};
 
