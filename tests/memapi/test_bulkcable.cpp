@@ -2,9 +2,12 @@
 
 #include "CabledPort.h"
 #include "FakePrefsQuery.h"
+#include "RecordingProgressHandler.h"
 
 #include <CMIDIWire.h>
+#include <TotalRecall.h>
 
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -174,4 +177,34 @@ TEST_F(CableTransmitTest, RefusedMessagesAreToldBeforeTheEnd)
     start({"", -1, 0});
     runOnTheCable();
     EXPECT_EQ(told, (QList<QPair<QString, int>>{{QStringLiteral("end"), 100}}));
+}
+
+// ==== A recall upload on a real cable =============================================================
+
+TEST_F(CableTransmitTest, RecallUploadWithRefusedMessagesFailsAndSaysHowMany)
+{
+    const QUuid ports[2] = {QUuid::fromString(QStringLiteral("{44444444-0000-4000-8000-000000000001}")),
+                            QUuid::fromString(QStringLiteral("{44444444-0000-4000-8000-000000000002}"))};
+    cabled.selectPorts(ports, 0);
+    useCable(0);
+    // The system refuses everything; the cable's clock goes on a few milliseconds a turn.
+    cabled.refuse(true);
+    QTimer clockRuns;
+    QObject::connect(&clockRuns, &QTimer::timeout, [this] { cabled.clock->advanceMs(5); });
+    clockRuns.start(0);
+    RecordingProgressHandler handler;
+    ASSERT_EQ(core->api()->MAPI_totalRecall(nullptr, true, 0x1, &handler, nullptr), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!core->api()->recallLogic()->isRunning(), 20000);
+    clockRuns.stop();
+
+    const QList<RecordingProgressHandler::Progress> progress = handler.progressSnapshot();
+    ASSERT_FALSE(progress.isEmpty());
+    const unsigned refused = cabled.refusedCount();
+    ASSERT_GT(refused, 1u);
+    EXPECT_EQ(progress.last().text,
+              QStringLiteral("The MIDI port refused %1 messages: the instrument did not receive everything.").arg(refused));
+    ASSERT_EQ(handler.errorSnapshot().size(), 1);
+    EXPECT_EQ(uint32_t(handler.errorSnapshot().at(0).code), 0x80000008u);
+    for (const RecordingProgressHandler::Progress& p : progress)
+        EXPECT_FALSE(p.text.startsWith(QStringLiteral("Completed"))) << p.text.toStdString();
 }
