@@ -153,11 +153,11 @@ public:
 signals:
     void bulkRcvProgressChanged(int);
     void bulkSendProgressChanged(int, int);
-    // Just before the end of a dump during which the MIDI system refused messages: how many.
-    void bulkSendErrorOccurred(int);
     void bulkRcvErrorOccurred(int);
     void identityReplyRecieved();
     void bulkRecieved();
+    // Just before the end of a dump during which the MIDI system refused messages: how many.
+    void bulkSendErrorOccurred(int);
 
 private:
     int MakeHeaderList(CIniFileJob& ini);

@@ -69,7 +69,7 @@ QList<QByteArray> storedVoice12()
 
 // ---- The class ------------------------------------------------------------------------------
 
-TEST(BulkEngine, IsQObjectWithItsFiveSignalsInOrder)
+TEST(BulkEngine, IsQObjectWithItsSignalsInOrder)
 {
     const QMetaObject& meta = CBulk::staticMetaObject;
     EXPECT_STREQ(meta.className(), "CBulk");
@@ -80,7 +80,10 @@ TEST(BulkEngine, IsQObjectWithItsFiveSignalsInOrder)
     }
     EXPECT_EQ(signalList,
               (QList<QByteArray>{"bulkRcvProgressChanged(int)", "bulkSendProgressChanged(int,int)",
-                                 "bulkRcvErrorOccurred(int)", "identityReplyRecieved()", "bulkRecieved()"}));
+                                 "bulkRcvErrorOccurred(int)", "identityReplyRecieved()", "bulkRecieved()",
+                                 // Refused messages of a dump, after the five the dialogs and the
+                                 // recall connect to.
+                                 "bulkSendErrorOccurred(int)"}));
 }
 
 // ---- Reading the definition ----------------------------------------------------------------
