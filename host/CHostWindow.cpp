@@ -38,7 +38,8 @@ using namespace ResultCodes;
 
 namespace {
 
-const QString kTitle = QStringLiteral("vorn-host: a stand-in for a host sequencer");
+const QString kProgram = QStringLiteral("vorn-host");
+const QString kUntitled = QStringLiteral("Untitled");
 const QString kProjectSuffix = QStringLiteral("vproj");
 const QString kProjectFilter = QStringLiteral("Projects (*.vproj);;All files (*)");
 
@@ -48,6 +49,9 @@ constexpr uint32_t kConnectFlags = 0x40;
 constexpr int kReleaseWaitMs = 10000;
 // How long a recall's completion stays on screen unless the user closes it first.
 constexpr int kCompletionShownMs = 4000;
+// How often the title asks the component whether the project has unsaved changes: an edit may come
+// from any window of the editor, or from the instrument, and the component tells nobody.
+constexpr int kProjectMarkPollMs = 250;
 
 QUuid uuidOf(const CFUUIDBytes& bytes)
 {
@@ -86,7 +90,10 @@ void releaseAndClear(Interface*& object)
 // bytes, then a 4-byte flag, 1 when both memory images follow.
 constexpr char kProjectTag[] = "XPQS";
 constexpr qint64 kOlderLayoutSize = 324;
+constexpr qint64 kOlderLayoutDeviceAt = 1;
 constexpr qint64 kOlderLayoutFlagAt = 320;
+// The device number is an index into the instrument's sixteen.
+constexpr uint8_t kLastDeviceNumber = 15;
 
 // A project stream that remembers how many bytes the read it could not serve asked for.
 class CAskingStream : public CIODeviceStream {
@@ -117,12 +124,16 @@ CHostWindow::CHostWindow(std::shared_ptr<IMIDIBackend> backend, QWidget* parent)
     , m_outputWatch(std::make_unique<CHostOutputWatch>(m_backend, m_pOutput, this))
     , m_completionShownMs(kCompletionShownMs)
 {
-    setWindowTitle(kTitle);
     m_pContainer = new QWidget(this);
     m_pContainer->setObjectName(QStringLiteral("pageContainer"));
     m_pContainer->installEventFilter(this);
     setCentralWidget(m_pContainer);
     buildMenus();
+    m_pProjectMark = new QTimer(this);
+    m_pProjectMark->setObjectName(QStringLiteral("projectMark"));
+    connect(m_pProjectMark, &QTimer::timeout, this, &CHostWindow::updateTitle);
+    m_pProjectMark->start(kProjectMarkPollMs);
+    updateTitle();
 }
 
 CHostWindow::~CHostWindow()
@@ -227,8 +238,11 @@ bool CHostWindow::connectComponent(QString* error)
         return fail(QStringLiteral("No component is loaded."));
     uint32_t flags = kConnectFlags;
     const int32_t result = m_pComponent->MPConnect(m_pHost->unknown(), m_pOutput, MPINIT_DEFAULT, 0, &flags);
+    // Only the editor's memory, built from the definition files, can keep a component from
+    // connecting to this host.
     if (result != kSuccess)
-        return fail(QStringLiteral("The component did not connect: %1").arg(errorText(result)));
+        return fail(QStringLiteral("The component did not connect: it could not build the editor's memory from its "
+                                   "definition files."));
     m_connected = true;
     if (!m_input->attach(m_pComponent))
         return fail(QStringLiteral("The component takes no MIDI input."));
@@ -254,15 +268,6 @@ bool CHostWindow::makePage()
     }
     specify->Release();
     return m_pPage != nullptr;
-}
-
-QString CHostWindow::errorText(int32_t code) const
-{
-    uint16_t* text = nullptr;
-    if (m_pServices && m_pServices->MPTranslateErrorCode(code, &text) == kSuccess)
-        return takeText(text);
-    std::free(text);
-    return QString::number(code);
 }
 
 void CHostWindow::report(const QString& caption, const QString& text) const
@@ -392,6 +397,7 @@ bool CHostWindow::openProjectFile(const QString& file)
     // The project whose changes did not reach its file is gone with it.
     m_saveNotInPlace = false;
     m_projectFile = file;
+    updateTitle();
     // Loading only takes the project's window layout in; the editor reopens those windows when its
     // page is shown, which a shown page is told again. A hidden page does it when next shown.
     if (m_pPage && m_pageActive && m_pageShown)
@@ -401,16 +407,20 @@ bool CHostWindow::openProjectFile(const QString& file)
 
 bool CHostWindow::canBeProject(QFile& device) const
 {
-    // The older layout has no tag: almost any file would pass for one. Only a file of a length that
-    // layout can have goes to the component.
+    // The older layout has no tag: almost any file would pass for one. Only a file that holds what
+    // that layout can hold, at a length it can have, goes to the component.
     const QByteArray start = device.peek(kOlderLayoutSize);
     if (start.startsWith(kProjectTag))
         return true;
     if (start.size() < kOlderLayoutSize)
         return false;
+    if (uint8_t(start.at(kOlderLayoutDeviceAt)) > kLastDeviceNumber)
+        return false;
     const QByteArray flag = start.mid(kOlderLayoutFlagAt, 4);
-    if (flag != QByteArray("\0\0\0\1", 4))
+    if (flag == QByteArray("\0\0\0\0", 4))
         return device.size() == kOlderLayoutSize;
+    if (flag != QByteArray("\0\0\0\1", 4))
+        return false;
     // How long both images are is the component's to know: it is offered the file's own header with
     // nothing after it and asks for them, and a load that fails changes nothing.
     QBuffer header;
@@ -427,34 +437,60 @@ bool CHostWindow::saveProjectFile(const QString& file)
 {
     if (!m_pPersist || m_shutDown)
         return false;
-    QSaveFile device(file);
-    if (!device.open(QIODevice::WriteOnly)) {
+    // The file is replaced only once the whole project was written: whatever failed, a project
+    // that was in it is still there as it was.
+    const auto refuse = [this, &file](const QString& what) {
+        const QString kept = QFileInfo::exists(file) ? QStringLiteral("The project already in that file was kept unchanged.")
+                                                     : QStringLiteral("No file was written.");
         report(QStringLiteral("Save Project"),
-               QStringLiteral("The project \"%1\" cannot be written: %2").arg(file, device.errorString()));
+               QStringLiteral("The project \"%1\" was not saved: %2.\n\n%3").arg(file, what, kept));
         return false;
-    }
+    };
+    const auto unwritable = [](const QFileDevice& device) {
+        const QString what = QStringLiteral("the disk is full or the file cannot be written");
+        return device.error() == QFileDevice::NoError ? what : QStringLiteral("%1 (%2)").arg(what, device.errorString());
+    };
+    QSaveFile device(file);
+    if (!device.open(QIODevice::WriteOnly))
+        return refuse(QStringLiteral("the file cannot be created there (%1)").arg(device.errorString()));
     auto* stream = new CIODeviceStream(&device);
     const int32_t result = m_pPersist->Save(stream, true);
     stream->Release();
     if (result != kSuccess) {
+        // A write the disk refused is the file's to tell; anything else the editor refused.
+        const QString what = device.error() != QFileDevice::NoError
+            ? unwritable(device)
+            : QStringLiteral("the editor could not put its state into a project");
         device.cancelWriting();
-        report(QStringLiteral("Save Project"),
-               QStringLiteral("The project \"%1\" was not saved: error %2").arg(file, errorText(result)));
-        return false;
+        return refuse(what);
     }
     if (!replaceProjectFile(device)) {
         m_saveNotInPlace = true;
-        report(QStringLiteral("Save Project"),
-               QStringLiteral("The project \"%1\" was not saved: %2").arg(file, device.errorString()));
-        return false;
+        updateTitle();
+        return refuse(unwritable(device));
     }
     m_saveNotInPlace = false;
     m_projectFile = file;
+    updateTitle();
     return true;
 }
 
 void CHostWindow::openProject()
 {
+    if (m_shutDown)
+        return;
+    // The project opened replaces the editor's whole state: unsaved changes are asked about first,
+    // as quitting asks.
+    if (hasUnsavedChanges()) {
+        const IUserReporter::Answer answer = UserReporter::instance()->warningYesNoCancel(
+            this, QStringLiteral("Open Project"),
+            QStringLiteral("The project has unsaved changes. Save them before opening another project?"));
+        if (answer == IUserReporter::Answer::Cancel)
+            return;
+        // Not saved (cancelled or failed): nothing is lost, nothing is opened.
+        if (answer == IUserReporter::Answer::Yes && !saveProject())
+            return;
+    }
     const QString file = UserReporter::instance()->openFileName(this, QStringLiteral("Open Project"),
                                                                 QStringLiteral("openProject"), m_projectFile,
                                                                 kProjectFilter);
@@ -633,6 +669,16 @@ bool CHostWindow::hasUnsavedChanges() const
     return m_pPersist && m_connected && (m_saveNotInPlace || m_pPersist->IsDirty() == kSuccess);
 }
 
+void CHostWindow::updateTitle()
+{
+    // The project's file by its name, marked while quitting would ask about its changes.
+    const QString project = m_projectFile.isEmpty() ? kUntitled : QFileInfo(m_projectFile).fileName();
+    const QString title = QStringLiteral("%1%2 \u2014 %3")
+                              .arg(project, hasUnsavedChanges() ? QStringLiteral("*") : QString(), kProgram);
+    if (title != windowTitle())
+        setWindowTitle(title);
+}
+
 void CHostWindow::closeEvent(QCloseEvent* event)
 {
     if (!m_shutDown) {
@@ -650,6 +696,7 @@ void CHostWindow::shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    m_pProjectMark->stop();
 
     // A recall holds its caller until it ends, and it works on the GUI thread.
     if (m_recallThread.joinable()) {

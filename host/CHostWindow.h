@@ -27,6 +27,7 @@ class IPropertyPage;
 class QFile;
 class QMdiArea;
 class QMenu;
+class QTimer;
 
 // The stand-in host sequencer's main window and what it does with the component: loads the
 // component's module and makes the component through its exported factory, connects it to the
@@ -88,6 +89,7 @@ public slots:
     void hideEditor();
     // Deactivates the page: the editor saves its window layout and closes its windows.
     void closeEditor();
+    // Asks whether to save unsaved changes first (Cancel changes nothing), then for the file.
     void openProject();
     // Saves into the project's file, asking for one when there is none yet. False when the
     // project was not saved (no file given, or the save failed).
@@ -131,11 +133,12 @@ private:
     // Whether the opened file can be a project the component reads: one of its own, or one of the
     // older layout of a length that layout can have.
     bool canBeProject(QFile& device) const;
-    // The component's text of a result code.
-    QString errorText(int32_t code) const;
     void report(const QString& caption, const QString& text) const;
     // Whether quitting now would lose changes.
     bool hasUnsavedChanges() const;
+    // The title names the project's file ("Untitled" before the first save) and marks it with "*"
+    // while it has unsaved changes.
+    void updateTitle();
 
     std::shared_ptr<IMIDIBackend> m_backend;
     CMPHost* m_pHost = nullptr;
@@ -157,6 +160,8 @@ private:
 
     QWidget* m_pContainer = nullptr;
     QString m_projectFile;
+    // Asks the component for the project's mark from time to time, for the title.
+    QTimer* m_pProjectMark = nullptr;
     // The component took its unsaved mark away once it had written the project, but the file was
     // not replaced: its changes are still unsaved.
     bool m_saveNotInPlace = false;

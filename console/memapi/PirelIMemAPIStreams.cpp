@@ -100,34 +100,40 @@ int32_t PirelIMemAPI::MAPI_loadViaStream(QDataStream& stream)
     IPrefsQuery* prefs = MAPI_prefs();
     if (!prefs || !m_pSynthMemory)
         return kUnexpected;
-    // A project that cannot be read whole changes nothing. The preferences come first in the body
-    // and only the store can read them, so the values held now are kept aside and put back when
-    // the memory image then fails; the ports and the device number follow the preferences only
-    // once both are in.
-    QByteArray held;
+    PirelIMemAPIQObject* qobject = qself();
     {
-        QDataStream out(&held, QIODevice::WriteOnly);
-        prepareHostStream(out);
-        prefs->writeToStream(out);
-    }
-    // A map that cannot be read whole replaces nothing.
-    const int32_t result = prefs->readFromStream(stream);
-    if (result != kSuccess)
-        return result;
-    {
+        // A project that cannot be read whole changes nothing, whichever thread the host loads on.
+        // The preferences come first in the body and only the store can read them, so the values
+        // held are kept aside and put back when the memory image then fails. All of it happens
+        // under the object mutex, which Setup and a save hold too: no other thread sees the
+        // project's preferences before its image is in, and a value set before the load began is
+        // the one put back.
         QMutexLocker locker(m_pMutex);
+        QByteArray held;
+        {
+            QDataStream out(&held, QIODevice::WriteOnly);
+            prepareHostStream(out);
+            prefs->writeToStream(out);
+        }
+        // A map that cannot be read whole replaces nothing.
+        const int32_t result = prefs->readFromStream(stream);
+        if (result != kSuccess)
+            return result;
         if (!m_pSynthMemory->loadViaStream(stream)) {
             QDataStream in(held);
             prepareHostStream(in);
             prefs->readFromStream(in);
             return kFailure;
         }
+        // The ports and the device number follow the preferences only once both are in.
+        MAPI_setPortsFromPreferences();
+        if (qobject)
+            qobject->projectImageTaken();
     }
-    MAPI_setPortsFromPreferences();
     prefs->readUIPrefsFromStream(stream);
     // The host may load on a thread of its own: the Qt-side object refreshes on the GUI thread.
-    if (PirelIMemAPIQObject* qobject = qself())
-        qobject->NotifyAll();
+    if (qobject)
+        qobject->projectImageShown();
     return kSuccess;
 }
 
@@ -225,22 +231,25 @@ int32_t PirelIMemAPI::loadOlderLayout(IStream* stream, const uint8_t* start)
     if (result != kSuccess)
         return result;
     // Nothing is taken before the whole layout was read: the images (which the memory image takes
-    // only once both are in) come before the preferences and the ports.
+    // only once both are in) come before the preferences and the ports, and all of it under the
+    // object mutex, so that another thread sees the project whole or not at all.
     const bool withImage = bigEndianOf(flag) == 1;
-    if (withImage) {
+    PirelIMemAPIQObject* qobject = qself();
+    {
         QMutexLocker locker(m_pMutex);
-        if (!m_pSynthMemory->loadIStream(stream))
+        if (withImage && !m_pSynthMemory->loadIStream(stream))
             return kFailure;
+        IPrefsQuery* prefs = MAPI_prefs();
+        for (int i = 0; i < kOldRecords; ++i)
+            prefs->setProperty(kOldRecordKeys[i], identifiers[i].toString());
+        prefs->setProperty(IPrefsQuery::kDeviceNumber, int(header[kOldDeviceByte]));
+        MAPI_setPortsFromPreferences();
+        // Without its image the project leaves the editor's memory, and its document, as they are.
+        if (withImage && qobject)
+            qobject->projectImageTaken();
     }
-    IPrefsQuery* prefs = MAPI_prefs();
-    for (int i = 0; i < kOldRecords; ++i)
-        prefs->setProperty(kOldRecordKeys[i], identifiers[i].toString());
-    prefs->setProperty(IPrefsQuery::kDeviceNumber, int(header[kOldDeviceByte]));
-    MAPI_setPortsFromPreferences();
     // The host may load on a thread of its own: the Qt-side object refreshes on the GUI thread.
-    if (withImage) {
-        if (PirelIMemAPIQObject* qobject = qself())
-            qobject->NotifyAll();
-    }
+    if (withImage && qobject)
+        qobject->projectImageShown();
     return kSuccess;
 }

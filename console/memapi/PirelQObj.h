@@ -239,6 +239,13 @@ public:
     // posted event, however many calls arrive before it is delivered.
     void NotifyAll();
 
+    // A host project brought a whole memory image, from any thread. Called under the memory API's
+    // lock: the unsaved marks go, as nothing of the editor differs from the project now.
+    void projectImageTaken();
+    // Then, without the lock: the document is no longer the file it came from ("Untitled", on the
+    // GUI thread) and every observer shows the memory again.
+    void projectImageShown();
+
     // Starts `timer` single-shot with `ms` milliseconds, or stops it when active; from any thread
     // (other threads post the change to the GUI thread). Nothing for a null timer.
     void startTimer(QTimer* timer, int ms);

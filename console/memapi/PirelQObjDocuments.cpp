@@ -218,6 +218,28 @@ QString PirelIMemAPIQObject::getCurrentFileName() const
     return m_currentFileName;
 }
 
+// ---- Host projects -------------------------------------------------------------------------------
+
+// A write marks the document under the memory API's lock too: one that comes after the project
+// keeps its mark.
+void PirelIMemAPIQObject::projectImageTaken()
+{
+    DSL_setDocumentDirty(false);
+    m_unsavedChanges.storeRelease(0);
+    setDocDirty(false);
+}
+
+// The project's memory image is in no document file: a Save of the document must ask for a name
+// rather than write the project into the file the editor last opened.
+void PirelIMemAPIQObject::projectImageShown()
+{
+    if (NS_Utilities::mainThreadRunning())
+        setCurrentFileName(QString());
+    else
+        QMetaObject::invokeMethod(this, [this] { setCurrentFileName(QString()); }, Qt::QueuedConnection);
+    NotifyAll();
+}
+
 // ---- Dirty flags ---------------------------------------------------------------------------------
 
 void PirelIMemAPIQObject::setEditBufferDirty(bool isDirty)

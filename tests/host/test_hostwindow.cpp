@@ -6,6 +6,8 @@
 #include <CIODeviceStream.h>
 #include <HostIdentifiers.h>
 #include <CQtUserReporter.h>
+#include <CLibraryFile.h>
+#include <CPrmCtrl.h>
 #include <CSynthMemory.h>
 #include <CompIMPInitialise.h>
 #include <CLoopbackMIDIBackend.h>
@@ -59,10 +61,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <memory>
+
+#include <sys/resource.h>
 
 using namespace ResultCodes;
 
@@ -678,6 +684,24 @@ protected:
         state.settings = contentsOf(StoredSettings::open()->fileName());
         return state;
     }
+    // Both memory images of the editor as the older project layout holds them after its flag.
+    QByteArray rawImages()
+    {
+        auto* component = dynamic_cast<CompIMPInitialise*>(m_window->component());
+        auto* api = component ? dynamic_cast<PirelIMemAPI*>(component->memAPI()) : nullptr;
+        if (!api)
+            return {};
+        CSynthMemory* memory = api->synthMemory();
+        api->MAPI_lock(true);
+        memory->GetMultiPrmCtrl()->CopyFromEditBuff(0, 0);
+        CLibraryFile voiceFile(memory->GetVoicePrmCtrl(), QStringLiteral("raw"));
+        CLibraryFile multiFile(memory->GetMultiPrmCtrl(), QStringLiteral("raw"));
+        QByteArray raw(qsizetype(voiceFile.GetFileSize() + multiFile.GetFileSize()), '\0');
+        const bool saved = voiceFile.LibrarySave(reinterpret_cast<uint8_t*>(raw.data()), 0)
+            && multiFile.LibrarySave(reinterpret_cast<uint8_t*>(raw.data()), voiceFile.GetFileSize());
+        api->MAPI_lock(false);
+        return saved ? raw : QByteArray();
+    }
     static IPersistStream* persistOf(IMPInitialise* component)
     {
         void* out = nullptr;
@@ -693,31 +717,52 @@ protected:
 // project, so that Project > Save Project afterwards leaves the refused file alone.
 TEST_F(HostProjectTest, Host_OpenProjectRefusesWhatIsNotAProjectAndChangesNothing)
 {
-    // A project with the tone generator on the second loopback pair and device number 7: what a
+    // Projects with the tone generator on the second loopback pair and device number 3: what a
     // project that is taken in part would show.
-    const QString older = m_files.filePath(QStringLiteral("older.vproj"));
-    ASSERT_TRUE(writeFile(older, olderLayout(7, CLoopbackMIDIBackend::kOutput2, CLoopbackMIDIBackend::kInput2, 0)));
+    const QByteArray images = rawImages();
+    ASSERT_FALSE(images.isEmpty());
+    const QByteArray olderHeader = olderLayout(3, CLoopbackMIDIBackend::kOutput2, CLoopbackMIDIBackend::kInput2, 0);
+    const QByteArray olderWithImagesHeader =
+        olderLayout(3, CLoopbackMIDIBackend::kOutput2, CLoopbackMIDIBackend::kInput2, 1);
     const QString good = m_files.filePath(QStringLiteral("good.vproj"));
     ASSERT_TRUE(m_window->saveProjectFile(good));
     const HostProjectState atStart = stateNow();
-    m_reporter.fileNames = {older};
-    chooseHostMenu(QStringLiteral("&Project"), QStringLiteral("&Open Project..."));
-    ASSERT_TRUE(m_reporter.criticals.isEmpty()) << m_reporter.criticals.value(0).second.toStdString();
-    // A whole file of the older layout loads: its device number and ports are taken.
-    EXPECT_EQ(m_window->projectFile(), older);
-    const HostProjectState loaded = stateNow();
-    EXPECT_NE(loaded.editor, atStart.editor);
-    EXPECT_EQ(loaded.ports, atStart.ports);
-    const QString other = m_files.filePath(QStringLiteral("other.vproj"));
-    ASSERT_TRUE(m_window->saveProjectFile(other));
-    const QByteArray otherProject = contentsOf(other);
-    ASSERT_TRUE(m_window->openProjectFile(good));
-    expectSameState(stateNow(), atStart);
+    QByteArray otherProject;
+    // Whole files of the older layout load: their device number and ports are taken.
+    for (const QByteArray& whole : {olderHeader, olderWithImagesHeader + images}) {
+        SCOPED_TRACE(whole.size());
+        const QString older = m_files.filePath(QStringLiteral("older.vproj"));
+        ASSERT_TRUE(writeFile(older, whole));
+        m_reporter.fileNames = {older};
+        chooseHostMenu(QStringLiteral("&Project"), QStringLiteral("&Open Project..."));
+        ASSERT_TRUE(m_reporter.criticals.isEmpty()) << m_reporter.criticals.value(0).second.toStdString();
+        EXPECT_EQ(m_window->projectFile(), older);
+        const HostProjectState loaded = stateNow();
+        EXPECT_NE(loaded.editor, atStart.editor);
+        EXPECT_EQ(loaded.ports, atStart.ports);
+        const QString other = m_files.filePath(QStringLiteral("other.vproj"));
+        ASSERT_TRUE(m_window->saveProjectFile(other));
+        otherProject = contentsOf(other);
+        ASSERT_TRUE(m_window->openProjectFile(good));
+        expectSameState(stateNow(), atStart);
+    }
 
     QByteArray note;
     while (note.size() < 405)
         note += "Tuesday: rehearsal at eight, bring the new patches and the long cable.\n";
     note.truncate(405);
+    // A set list of the older layout's length, its flag word of text.
+    QByteArray setList;
+    while (setList.size() < 324)
+        setList += "Set 1: Intro, Gig Set, Night Drive, Encore\n";
+    setList.truncate(324);
+    ASSERT_NE(setList.mid(320, 4), bigEndian(0));
+    ASSERT_NE(setList.mid(320, 4), bigEndian(1));
+    QByteArray device200 = olderHeader;
+    device200[1] = char(200);
+    QByteArray device200WithImages = olderWithImagesHeader + images;
+    device200WithImages[1] = char(200);
+    ASSERT_LT(images.size(), 400 * 1024);
     QByteArray noise(200 * 1024, '\0');
     QRandomGenerator random(20261216);
     for (char& byte : noise)
@@ -746,6 +791,13 @@ TEST_F(HostProjectTest, Host_OpenProjectRefusesWhatIsNotAProjectAndChangesNothin
         {"flag-without-images.vproj",
          olderLayout(66, CLoopbackMIDIBackend::kOutput2, CLoopbackMIDIBackend::kInput2, 1)},
         {"cut.vproj", cutProject},
+        {"set-list.txt", setList},
+        {"device-200.vproj", device200},
+        {"device-200-with-images.vproj", device200WithImages},
+        {"flag-2.vproj", olderLayout(3, CLoopbackMIDIBackend::kOutput2, CLoopbackMIDIBackend::kInput2, 2)},
+        {"images-and-400KB.vproj", olderWithImagesHeader + QByteArray(400 * 1024, '\x11')},
+        {"images-and-more.vproj", olderWithImagesHeader + images + QByteArray(1, '\0')},
+        {"images-cut.vproj", olderWithImagesHeader + images.chopped(1)},
     };
     m_reporter.criticals.clear();
     const HostProjectState before = stateNow();
@@ -881,6 +933,205 @@ TEST_F(HostProjectTest, Host_SaveProjectAsAsksBeforeItReplacesAProject)
     EXPECT_FALSE(QFile::exists(m_files.filePath(QStringLiteral("take two."))));
     UserReporter::install(recording);
     EXPECT_TRUE(m_reporter.criticals.isEmpty());
+}
+
+// Project > Open Project with unsaved changes asks as quitting asks: Yes saves them into the
+// project first, No lets them go, Cancel changes nothing and asks for no file.
+TEST_F(HostProjectTest, Host_OpenProjectWithUnsavedChangesAsksFirst)
+{
+    const QString first = m_files.filePath(QStringLiteral("first.vproj"));
+    ASSERT_TRUE(m_window->saveProjectFile(first));
+    const QByteArray firstProject = contentsOf(first);
+    changeAParameter();
+    const QString second = m_files.filePath(QStringLiteral("second.vproj"));
+    ASSERT_TRUE(m_window->saveProjectFile(second));
+    const QByteArray secondProject = contentsOf(second);
+    ASSERT_NE(firstProject, secondProject);
+
+    const struct {
+        const char* name;
+        IUserReporter::Answer answer;
+        bool opened;
+        bool saved;
+    } cases[] = {
+        {"Cancel", IUserReporter::Answer::Cancel, false, false},
+        {"No", IUserReporter::Answer::No, true, false},
+        {"Yes", IUserReporter::Answer::Yes, true, true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ASSERT_TRUE(writeFile(second, secondProject));
+        ASSERT_TRUE(m_window->openProjectFile(second));
+        changeAParameter();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->windowTitle().startsWith(QStringLiteral("second.vproj*")); }));
+        m_reporter.boxes.clear();
+        m_reporter.answers = {test.answer};
+        m_reporter.fileNames = {first};
+        chooseHostMenu(QStringLiteral("&Project"), QStringLiteral("&Open Project..."));
+
+        ASSERT_FALSE(m_reporter.boxes.isEmpty());
+        EXPECT_EQ(m_reporter.boxes[0].kind, QStringLiteral("warningYesNoCancel"));
+        EXPECT_EQ(m_reporter.boxes[0].caption, QStringLiteral("Open Project"));
+        EXPECT_EQ(m_reporter.boxes[0].text.toStdString(),
+                  "The project has unsaved changes. Save them before opening another project?");
+        EXPECT_EQ(m_reporter.boxes[0].parent, m_window.get());
+        // Only once the question was answered is a file asked for.
+        EXPECT_EQ(m_reporter.boxes.size(), test.opened ? 2 : 1);
+        EXPECT_EQ(m_reporter.fileNames.isEmpty(), test.opened);
+        EXPECT_TRUE(m_reporter.criticals.isEmpty());
+        EXPECT_EQ(contentsOf(second) != secondProject, test.saved);
+        if (test.opened) {
+            EXPECT_EQ(m_window->projectFile(), first);
+            EXPECT_EQ(m_window->windowTitle().toStdString(), "first.vproj \u2014 vorn-host");
+            EXPECT_TRUE(stateNow().editor == firstProject) << "the editor does not hold the project opened";
+        } else {
+            EXPECT_EQ(m_window->projectFile(), second);
+            EXPECT_EQ(m_window->windowTitle().toStdString(), "second.vproj* \u2014 vorn-host");
+            const QByteArray editor = stateNow().editor;
+            EXPECT_TRUE(editor != secondProject && editor != firstProject) << "the change was lost";
+        }
+    }
+}
+
+// A project replaces the whole memory image: the document the editor opened before is no longer
+// what it shows. File > Save then asks for a name and never writes the project into that document.
+TEST_F(HostProjectTest, Host_OpenProjectLeavesNoDocumentNameBehind)
+{
+    auto* name = m_window->findChild<QLabel*>(QStringLiteral("DocumentNameLabel"));
+    ASSERT_NE(name, nullptr);
+    const QString project = m_files.filePath(QStringLiteral("song.vproj"));
+    ASSERT_TRUE(m_window->saveProjectFile(project));
+    // A document of the editor changed after the project was saved.
+    changeAParameter();
+    const QString document = m_files.filePath(QStringLiteral("gig2.c6w"));
+    m_reporter.fileNames = {document};
+    chooseEditorMenu(QStringLiteral("&File"), QStringLiteral("Save &As..."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(document).size() > 0; }));
+    const QByteArray documentBytes = contentsOf(document);
+    m_reporter.fileNames = {document};
+    chooseEditorMenu(QStringLiteral("&File"), QStringLiteral("&Open..."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return name->text().endsWith(QStringLiteral("gig2.c6w")); }))
+        << name->text().toStdString();
+
+    // The project's changes were never saved into it: the question comes, and No lets them go.
+    m_reporter.boxes.clear();
+    m_reporter.answers = {IUserReporter::Answer::No};
+    m_reporter.fileNames = {project};
+    chooseHostMenu(QStringLiteral("&Project"), QStringLiteral("&Open Project..."));
+    ASSERT_TRUE(m_reporter.criticals.isEmpty()) << m_reporter.criticals.value(0).second.toStdString();
+    ASSERT_EQ(m_window->projectFile(), project);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return name->text() == QStringLiteral("Untitled"); })) << name->text().toStdString();
+
+    // File > Save asks for a name; cancelled, it writes nothing anywhere.
+    m_reporter.boxes.clear();
+    chooseEditorMenu(QStringLiteral("&File"), QStringLiteral("&Save"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_reporter.boxes.isEmpty(); })) << "no name was asked for";
+    ASSERT_EQ(m_reporter.boxes.size(), 1);
+    EXPECT_EQ(m_reporter.boxes[0].kind, QStringLiteral("saveFile"));
+    EXPECT_EQ(contentsOf(document), documentBytes);
+    EXPECT_EQ(name->text(), QStringLiteral("Untitled"));
+    EXPECT_TRUE(m_reporter.criticals.isEmpty());
+}
+
+// The host's title names the project's file, "Untitled" before the first save, and marks it with
+// "*" while the project has the unsaved changes that quitting asks about.
+TEST_F(HostWindowTest, Host_TitleNamesTheProjectAndMarksItsUnsavedChanges)
+{
+    const auto titled = [this](const char* title) {
+        return QTest::qWaitFor([&] { return m_window->windowTitle() == QString::fromUtf8(title); });
+    };
+    EXPECT_EQ(m_window->windowTitle().toStdString(), "Untitled \u2014 vorn-host");
+    EXPECT_EQ(m_window->windowHandle()->title(), m_window->windowTitle());
+    changeAParameter();
+    EXPECT_TRUE(titled("Untitled* \u2014 vorn-host")) << m_window->windowTitle().toStdString();
+
+    m_reporter.fileNames = {m_files.filePath(QStringLiteral("song.vproj"))};
+    chooseHostMenu(QStringLiteral("&Project"), QStringLiteral("&Save Project"));
+    EXPECT_EQ(m_window->windowTitle().toStdString(), "song.vproj \u2014 vorn-host");
+    changeAParameter();
+    EXPECT_TRUE(titled("song.vproj* \u2014 vorn-host")) << m_window->windowTitle().toStdString();
+    EXPECT_EQ(m_window->windowHandle()->title(), m_window->windowTitle());
+
+    // Quitting asks about the marked changes; Cancel keeps them and the mark.
+    m_reporter.boxes.clear();
+    m_reporter.answers = {IUserReporter::Answer::Cancel};
+    EXPECT_FALSE(quitByTimer());
+    ASSERT_EQ(m_reporter.boxes.size(), 1);
+    EXPECT_EQ(m_reporter.boxes[0].kind, QStringLiteral("warningYesNoCancel"));
+    EXPECT_EQ(m_window->windowTitle().toStdString(), "song.vproj* \u2014 vorn-host");
+
+    chooseHostMenu(QStringLiteral("&Project"), QStringLiteral("&Save Project"));
+    EXPECT_EQ(m_window->windowTitle().toStdString(), "song.vproj \u2014 vorn-host");
+    m_reporter.boxes.clear();
+    EXPECT_TRUE(quitByTimer());
+    EXPECT_TRUE(m_reporter.boxes.isEmpty());
+}
+
+// Holds the process's largest file size at `bytes` for the scope; a write past it fails as on a
+// full disk instead of ending the process with SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+        : m_signal(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool set() const { return m_set; }
+
+private:
+    void (*m_signal)(int);
+    rlimit m_previous{};
+    bool m_set = false;
+};
+
+// A save that fails says in words what failed and whether the project already in the file was
+// kept; that file keeps every byte, and the changes stay marked as unsaved.
+TEST_F(HostProjectTest, Host_FailedSaveIsToldInWordsAndKeepsTheEarlierProject)
+{
+    const QString project = m_files.filePath(QStringLiteral("good.vproj"));
+    ASSERT_TRUE(m_window->saveProjectFile(project));
+    const QByteArray earlier = contentsOf(project);
+    changeAParameter();
+    {
+        const FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.set());
+        chooseHostMenu(QStringLiteral("&Project"), QStringLiteral("&Save Project"));
+    }
+    ASSERT_EQ(m_reporter.criticals.size(), 1);
+    EXPECT_EQ(m_reporter.criticals[0].first, QStringLiteral("Save Project"));
+    EXPECT_EQ(m_reporter.criticals[0].second.toStdString(),
+              QStringLiteral("The project \"%1\" was not saved: the disk is full or the file cannot be written (File "
+                             "too large).\n\nThe project already in that file was kept unchanged.")
+                  .arg(project)
+                  .toStdString());
+    EXPECT_EQ(contentsOf(project), earlier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->windowTitle().startsWith(QStringLiteral("good.vproj*")); }))
+        << m_window->windowTitle().toStdString();
+
+    // A folder that is not there.
+    const QString nowhere = m_files.filePath(QStringLiteral("gone/song.vproj"));
+    m_reporter.criticals.clear();
+    m_reporter.fileNames = {nowhere};
+    chooseHostMenu(QStringLiteral("&Project"), QStringLiteral("Save Project &As..."));
+    ASSERT_EQ(m_reporter.criticals.size(), 1);
+    EXPECT_EQ(m_reporter.criticals[0].second.toStdString(),
+              QStringLiteral("The project \"%1\" was not saved: the file cannot be created there (No such file or "
+                             "directory).\n\nNo file was written.")
+                  .arg(nowhere)
+                  .toStdString());
+    EXPECT_EQ(m_window->projectFile(), project);
+    for (const auto& box : m_reporter.criticals)
+        EXPECT_FALSE(box.second.contains(QStringLiteral("error"), Qt::CaseInsensitive)) << box.second.toStdString();
 }
 
 TEST_F(HostWindowTest, Host_OpenProjectReopensTheWindowsOpenAtTheSave)
@@ -1049,7 +1300,11 @@ TEST_F(HostWindowTest, Host_ASaveThatIsNotPutInPlaceLeavesTheChangesUnsaved)
     EXPECT_TRUE(m_window->running());
     ASSERT_EQ(m_reporter.criticals.size(), 1);
     EXPECT_EQ(m_reporter.criticals.first().first, QStringLiteral("Save Project"));
-    EXPECT_TRUE(m_reporter.criticals.first().second.startsWith(QStringLiteral("The project \"%1\" was not saved").arg(project)));
+    EXPECT_EQ(m_reporter.criticals.first().second.toStdString(),
+              QStringLiteral("The project \"%1\" was not saved: the disk is full or the file cannot be written "
+                             "(Writing canceled by application).\n\nNo file was written.")
+                  .arg(project)
+                  .toStdString());
     EXPECT_FALSE(QFile::exists(project));
 
     // The changes still count as unsaved: the next quit asks again.

@@ -11,6 +11,13 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QFile>
+#include <QTest>
+
+#include <atomic>
+#include <thread>
+
+#include <unistd.h>
 
 using namespace ResultCodes;
 
@@ -69,6 +76,35 @@ QByteArray olderLayout(uint8_t device, uint32_t flag, const QByteArray& image = 
         bytes += bigEndian(0x12345678) + id.toRfc4122();
     return bytes + bigEndian(flag) + image;
 }
+
+// Whether the thread sleeps on a lock now, as the kernel shows it: asleep in a futex wait.
+bool waitsOnALock(pid_t thread)
+{
+    const QString task = QStringLiteral("/proc/self/task/%1/").arg(thread);
+    QFile stat(task + QStringLiteral("stat"));
+    QFile wchan(task + QStringLiteral("wchan"));
+    if (!stat.open(QIODevice::ReadOnly) || !wchan.open(QIODevice::ReadOnly))
+        return false;
+    // The state follows the name in parentheses, which may hold spaces.
+    const QByteArray line = stat.readAll();
+    const qsizetype state = line.lastIndexOf(')') + 2;
+    return state > 1 && state < line.size() && line.at(state) == 'S' && wchan.readAll().contains("futex");
+}
+
+// A host's project stream read on the host's own thread: it tells when it has handed out its last
+// byte.
+class ThreadReadStream : public MemoryStream {
+public:
+    using MemoryStream::MemoryStream;
+    int32_t Read(void* buffer, uint32_t count, uint32_t* read) override
+    {
+        const int32_t result = MemoryStream::Read(buffer, count, read);
+        if (position() == bytes().size())
+            readToTheEnd = true;
+        return result;
+    }
+    std::atomic<bool> readToTheEnd{false};
+};
 
 class MemAPIHostStream : public HostMemAPITest {
 protected:
@@ -349,6 +385,47 @@ TEST_F(MemAPIHostStream, ProjectWithWholePreferencesAndACutImageKeepsTheTargetsP
     EXPECT_EQ(targetPrefs.getProperty(IPrefsQuery::kDeviceNumber).toInt(), 3);
     EXPECT_EQ(multi(other)->GetDeviceNo(), 3);
     EXPECT_TRUE(targetPrefs.values.contains(IPrefsQuery::kMidiChannel));
+}
+
+// A host loads on a thread of its own a project whose image is cut, while the GUI thread holds the
+// memory API's lock and Setup's OK sets the device number under it. Until the lock is given up
+// nothing of the project shows, and the failed load puts back the value set, not the one it found.
+TEST_F(MemAPIHostStream, FailingLoadOnAHostThreadShowsNothingAndKeepsWhatWasSetUnderTheLock)
+{
+    // A key only the project has, and a device number of its own.
+    constexpr int kProjectOnly = 4711;
+    prefs.setProperty(kProjectOnly, QStringLiteral("only in the project"));
+    prefs.setProperty(IPrefsQuery::kDeviceNumber, 9);
+    const QByteArray body = savedProject().mid(12);
+    const qsizetype layoutSize = 4 + prefs.layout.size();
+    const qsizetype imageSize = imageOf(memory()).size();
+    const QByteArray cutBody = body.left(body.size() - layoutSize - imageSize / 2);
+    targetPrefs.setProperty(IPrefsQuery::kDeviceNumber, 2);
+    ASSERT_EQ(other->MAPI_setPortsFromPreferences(), kSuccess);
+    const QByteArray image = imageOf(memory(other));
+
+    ThreadReadStream stream(QByteArrayLiteral("XPQS2000") + bigEndian(uint32_t(cutBody.size())) + cutBody);
+    ASSERT_EQ(other->MAPI_lock(true), kSuccess);
+    std::atomic<pid_t> loaderId{0};
+    std::atomic<int32_t> result{kSuccess};
+    std::thread loader([&] {
+        loaderId = gettid();
+        result = other->MAPI_loadIStream(&stream);
+    });
+    // The host's thread has read the whole project and waits for the lock.
+    const bool waiting = QTest::qWaitFor([&] { return stream.readToTheEnd && waitsOnALock(loaderId); }, 20000);
+    EXPECT_TRUE(waiting);
+    EXPECT_EQ(targetPrefs.getProperty(IPrefsQuery::kDeviceNumber).toInt(), 2);
+    EXPECT_FALSE(targetPrefs.values.contains(kProjectOnly));
+    targetPrefs.setProperty(IPrefsQuery::kDeviceNumber, 12);
+    ASSERT_EQ(other->MAPI_lock(false), kSuccess);
+    loader.join();
+
+    EXPECT_EQ(result, kFailure);
+    EXPECT_EQ(targetPrefs.getProperty(IPrefsQuery::kDeviceNumber).toInt(), 12);
+    EXPECT_FALSE(targetPrefs.values.contains(kProjectOnly));
+    EXPECT_EQ(multi(other)->GetDeviceNo(), 2);
+    EXPECT_EQ(imageOf(memory(other)), image);
 }
 
 // ==== The older layout ============================================================================
