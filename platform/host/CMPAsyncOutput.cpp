@@ -253,18 +253,20 @@ void CMPAsyncOutput::deliver()
         }
         Message message = std::move(*next);
         m_queue.erase(next);
-        PortState& state = m_ports[message.port];
-        state.queuedBytes -= message.bytes.size();
-        if (m_clock)
-            state.wire.hand(message.bytes.size(), now);
+        m_ports[message.port].queuedBytes -= message.bytes.size();
         m_delivering = message.port;
         const std::function<void(uint32_t)> listener = m_refusalListener;
         lock.unlock();
         // A port that vanished after the check loses its message, as a real output would.
         const bool sent = m_backend->send(message.port, message.bytes);
         lock.lock();
+        PortState& state = m_ports[message.port];
+        // The cable starts on the message once the system has it, not when it was chosen: a cable
+        // that was idle meanwhile would otherwise be counted as further ahead than it is.
+        if (m_clock)
+            state.wire.hand(message.bytes.size(), m_clock->now());
         if (!sent)
-            ++m_ports[message.port].refused;
+            ++state.refused;
         m_delivering = 0;
         m_idle.notify_all();
         if (!sent && listener) {

@@ -4,6 +4,7 @@
 // the simulated instrument on its own thread, and the ways to reach into a dialog while it runs.
 
 #include "DialogsAddOnFixture.h"
+#include "EventLoopRuns.h"
 #include "FakePrefsQuery.h"
 #include "TreeCopy.h"
 
@@ -59,25 +60,6 @@ inline bool passTimeWithoutEvents(const std::function<bool()>& condition, int ti
         QThread::yieldCurrentThread();
     }
     return true;
-}
-
-// As waitFor, but never pausing between looks: a paced dump advances one message per turn of the
-// event loop, which a pause after every turn would stretch many times over.
-inline bool runUntil(const std::function<bool()>& condition, int timeoutMs = 60000)
-{
-    if (condition())
-        return true;
-    QEventLoop loop;
-    QElapsedTimer clock;
-    clock.start();
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (condition() || clock.elapsed() > timeoutMs)
-            loop.quit();
-    });
-    look.start(0);
-    loop.exec();
-    return condition();
 }
 
 // Runs the marshalled calls posted so far: they run in posting order, so once a call posted now has

@@ -1,3 +1,4 @@
+#include "HostWindowStart.h"
 #include "KernelPortSequencer.h"
 #include "ManualMIDIClock.h"
 #include "RecordingUserReporter.h"
@@ -49,14 +50,7 @@ protected:
         settings->setValue(QLatin1String(StoredSettings::kDumpTransmitInterval), interval);
         settings->sync();
 
-        m_window = std::make_unique<CHostWindow>(m_backend);
-        QString error;
-        ASSERT_TRUE(m_window->loadComponent(QStringLiteral(VORN_COMPONENT_MODULE), &error)) << error.toStdString();
-        ASSERT_TRUE(m_window->connectComponent(&error)) << error.toStdString();
-        m_window->openEditor();
-        m_window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-        QCoreApplication::sendPostedEvents();
+        startHostWindow(m_window, m_backend);
     }
     void TearDown() override
     {
@@ -121,7 +115,7 @@ class HostCableTransmitTest : public HostCableTest, public ::testing::WithParamI
 
 TEST_P(HostCableTransmitTest, Host_MultiTransmitArrivesWholeAndItsEndWaitsForTheCable)
 {
-    start(GetParam());
+    ASSERT_NO_FATAL_FAILURE(start(GetParam()));
     QAction* transmit = editorEntry(QStringLiteral("Setup"), QStringLiteral("Transmit Multi Bulk"));
     ASSERT_NE(transmit, nullptr);
 
@@ -173,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Intervals, HostCableTransmitTest, ::testing::Values(0, 
 
 TEST_F(HostCableTest, Host_QuitWithMessagesWaitingSaysItIsStillSendingAndSendsThemFirst)
 {
-    start(0);
+    ASSERT_NO_FATAL_FAILURE(start(0));
     // The clock stands still: a sweep of the knob runs ahead of the cable's buffer.
     turnAKnob(600);
     ASSERT_GT(cable().arrived.size(), 0);
@@ -206,7 +200,7 @@ TEST_F(HostCableTest, Host_QuitWithMessagesWaitingSaysItIsStillSendingAndSendsTh
 
 TEST_F(HostCableTest, Host_QuitThatStopsWaitingNamesWhatWasNotSent)
 {
-    start(0);
+    ASSERT_NO_FATAL_FAILURE(start(0));
     turnAKnob(600);
     const int arrived = int(cable().arrived.size());
 
@@ -237,7 +231,7 @@ TEST_F(HostCableTest, Host_QuitThatStopsWaitingNamesWhatWasNotSent)
 
 TEST_F(HostCableTest, Host_RefusedMessagesAreToldByPortAndCount)
 {
-    start(0);
+    ASSERT_NO_FATAL_FAILURE(start(0));
     m_clock->advanceMs(5000);
     {
         std::lock_guard<std::mutex> lock(m_state->lock);

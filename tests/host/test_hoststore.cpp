@@ -3,6 +3,8 @@
 // toolbar, sent to the instrument with Transmit Voice Bulk and brought back by a later session's
 // Receive Voice Bulk.
 
+#include "EventLoopRuns.h"
+#include "HostWindowStart.h"
 #include "RecordingUserReporter.h"
 
 #include <CHostWindow.h>
@@ -56,42 +58,13 @@ T* child(QObject* parent, const char* name)
     return parent->findChild<T*>(QString::fromLatin1(name));
 }
 
-// Runs `open`, which shows a modal dialog, and acts on the dialog from inside its event loop; a
-// dialog the act leaves open is rejected, so a failing test never hangs. False when no modal
-// dialog showed.
+// Runs `open`, which shows a modal dialog, and acts on the dialog from inside its event loop;
+// what the dialog scheduled for deletion is deleted afterwards. False when no modal dialog showed.
 bool onModal(const std::function<void()>& open, const std::function<void(QDialog&)>& act)
 {
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        QPointer<QDialog> dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        seen = true;
-        act(*dialog);
-        if (dialog && dialog->isVisible())
-            dialog->reject();
-    });
-    open();
-    QCoreApplication::processEvents();
+    const bool seen = runModal(open, act);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return seen;
-}
-
-// Turns the event loop without pauses until the condition holds: a paced dump moves one message
-// per turn.
-bool runUntil(const std::function<bool()>& condition, int timeoutMs = 120000)
-{
-    QEventLoop loop;
-    QElapsedTimer clock;
-    clock.start();
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (condition() || clock.elapsed() > timeoutMs)
-            loop.quit();
-    });
-    look.start(0);
-    loop.exec();
-    return condition();
 }
 
 // A click on the row of a list or tree as a hand gives it.
@@ -146,14 +119,7 @@ protected:
     // again.
     void startSession()
     {
-        m_window = std::make_unique<CHostWindow>(m_instrument);
-        QString error;
-        ASSERT_TRUE(m_window->loadComponent(QStringLiteral(VORN_COMPONENT_MODULE), &error)) << error.toStdString();
-        ASSERT_TRUE(m_window->connectComponent(&error)) << error.toStdString();
-        m_window->openEditor();
-        m_window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-        QCoreApplication::sendPostedEvents();
+        ASSERT_NO_FATAL_FAILURE(startHostWindow(m_window, m_instrument));
         auto* component = dynamic_cast<CompIMPInitialise*>(m_window->component());
         ASSERT_NE(component, nullptr);
         m_api = dynamic_cast<PirelIMemAPI*>(component->memAPI());
@@ -252,7 +218,7 @@ protected:
                                 pick(child<QComboBox>(&dialog, typeBox), kUserBank);
                                 QTest::mouseClick(child<QPushButton>(&dialog, "StartButton"), Qt::LeftButton);
                                 auto* box = child<QGroupBox>(&dialog, "GroupBox");
-                                ASSERT_TRUE(runUntil([&] { return box->title() == completed; }))
+                                ASSERT_TRUE(runUntil([&] { return box->title() == completed; }, 120000))
                                     << box->title().toStdString();
                                 status = box->title();
                                 QTest::mouseClick(child<QPushButton>(&dialog, "CloseButton"), Qt::LeftButton);

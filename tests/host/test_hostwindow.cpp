@@ -1,3 +1,4 @@
+#include "HostWindowStart.h"
 #include "OnceShown.h"
 #include "RecordingUserReporter.h"
 #include "ReferenceImage.h"
@@ -397,14 +398,9 @@ protected:
     template <class Window = CHostWindow>
     void startWindow(std::shared_ptr<IMIDIBackend> backend)
     {
-        m_window = std::make_unique<Window>(std::move(backend));
-        QString error;
-        ASSERT_TRUE(m_window->loadComponent(QStringLiteral(VORN_COMPONENT_MODULE), &error)) << error.toStdString();
-        ASSERT_TRUE(m_window->connectComponent(&error)) << error.toStdString();
-        m_window->openEditor();
-        m_window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-        QCoreApplication::sendPostedEvents();
+        std::unique_ptr<Window> window;
+        startHostWindow(window, std::move(backend));
+        m_window = std::move(window);
     }
     void TearDown() override
     {
