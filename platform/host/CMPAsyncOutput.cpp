@@ -210,7 +210,9 @@ QVector<CMPAsyncOutput::Dropped> CMPAsyncOutput::drop()
 
 void CMPAsyncOutput::setRefusalListener(std::function<void(uint32_t port)> listener)
 {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
+    // Once this returns, the listener given before is not running and is never called again.
+    m_idle.wait(lock, [this] { return !m_inListener; });
     m_refusalListener = std::move(listener);
 }
 
@@ -270,9 +272,12 @@ void CMPAsyncOutput::deliver()
         m_delivering = 0;
         m_idle.notify_all();
         if (!sent && listener) {
+            m_inListener = true;
             lock.unlock();
             listener(message.port);
             lock.lock();
+            m_inListener = false;
+            m_idle.notify_all();
         }
     }
 }

@@ -66,7 +66,7 @@ public:
     QVector<Dropped> drop();
 
     // Called on the output's thread, outside its lock, for each message the system refused, with
-    // its port. Set it before the first message goes out, or with nothing queued.
+    // its port. Once the listener is replaced (by null, say), the one before never runs again.
     void setRefusalListener(std::function<void(uint32_t port)> listener);
 
     // The MIDI message of one event; false when the event is not one the host sends.
@@ -103,5 +103,7 @@ private:
     uint32_t m_delivering = 0;
     bool m_stopping = false;
     std::function<void(uint32_t)> m_refusalListener;
+    // The output's thread is calling the refusal listener.
+    bool m_inListener = false;
     std::thread m_thread;
 };
