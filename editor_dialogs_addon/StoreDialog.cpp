@@ -42,7 +42,10 @@ void StoreDialog::init()
     QTreeWidget* list = m_ui->cVoiceList;
     list->setColumnCount(2);
     list->setHeaderLabels({tr("No."), tr("Voice Name")});
-    list->setColumnWidth(1, kNameColumnWidth);
+    // The name column takes the room the list has, up to its width: the list is narrower than
+    // that, and a wider column would let a click on a name scroll the numbers out of sight.
+    list->header()->setStretchLastSection(true);
+    list->header()->setMaximumSectionSize(kNameColumnWidth);
     list->sortByColumn(0, Qt::AscendingOrder);
     list->setSortingEnabled(true);
     // The rows stay in voice order: the selected row is the slot stored into.

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
@@ -226,6 +227,19 @@ TEST_F(StoreDialogTest, StoreDialog_NameFieldShowsYenAsBackslashAndKeepsTenChara
         QMetaObject::invokeMethod(core->qobject(), "editVoiceNameChanged", Qt::DirectConnection,
                                   Q_ARG(QString, QStringLiteral("Elsewhere Long")), Q_ARG(int, 0));
         EXPECT_EQ(edit->text(), QStringLiteral("Elsewhere "));
+    });
+}
+
+TEST_F(StoreDialogTest, StoreDialog_TheColumnsFitTheListSoAClickedNameKeepsItsNumberInView)
+{
+    run([&](StoreDialog& d) {
+        QTreeWidget* list = voices(d);
+        EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+        const QRect name = list->visualRect(list->model()->index(8, 1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(name.left() + 20, name.center().y()));
+        EXPECT_EQ(selectedRow(d), 8);
+        EXPECT_EQ(list->horizontalScrollBar()->value(), 0);
+        EXPECT_EQ(list->visualRect(list->model()->index(8, 0)).left(), 0);
     });
 }
 
