@@ -95,11 +95,11 @@ void CHostOutputWatch::reportRefusals(bool wait)
         UserReporter::instance()->postWarning(kCaption, text, QStringLiteral("OK"));
 }
 
-bool CHostOutputWatch::drain()
+void CHostOutputWatch::drain()
 {
     int64_t pending = m_pOutput->pendingBytes();
     if (pending == 0)
-        return true;
+        return;
 
     QProgressDialog progress(m_window);
     progress.setObjectName(QString::fromLatin1(kDrainName));
@@ -132,7 +132,7 @@ bool CHostOutputWatch::drain()
     look.stop();
     progress.hide();
     if (m_pOutput->pendingBytes() == 0)
-        return true;
+        return;
 
     // Given up (by the user, or a cable that carried nothing): what never left the host is named.
     const QVector<CMPAsyncOutput::Dropped> dropped = m_pOutput->drop();
@@ -143,5 +143,4 @@ bool CHostOutputWatch::drain()
     }
     if (!lines.isEmpty())
         UserReporter::instance()->warning(m_window, kCaption, lines.join(QLatin1Char('\n')));
-    return false;
 }

@@ -30,9 +30,9 @@ public:
     ~CHostOutputWatch() override;
 
     // Waits, serving the GUI thread, until every message has left the host and the cables have
-    // carried them; true when nothing had to be given up. Call it once the editor is closed and
-    // before the component gives its ports back.
-    bool drain();
+    // carried them, or the user stops waiting. Call it once the editor is closed and before the
+    // component gives its ports back.
+    void drain();
 
     // The box of refused messages, at once if one is gathering; `wait`: a box that waits for its
     // answer, for a host about to go.

@@ -571,8 +571,6 @@ unsigned CBulk::ContinueSend()
         m_State = 6;
         percent = 100;
         segment = int(m_SegmentBounds.size());
-        report = true;
-        result = 0;
         TMIDIProxyInOut* port = sendPort();
         refused = port ? int(port->refusedCount() - m_RefusedAtStart) : 0;
     }

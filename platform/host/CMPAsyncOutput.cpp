@@ -165,7 +165,8 @@ int32_t CMPAsyncOutput::MPRefusedCount(uint32_t port, uint32_t* count)
 void CMPAsyncOutput::flush()
 {
     std::unique_lock<std::mutex> lock(m_lock);
-    m_idle.wait(lock, [this] { return m_queue.empty() && m_delivering == 0; });
+    // A refused message counts as handed once its refusal has been told.
+    m_idle.wait(lock, [this] { return m_queue.empty() && m_delivering == 0 && !m_inListener; });
 }
 
 void CMPAsyncOutput::settle()
@@ -173,7 +174,8 @@ void CMPAsyncOutput::settle()
     std::unique_lock<std::mutex> lock(m_lock);
     m_idle.wait(lock, [this] {
         int64_t readyAt = 0;
-        return m_delivering == 0 && (m_queue.empty() || nextReady(m_clock ? m_clock->now() : 0, &readyAt) == m_queue.end());
+        return m_delivering == 0 && !m_inListener
+            && (m_queue.empty() || nextReady(m_clock ? m_clock->now() : 0, &readyAt) == m_queue.end());
     });
 }
 

@@ -47,7 +47,8 @@ public:
     int32_t MPSendDelay(uint32_t port, uint32_t length, int64_t* micros) override;
     int32_t MPRefusedCount(uint32_t port, uint32_t* count) override;
 
-    // Waits until every message queued so far has been handed to the backend.
+    // Waits until every message queued so far has been handed to the backend, and every refusal
+    // among them told to the refusal listener.
     void flush();
     // Waits until no message in the host may leave at the clock's present time: each is handed or
     // waits for its cable. For whoever steps the clock by hand.
