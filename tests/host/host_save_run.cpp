@@ -52,7 +52,8 @@ protected:
         if (event->type() != QEvent::Show)
             return false;
         if (auto* box = qobject_cast<QMessageBox*>(object)) {
-            printLine(QStringLiteral("box: %1: %2").arg(box->windowTitle(), box->text().replace(QLatin1Char('\n'), QStringLiteral("\\n"))));
+            const QString text = box->text().replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+            printLine(QStringLiteral("box: %1: %2").arg(box->windowTitle(), text));
             QPointer<QMessageBox> shown(box);
             QTimer::singleShot(0, box, [shown] {
                 if (shown && !shown->buttons().isEmpty())
@@ -79,7 +80,8 @@ private:
         save->trigger();
         // The program posts its boxes: each is shown, and closed, before the window is looked at.
         QCoreApplication::sendPostedEvents();
-        printLine(QStringLiteral("window: %1").arg(window->isVisible() ? window->windowTitle() : QStringLiteral("gone")));
+        const QString shown = window->isVisible() ? window->windowTitle() : QStringLiteral("gone");
+        printLine(QStringLiteral("window: %1").arg(shown));
         quit->trigger();
     }
 
