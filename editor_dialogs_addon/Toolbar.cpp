@@ -12,7 +12,6 @@
 #include <ResultCodes.h>
 
 #include <QCoreApplication>
-#include <QAction>
 #include <QIcon>
 #include <QLabel>
 #include <QMainWindow>
@@ -59,7 +58,7 @@ void CPirelToolbar::OnDirty(bool)
 {
 }
 
-QToolButton* CPirelToolbar::addButton(const char* name, const char* image, const char* tooltip, QAction* before)
+QToolButton* CPirelToolbar::addButton(const char* name, const char* image, const char* tooltip)
 {
     auto* button = new QToolButton(this);
     button->setObjectName(QString::fromLatin1(name));
@@ -68,10 +67,7 @@ QToolButton* CPirelToolbar::addButton(const char* name, const char* image, const
     // The glyphs are drawn for their own size; the style's toolbar size would blur them.
     button->setIconSize(pixmap.size());
     button->setToolTip(QCoreApplication::translate("@tooltips", tooltip));
-    if (before)
-        insertWidget(before, button);
-    else
-        addWidget(button);
+    addWidget(button);
     return button;
 }
 
@@ -105,12 +101,6 @@ CXPQToolbar::CXPQToolbar(QMainWindow* mainWindow, const char* name)
 void CXPQToolbar::CreateButtons()
 {
     CreateCommonButtons();
-    // Storing the edited voice belongs with saving the document: a musician looks for it there.
-    const QList<QAction*> items = actions();
-    const auto save = std::find_if(items.begin(), items.end(),
-                                   [this](QAction* item) { return widgetForAction(item) == m_pSaveButton; });
-    QAction* afterSave = save != items.end() && save + 1 != items.end() ? *(save + 1) : nullptr;
-    m_pStoreButton = addButton("StoreButton", "pirel_ToolbarStore.png", "Store...", afterSave);
     addSeparator();
     m_pMixerButton = addButton("MixerButton", "pirel_ToolbarMixerIcon.png", "Show Part Mixer");
     m_pDisplayLabel = new QLabel(this);
@@ -127,7 +117,6 @@ void CXPQToolbar::CreateButtons()
 void CXPQToolbar::ConnectSignals(QObject* receiver)
 {
     ConnectCommonSignals(receiver);
-    connect(m_pStoreButton, SIGNAL(clicked()), receiver, SLOT(launchStore()));
     connect(m_pMixerButton, SIGNAL(clicked()), receiver, SLOT(launchMixer()));
 }
 

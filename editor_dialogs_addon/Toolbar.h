@@ -6,7 +6,6 @@
 
 class IClientServices;
 class IPirelVoiceData;
-class QAction;
 class QLabel;
 class QMainWindow;
 class QToolButton;
@@ -35,9 +34,8 @@ protected:
     // The common buttons' clicks to the receiver's launchOpen(), launchSetup(), launchSave(),
     // launchTransmit() and launchReceive().
     void ConnectCommonSignals(QObject* receiver);
-    // A button named `name` showing the add-on's image `image` at its own size, put before the
-    // toolbar item `before` or, without one, at the end.
-    QToolButton* addButton(const char* name, const char* image, const char* tooltip, QAction* before = nullptr);
+    // A button named `name` showing the add-on's image `image` at its own size.
+    QToolButton* addButton(const char* name, const char* image, const char* tooltip);
 
     QLabel* m_pDisplayLabel = nullptr;
     QToolButton* m_pOpenButton = nullptr;
@@ -47,8 +45,7 @@ protected:
     QToolButton* m_pReceiveButton = nullptr;
 };
 
-// The product's toolbar: the common buttons with Store beside Save, the part mixer's and the
-// document's name.
+// The product's toolbar: the common buttons, the part mixer's and the document's name.
 class CXPQToolbar : public CPirelToolbar {
     Q_OBJECT
 
@@ -62,7 +59,6 @@ public slots:
     void languageChange() override;
 
 protected:
-    QToolButton* m_pStoreButton = nullptr;
     QToolButton* m_pMixerButton = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -79,8 +80,16 @@ private:
 
 } // namespace
 
+void prepareHostProcess()
+{
+    // The kernel's default for SIGXFSZ ends the process: a project with unsaved changes would be
+    // lost with it. Ignored, the write fails with EFBIG and the save reports it like a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 int runHostProgram(int argc, char** argv)
 {
+    prepareHostProcess();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

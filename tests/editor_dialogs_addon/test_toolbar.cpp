@@ -157,9 +157,8 @@ TEST_F(ToolbarTest, Toolbar_ShowsItsButtonsInOrderAtTheirImageSizes)
         QWidget* widget = toolbar->widgetForAction(action);
         order << (action->isSeparator() ? QStringLiteral("-") : widget ? widget->objectName() : QStringLiteral("?"));
     }
-    // Store stands beside Save, in Open and Save's group; the rest is as before.
-    EXPECT_EQ(order, (QStringList{"OpenButton", "SaveButton", "StoreButton", "-", "SetupButton", "-",
-                                  "TransmitButton", "ReceiveButton", "-", "MixerButton", "DocumentNameLabel"}));
+    EXPECT_EQ(order, (QStringList{"OpenButton", "SaveButton", "-", "SetupButton", "-", "TransmitButton",
+                                  "ReceiveButton", "-", "MixerButton", "DocumentNameLabel"}));
 
     const struct {
         const char* name;
@@ -169,7 +168,6 @@ TEST_F(ToolbarTest, Toolbar_ShowsItsButtonsInOrderAtTheirImageSizes)
     } buttons[] = {
         {"OpenButton", "Open...", "pirel_ToolbarOpen.png", {16, 16}},
         {"SaveButton", "Save...", "pirel_ToolbarSave.png", {15, 16}},
-        {"StoreButton", "Store...", "pirel_ToolbarStore.png", {16, 16}},
         {"SetupButton", "Setup...", "pirel_ToolbarSetup.png", {16, 16}},
         {"TransmitButton", "Transmit Multi Bulk", "pirel_ToolbarTransmitMulti.png", {16, 16}},
         {"ReceiveButton", "Receive Multi Bulk", "pirel_ToolbarReceiveMulti.png", {16, 16}},
@@ -206,8 +204,8 @@ TEST_F(ToolbarTest, Toolbar_ButtonsAndSlotsOpenTheirEditorsThroughTheHost)
 {
     mainWindow->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow.get()));
-    for (const char* name : {"OpenButton", "SaveButton", "StoreButton", "SetupButton", "TransmitButton",
-                             "ReceiveButton", "MixerButton"}) {
+    for (const char* name : {"OpenButton", "SaveButton", "SetupButton", "TransmitButton", "ReceiveButton",
+                             "MixerButton"}) {
         ASSERT_NE(button(name), nullptr) << name;
         QTest::mouseClick(button(name), Qt::LeftButton);
     }
@@ -218,7 +216,7 @@ TEST_F(ToolbarTest, Toolbar_ButtonsAndSlotsOpenTheirEditorsThroughTheHost)
     toolbar->OnShowEditWindow();
     const QUuid library = VoiceLibraryModule::guid.toQUuid();
     EXPECT_EQ(services.openedEditors,
-              (QList<Editor>{dialogs(13), dialogs(15), dialogs(37), dialogs(5), dialogs(7), dialogs(4),
+              (QList<Editor>{dialogs(13), dialogs(15), dialogs(5), dialogs(7), dialogs(4),
                              {EditorGuids::partMixer.toQUuid(), 1}, dialogs(37), dialogs(37), {library, 1},
                              {library, 2}, {library, 8}}));
 
@@ -229,7 +227,7 @@ TEST_F(ToolbarTest, Toolbar_ButtonsAndSlotsOpenTheirEditorsThroughTheHost)
         each->click();
     for (const char* slot : {"launchStore", "OnStore", "OnShowLibraryWindow", "OnImport", "OnShowEditWindow"})
         QMetaObject::invokeMethod(&alone, slot);
-    EXPECT_EQ(services.openedEditors.size(), 12);
+    EXPECT_EQ(services.openedEditors.size(), 11);
 }
 
 TEST_F(ToolbarTest, Toolbar_MonitorAndCompareToggleTheDocumentsModes)
@@ -277,6 +275,11 @@ TEST_F(ToolbarTest, Toolbar_LabelFollowsTheDocumentsNameAndUnsavedChanges)
     // The three file prompts and nothing else.
     EXPECT_EQ(reporter.boxes.size(), 3);
 
+    // Compare mode changes nothing on this toolbar.
+    const QImage before = toolbar->grab().toImage();
+    doc()->setCompareMode(true);
+    EXPECT_EQ(toolbar->grab().toImage(), before);
+    doc()->setCompareMode(false);
 
     // Without a memory API the label keeps what it shows.
     toolbar->EX_postInitialize(nullptr);
@@ -312,9 +315,8 @@ TEST_F(ToolbarTest, Toolbar_LabelLosesItsMarkWhenTheHostSavesTheProjectOnAnother
 
 TEST_F(ToolbarTest, Toolbar_CompareModeSetsTheFirstCompareAndStoreButtonsFound)
 {
-    // Made in this order: a nested Compare button comes before a later direct one; the toolbar's
-    // own Store button comes before a later one, and a push button named like it is not a tool
-    // button.
+    // Made in this order: a nested Compare button comes before a later direct one, and a push
+    // button named like the Store button is not a tool button.
     auto* group = new QWidget(toolbar);
     auto* nestedCompare = new QToolButton(group);
     nestedCompare->setObjectName(QStringLiteral("CompareButton"));
@@ -324,10 +326,8 @@ TEST_F(ToolbarTest, Toolbar_CompareModeSetsTheFirstCompareAndStoreButtonsFound)
     laterCompare->setCheckable(true);
     auto* pushStore = new QPushButton(toolbar);
     pushStore->setObjectName(QStringLiteral("StoreButton"));
-    auto* laterStore = new QToolButton(toolbar);
-    laterStore->setObjectName(QStringLiteral("StoreButton"));
-    QToolButton* store = button("StoreButton");
-    ASSERT_NE(store, laterStore);
+    auto* store = new QToolButton(toolbar);
+    store->setObjectName(QStringLiteral("StoreButton"));
 
     for (bool on : {true, false, true}) {
         SCOPED_TRACE(on);
@@ -335,7 +335,6 @@ TEST_F(ToolbarTest, Toolbar_CompareModeSetsTheFirstCompareAndStoreButtonsFound)
         EXPECT_EQ(nestedCompare->isChecked(), on);
         EXPECT_EQ(store->isEnabled(), !on);
         EXPECT_FALSE(laterCompare->isChecked());
-        EXPECT_TRUE(laterStore->isEnabled());
         EXPECT_TRUE(pushStore->isEnabled());
     }
     // Through the memory API's signal, as the add-on connected it.
@@ -347,35 +346,4 @@ TEST_F(ToolbarTest, Toolbar_CompareModeSetsTheFirstCompareAndStoreButtonsFound)
     doc()->setCompareMode(false);
     EXPECT_FALSE(nestedCompare->isChecked());
     EXPECT_TRUE(store->isEnabled());
-}
-
-// While the edit buffer holds the stored voice it is compared with, there is no edited voice to
-// store: the Store button waits until compare mode ends, and nothing else on the toolbar changes.
-TEST_F(ToolbarTest, Toolbar_StoreButtonIsOffInCompareMode)
-{
-    mainWindow->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow.get()));
-    QToolButton* store = button("StoreButton");
-    ASSERT_NE(store, nullptr);
-    ASSERT_TRUE(store->isEnabled());
-    QList<QWidget*> others;
-    for (QWidget* widget : toolbar->findChildren<QWidget*>()) {
-        if (widget != store && widget->isVisible())
-            others.append(widget);
-    }
-    ASSERT_GE(others.size(), 7);
-
-    doc()->setCompareMode(true);
-    services.openedEditors.clear();
-    EXPECT_FALSE(store->isEnabled());
-    QTest::mouseClick(store, Qt::LeftButton);
-    EXPECT_TRUE(services.openedEditors.isEmpty());
-    for (QWidget* other : others)
-        EXPECT_TRUE(other->isEnabled()) << other->objectName().toStdString();
-
-    doc()->setCompareMode(false);
-    services.openedEditors.clear();
-    EXPECT_TRUE(store->isEnabled());
-    QTest::mouseClick(store, Qt::LeftButton);
-    EXPECT_EQ(services.openedEditors, QList<Editor>{dialogs(37)});
 }

@@ -1,8 +1,9 @@
-// The main of the host window's tests: the application object with the look the host program
-// gives it (its dots per inch, style and fonts), on the offscreen platform unless the environment
-// names another.
+// The main of the host window's tests: the process prepared as the host program prepares its own,
+// and the application object with the look the program gives it (its dots per inch, style and
+// fonts), on the offscreen platform unless the environment names another.
 
 #include <HostLook.h>
+#include <HostProgram.h>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     // Test discovery runs this program too, without the test's environment.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    prepareHostProcess();
     HostLook::beforeApplication();
     QApplication app(argc, argv);
     HostLook::apply();

@@ -17,6 +17,11 @@
 #include <QVector>
 #include <QTemporaryDir>
 
+#include <csignal>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 
 // What one run of the program left behind.
@@ -27,11 +32,24 @@ struct HostRun {
     QString err;
 };
 
-// The program as the demo runs it without a display, its stored settings in a folder of their own.
-// A sanitizer's findings exit with a code of their own, so that they never pass for the program's.
-HostRun runHost(const QStringList& arguments, const QString& home, const QString& moduleFolder = QString())
+// `program` as the demo runs vorn-host without a display, its stored settings in a folder of their
+// own. A sanitizer's findings exit with a code of their own, so that they never pass for the
+// program's. With a file-size limit the child starts as a shell's `ulimit -f` leaves it: the limit
+// set and SIGXFSZ at its default, whatever this process holds.
+HostRun runProgram(const QString& program, const QStringList& arguments, const QString& home,
+                   const QString& moduleFolder = QString(), rlim_t fileSizeLimit = RLIM_INFINITY)
 {
     QProcess process;
+    if (fileSizeLimit != RLIM_INFINITY) {
+        process.setChildProcessModifier([fileSizeLimit] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = fileSizeLimit;
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(90);
+        });
+    }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("HOME"), home);
@@ -43,7 +61,7 @@ HostRun runHost(const QStringList& arguments, const QString& home, const QString
     environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("exitcode=87"));
     environment.insert(QStringLiteral("UBSAN_OPTIONS"), QStringLiteral("halt_on_error=1:exitcode=88"));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(VORN_HOST_PROGRAM), arguments);
+    process.start(program, arguments);
     HostRun run;
     if (!process.waitForFinished(180000)) {
         process.kill();
@@ -54,6 +72,12 @@ HostRun runHost(const QStringList& arguments, const QString& home, const QString
     run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
     run.err = QString::fromLocal8Bit(process.readAllStandardError());
     return run;
+}
+
+// The program as the demo runs it.
+HostRun runHost(const QStringList& arguments, const QString& home, const QString& moduleFolder = QString())
+{
+    return runProgram(QStringLiteral(VORN_HOST_PROGRAM), arguments, home, moduleFolder);
 }
 
 bool ofOneColour(const QImage& image)
@@ -159,6 +183,50 @@ TEST_F(HostProgramTest, Program_HelpPrintsTheUsage)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("Usage: vorn-host [--module <file>]"))) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("--midi none|loopback|instrument|alsa"))) << run.out.toStdString();
+}
+
+// ---- A file-size limit -------------------------------------------------------------------------
+
+// Save Project in a program started under a shell's `ulimit -f` below the project's size: the save
+// fails in a box that says why, the program goes on, and the file keeps the project it held.
+TEST_F(HostProgramTest, Program_SaveProjectPastTheFileSizeLimitIsAFailedSaveTheProgramSurvives)
+{
+    // An older-layout project (device 0, no image), which the first save, without a limit, turns
+    // into a whole one.
+    const QString project = file("song.vproj");
+    {
+        QFile older(project);
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write(QByteArray(324, '\0'));
+    }
+    const QStringList arguments{"--module", VORN_COMPONENT_MODULE, "--midi", "loopback", "--project", project};
+    const QString window = QStringLiteral("window: song.vproj \u2014 vorn-host");
+    const HostRun first = runProgram(QStringLiteral(VORN_HOST_SAVE_RUN), arguments, m_folder.path());
+    ASSERT_FALSE(first.crashed) << first.err.toStdString();
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    ASSERT_FALSE(first.out.contains(QStringLiteral("box: "))) << first.out.toStdString();
+    ASSERT_TRUE(first.out.contains(window)) << first.out.toStdString();
+    QFile saved(project);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray earlier = saved.readAll();
+    saved.close();
+    ASSERT_TRUE(earlier.startsWith("XPQS")) << earlier.size();
+
+    const rlim_t limit = rlim_t(earlier.size() / 2);
+    const HostRun run = runProgram(QStringLiteral(VORN_HOST_SAVE_RUN), arguments, m_folder.path(), QString(), limit);
+    ASSERT_FALSE(run.crashed) << "exit " << run.exitCode << "; " << run.out.toStdString() << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString box = QStringLiteral("box: Save Project: The project \"%1\" was not saved: the disk is full or the "
+                                       "file cannot be written (File too large).\\n\\nThe project already in that "
+                                       "file was kept unchanged.\n")
+                            .arg(project);
+    EXPECT_EQ(run.out.count(QStringLiteral("box: ")), 1) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(box)) << run.out.toStdString();
+    // Told before the window is looked at, and the window is still there.
+    EXPECT_GT(run.out.indexOf(window), run.out.indexOf(box)) << run.out.toStdString();
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), earlier);
+    EXPECT_FALSE(run.err.contains(QStringLiteral("Sanitizer"))) << run.err.toStdString();
 }
 
 // ---- The simulated instrument and ALSA ---------------------------------------------------------

@@ -65,7 +65,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -1063,29 +1062,24 @@ TEST_F(HostWindowTest, Host_TitleNamesTheProjectAndMarksItsUnsavedChanges)
     EXPECT_TRUE(m_reporter.boxes.isEmpty());
 }
 
-// Holds the process's largest file size at `bytes` for the scope; a write past it fails as on a
-// full disk instead of ending the process with SIGXFSZ.
+// Holds the process's largest file size at `bytes` for the scope. What a write past it does is the
+// host process's own start-up to settle (the test main starts this process as the program starts
+// its own), so the signal is left as that start-up set it.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes)
-        : m_signal(std::signal(SIGXFSZ, SIG_IGN))
     {
         getrlimit(RLIMIT_FSIZE, &m_previous);
         rlimit limit = m_previous;
         limit.rlim_cur = bytes;
         m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
     }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_signal);
-    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_previous); }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
     bool set() const { return m_set; }
 
 private:
-    void (*m_signal)(int);
     rlimit m_previous{};
     bool m_set = false;
 };

@@ -64,15 +64,25 @@ QByteArray bigEndian(uint32_t value)
     return QByteArray(bytes, 4);
 }
 
-// An older-layout project: header with the device number in byte 1, four port records (tone
-// output, tone input, surface output, surface input), the image flag and what follows it.
-QByteArray olderLayout(uint8_t device, uint32_t flag, const QByteArray& image = QByteArray())
+// The ports an older-layout project names, in its order: tone output, tone input, surface output,
+// surface input.
+struct OlderPorts {
+    QUuid toneOut = kToneOut;
+    QUuid toneIn = kToneIn;
+    QUuid remoteOut = kRemoteOut;
+    QUuid remoteIn = kRemoteIn;
+};
+
+// An older-layout project: header with the device number in byte 1, four port records, the image
+// flag and what follows it.
+QByteArray olderLayout(uint8_t device, uint32_t flag, const QByteArray& image = QByteArray(),
+                       const OlderPorts& ports = OlderPorts())
 {
     QByteArray header(240, '\x55');
     header[0] = 'O';
     header[1] = char(device);
     QByteArray bytes = header;
-    for (const QUuid& id : {kToneOut, kToneIn, kRemoteOut, kRemoteIn})
+    for (const QUuid& id : {ports.toneOut, ports.toneIn, ports.remoteOut, ports.remoteIn})
         bytes += bigEndian(0x12345678) + id.toRfc4122();
     return bytes + bigEndian(flag) + image;
 }
@@ -450,6 +460,79 @@ TEST_F(MemAPIHostStream, OlderLayoutSetsPortsAndDeviceAndLeavesImageWithoutFlag)
     MemoryStream wide(olderLayout(0x90, 0));
     EXPECT_EQ(other->MAPI_loadIStream(&wide), kSuccess);
     EXPECT_EQ(multi(other)->GetDeviceNo(), 5);
+}
+
+// A host loads a project of the older layout, without an image, on a thread of its own while the GUI
+// thread holds the memory API's lock. The device number and the ports are the project: until the
+// lock is given up the editor keeps its own, and after it has the file's, each set while the host's
+// thread held the lock, so that Setup never sees half of them.
+TEST_F(MemAPIHostStream, OlderLayoutOnAHostThreadTakesDeviceAndPortsOnlyOnceTheLockIsFree)
+{
+    const OlderPorts own;
+    const OlderPorts filed{QUuid::fromString(QStringLiteral("{33333333-0000-4000-8000-000000000002}")),
+                           QUuid::fromString(QStringLiteral("{33333333-0000-4000-8000-000000000001}")),
+                           QUuid::fromString(QStringLiteral("{44444444-0000-4000-8000-000000000002}")),
+                           QUuid::fromString(QStringLiteral("{44444444-0000-4000-8000-000000000001}"))};
+    const auto expectPorts = [this](const OlderPorts& ports) {
+        EXPECT_EQ(targetPrefs.getProperty(IPrefsQuery::kOutputPort).toString(), ports.toneOut.toString());
+        EXPECT_EQ(targetPrefs.getProperty(IPrefsQuery::kInputPort).toString(), ports.toneIn.toString());
+        EXPECT_EQ(targetPrefs.getProperty(IPrefsQuery::kRemoteOutputPort).toString(), ports.remoteOut.toString());
+        EXPECT_EQ(targetPrefs.getProperty(IPrefsQuery::kRemoteInputPort).toString(), ports.remoteIn.toString());
+        ASSERT_FALSE(targetTone.selections.isEmpty());
+        EXPECT_EQ(targetTone.selections.last().output, ports.toneOut);
+        EXPECT_EQ(targetTone.selections.last().input, ports.toneIn);
+    };
+    targetPrefs.setProperty(IPrefsQuery::kOutputPort, own.toneOut.toString());
+    targetPrefs.setProperty(IPrefsQuery::kInputPort, own.toneIn.toString());
+    targetPrefs.setProperty(IPrefsQuery::kRemoteOutputPort, own.remoteOut.toString());
+    targetPrefs.setProperty(IPrefsQuery::kRemoteInputPort, own.remoteIn.toString());
+    targetPrefs.setProperty(IPrefsQuery::kDeviceNumber, 2);
+    ASSERT_EQ(other->MAPI_setPortsFromPreferences(), kSuccess);
+    const QByteArray before = targetState();
+    // Whether the host's thread holds the recursive lock shows only to another thread, which cannot
+    // take it then; that tells only once the GUI thread has given the lock up.
+    const std::thread::id testThread = std::this_thread::get_id();
+    std::atomic<bool> guiHoldsTheLock{true};
+    QList<int> setOutsideTheLock;
+    targetPrefs.beforeSet = [&](int key) {
+        if (std::this_thread::get_id() == testThread || guiHoldsTheLock)
+            return;
+        bool held = false;
+        std::thread([&] {
+            held = other->MAPI_tryLock() != kSuccess;
+            if (!held)
+                other->MAPI_lock(false);
+        }).join();
+        if (!held)
+            setOutsideTheLock.append(key);
+    };
+
+    ThreadReadStream stream(olderLayout(9, 0, QByteArray(), filed));
+    ASSERT_EQ(other->MAPI_lock(true), kSuccess);
+    std::atomic<pid_t> loaderId{0};
+    std::atomic<int32_t> result{kFailure};
+    std::thread loader([&] {
+        loaderId = gettid();
+        result = other->MAPI_loadIStream(&stream);
+    });
+    // The host's thread has read the whole project and waits for the lock.
+    const bool waiting = QTest::qWaitFor([&] { return stream.readToTheEnd && waitsOnALock(loaderId); }, 20000);
+    EXPECT_TRUE(waiting);
+    EXPECT_EQ(targetPrefs.getProperty(IPrefsQuery::kDeviceNumber).toInt(), 2);
+    EXPECT_EQ(multi(other)->GetDeviceNo(), 2);
+    expectPorts(own);
+    EXPECT_EQ(targetState(), before);
+    guiHoldsTheLock = false;
+    ASSERT_EQ(other->MAPI_lock(false), kSuccess);
+    loader.join();
+    targetPrefs.beforeSet = nullptr;
+
+    EXPECT_EQ(result, kSuccess);
+    EXPECT_TRUE(setOutsideTheLock.isEmpty()) << setOutsideTheLock.size() << " preferences set outside the lock";
+    EXPECT_EQ(targetPrefs.getProperty(IPrefsQuery::kDeviceNumber).toInt(), 9);
+    EXPECT_EQ(multi(other)->GetDeviceNo(), 9);
+    EXPECT_EQ(voice(other)->GetDeviceNo(), 9);
+    expectPorts(filed);
 }
 
 TEST_F(MemAPIHostStream, OlderLayoutWithImageLoadsBothRawImagesAndCutOnesChangeNothing)

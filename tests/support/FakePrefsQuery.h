@@ -37,6 +37,8 @@ public:
     }
     int32_t setProperty(int key, const QVariant& value) override
     {
+        if (beforeSet)
+            beforeSet(key);
         values[key] = value;
         return ResultCodes::kSuccess;
     }
@@ -82,6 +84,8 @@ public:
     int layoutReads = 0;
     // Runs once writeToStream has written the values.
     std::function<void()> afterWrite;
+    // Runs as setProperty begins, on the caller's thread, with the key about to be set.
+    std::function<void(int key)> beforeSet;
     // What writeToStream answers.
     int32_t writeResult = ResultCodes::kSuccess;
 };
