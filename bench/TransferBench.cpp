@@ -7,6 +7,7 @@
 #include "BenchSupport.h"
 
 #include <CHostWindow.h>
+#include <CMIDIWire.h>
 #include <CPrmCtrl.h>
 #include <CSequencerMIDIBackend.h>
 #include <CSynthMemory.h>
@@ -337,10 +338,11 @@ void Transfer_CombinedTransmit(benchmark::State& state)
 
 // The combined transmit through the product's own ALSA path: the host's output and the ALSA
 // backend (CSequencerMIDIBackend) over a MIDI system whose port behaves as the kernel's does for a
-// DIN interface (a 4,096-byte buffer draining at 3,125 bytes a second, a message that does not fit
-// dropped), on the machine's clock, at a fresh installation's interval. Timed until the editor
-// reports 100 %; the floor is the cable's time for every byte, and a run that dropped anything,
-// or whose end came more than a buffer ahead of the cable, is an error.
+// DIN interface (a 4,096-byte buffer, a message that does not fit dropped, a long one cut), on a
+// cable 2 % slower than nominal, the slowest the host paces for, on the machine's clock, at a fresh
+// installation's interval. Timed until the editor reports 100 %; the floor is a nominal cable's
+// time for every byte, and a run that dropped or cut anything, or whose end came more than the
+// host's room ahead of the cable, is an error.
 void Transfer_CombinedTransmitOverAlsa(benchmark::State& state)
 {
     ensureApplication();
@@ -351,6 +353,10 @@ void Transfer_CombinedTransmitOverAlsa(benchmark::State& state)
     auto ports = std::make_shared<KernelPortSequencer::State>();
     ports->outputs = {text};
     ports->inputs = {text};
+    constexpr int64_t kSpeed = 980;
+    ports->speed = kSpeed;
+    // The host's room, on that cable.
+    constexpr int64_t kRoomMicros = CMIDIWire::kRoom * KernelPortSequencer::Cable::kUnitsPerByte / kSpeed;
     const std::shared_ptr<IMIDIClock> clock = IMIDIClock::steady();
     auto backend = std::make_shared<CSequencerMIDIBackend>(std::make_unique<KernelPortSequencer>(ports, clock), clock);
     {
@@ -398,7 +404,7 @@ void Transfer_CombinedTransmitOverAlsa(benchmark::State& state)
         }
         const int64_t bytes = KernelPortSequencer::received(port).size();
         const int64_t cableEnd = port.arrived.isEmpty() ? began : port.arrived.last().at;
-        if (ended < 0 || !port.dropped.isEmpty() || cableEnd - ended > 3072 * 320) {
+        if (ended < 0 || !port.dropped.isEmpty() || !port.cut.isEmpty() || cableEnd - ended > kRoomMicros) {
             state.SkipWithError("the transmit lost messages, or ended before the cable");
             break;
         }
@@ -411,6 +417,7 @@ void Transfer_CombinedTransmitOverAlsa(benchmark::State& state)
         state.counters["wire_bytes"] = double(bytes);
         state.counters["messages"] = double(port.arrived.size());
         state.counters["dropped"] = double(port.dropped.size());
+        state.counters["cut"] = double(port.cut.size());
     }
     window->shutdown();
     window.reset();

@@ -126,7 +126,7 @@ void CHostOutputWatch::drain()
     });
     look.start();
     // What the cable needs for everything still pending, and as long again.
-    const int64_t cableMs = pending * CMIDIWire::kMicrosPerByte / 1000;
+    const int64_t cableMs = CMIDIWire::microsFor(pending) / 1000;
     const int limitMs = int(std::min<int64_t>(2 * cableMs + 5000, INT32_MAX));
     serveEventsUntil([&] { return pending == 0 || progress.wasCanceled(); }, limitMs);
     look.stop();

@@ -112,6 +112,10 @@ int32_t CMPAsyncOutput::MPSendEvents(const tagMPEVENT* events, uint32_t count)
         Message message{events[i].port, {}};
         if (!listsOutput(*m_backend, message.port) || !messageOf(events[i], &message.bytes))
             return kFailure;
+        // The system would keep only the head of a message its port's buffer cannot hold, and the
+        // instrument would take the cut message for a whole one.
+        if (m_clock && message.bytes.size() > CMIDIWire::kBuffer)
+            return kFailure;
         messages.append(std::move(message));
     }
     {
@@ -259,21 +263,24 @@ void CMPAsyncOutput::deliver()
         m_queue.erase(next);
         m_ports[message.port].queuedBytes -= message.bytes.size();
         m_delivering = message.port;
-        const std::function<void(uint32_t)> listener = m_refusalListener;
         lock.unlock();
         // A port that vanished after the check loses its message, as a real output would.
         const bool sent = m_backend->send(message.port, message.bytes);
         lock.lock();
         PortState& state = m_ports[message.port];
         // The cable starts on the message once the system has it, not when it was chosen: a cable
-        // that was idle meanwhile would otherwise be counted as further ahead than it is.
-        if (m_clock)
+        // that was idle meanwhile would otherwise be counted as further ahead than it is. A refused
+        // message never reaches the cable.
+        if (m_clock && sent)
             state.wire.hand(message.bytes.size(), m_clock->now());
         if (!sent)
             ++state.refused;
         m_delivering = 0;
         m_idle.notify_all();
-        if (!sent && listener) {
+        // Taken only now, in the same hold of the lock that marks the call: a listener replaced
+        // during the send is never called.
+        const std::function<void(uint32_t)> listener = sent ? nullptr : m_refusalListener;
+        if (listener) {
             m_inListener = true;
             lock.unlock();
             listener(message.port);

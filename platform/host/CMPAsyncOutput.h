@@ -39,8 +39,9 @@ public:
     uint32_t Release() override;
 
     // 0 when every event was queued. When one event names a port the backend does not list as an
-    // output (a port that vanished), a kind the host does not know, a channel past 15 or a
-    // system-exclusive event without bytes, nothing is queued and the answer is 0x80000008.
+    // output (a port that vanished), a kind the host does not know, a channel past 15, a
+    // system-exclusive event without bytes, or one whose message (F0 included) is longer than a
+    // cabled port's buffer (CMIDIWire::kBuffer), nothing is queued and the answer is 0x80000008.
     int32_t MPSendEvents(const tagMPEVENT* events, uint32_t count) override;
 
     // 0x80000003 without somewhere to answer.

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDial>
@@ -99,6 +101,58 @@ protected:
         QCoreApplication::sendPostedEvents();
     }
 
+    // Transmit Multi Bulk from the editor's menu; `turn` runs on every turn of the event loop until
+    // its dialog has closed. Answers the cable's time when the bar showed the end, -1 if it never did.
+    int64_t transmitMulti(const std::function<void()>& turn)
+    {
+        QAction* transmit = editorEntry(QStringLiteral("Setup"), QStringLiteral("Transmit Multi Bulk"));
+        EXPECT_NE(transmit, nullptr);
+        if (!transmit)
+            return -1;
+        int64_t endShown = -1;
+        QProgressBar* bar = nullptr;
+        QTimer turns;
+        QObject::connect(&turns, &QTimer::timeout, [&] {
+            turn();
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (bar || !dialog)
+                return;
+            bar = dialog->findChild<QProgressBar*>(QStringLiteral("TransmitProgressBar"));
+            if (!bar)
+                return;
+            QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+                if (value >= 100 && endShown < 0)
+                    endShown = m_clock->now();
+            });
+        });
+        turns.start(0);
+        // Returns once the dialog has closed: the transmit is over.
+        transmit->trigger();
+        turns.stop();
+        return endShown;
+    }
+    // Every message of the multi transmit reached the instrument whole, the port's buffer never
+    // held more than the host's room, and the end was shown no more than that room before the
+    // cable carried the last byte.
+    void expectWholeAndEndedInTime(int64_t endShown)
+    {
+        // Whatever the host may still hold goes out.
+        m_clock->advanceMs(10000);
+        // 24 dump messages and the parts' 272 status messages. (Qt Test's own checks fail nothing
+        // under GoogleTest: each wait is asserted.)
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cable().arrived.size() == 296; }))
+            << cable().arrived.size() << " messages arrived, " << cable().dropped.size() << " dropped";
+
+        const KernelPortSequencer::Port sent = cable();
+        EXPECT_TRUE(sent.dropped.isEmpty()) << sent.dropped.size() << " messages dropped";
+        EXPECT_TRUE(sent.cut.isEmpty()) << sent.cut.size() << " messages cut";
+        EXPECT_LE(sent.fullest, CMIDIWire::kRoom);
+        ASSERT_GE(endShown, 0) << "the dialog never showed the end";
+        const int64_t stillOnTheWay = sent.arrived.last().at - endShown;
+        EXPECT_LE(stillOnTheWay, CMIDIWire::kRoom * 1000000 / KernelPortSequencer::kNominalBytesPerSecond)
+            << "the end was shown " << stillOnTheWay / 1000 << " ms before the cable carried the last byte";
+    }
+
     QTemporaryDir m_settings;
     RecordingUserReporter m_reporter;
     std::shared_ptr<ManualMIDIClock> m_clock = std::make_shared<ManualMIDIClock>();
@@ -116,52 +170,31 @@ class HostCableTransmitTest : public HostCableTest, public ::testing::WithParamI
 TEST_P(HostCableTransmitTest, Host_MultiTransmitArrivesWholeAndItsEndWaitsForTheCable)
 {
     ASSERT_NO_FATAL_FAILURE(start(GetParam()));
-    QAction* transmit = editorEntry(QStringLiteral("Setup"), QStringLiteral("Transmit Multi Bulk"));
-    ASSERT_NE(transmit, nullptr);
-
     // While the dialog runs, the cable's clock goes four times as fast as the machine's: the
     // editor's timers still wait in the machine's time, so the cable gets ahead of the editor if
-    // anything, never behind. The moment the bar shows the end is taken.
-    int64_t endShown = -1;
-    QProgressBar* bar = nullptr;
+    // anything, never behind.
     QElapsedTimer real;
     real.start();
-    QTimer clockRuns;
-    QObject::connect(&clockRuns, &QTimer::timeout, [&] {
+    const int64_t endShown = transmitMulti([&] {
         const int64_t cableTime = real.nsecsElapsed() / 250;
         if (cableTime > m_clock->now())
             m_clock->advance(cableTime - m_clock->now());
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (bar || !dialog)
-            return;
-        bar = dialog->findChild<QProgressBar*>(QStringLiteral("TransmitProgressBar"));
-        if (!bar)
-            return;
-        QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
-            if (value >= 100 && endShown < 0)
-                endShown = m_clock->now();
-        });
     });
-    clockRuns.start(0);
-    // Returns once the dialog has closed: the transmit is over.
-    transmit->trigger();
-    clockRuns.stop();
-    // Whatever the host may still hold goes out.
-    m_clock->advanceMs(10000);
-    // 24 dump messages and the parts' 272 status messages.
-    QTRY_COMPARE(cable().arrived.size(), 296);
-
-    const KernelPortSequencer::Port sent = cable();
-    EXPECT_TRUE(sent.dropped.isEmpty()) << sent.dropped.size() << " messages dropped";
-    EXPECT_LE(sent.fullest, CMIDIWire::kRoom);
-    ASSERT_GE(endShown, 0) << "the dialog never showed the end";
-    const int64_t stillOnTheWay = sent.arrived.last().at - endShown;
-    EXPECT_LE(stillOnTheWay, CMIDIWire::kRoom * CMIDIWire::kMicrosPerByte)
-        << "the end was shown " << stillOnTheWay / 1000 << " ms before the cable carried the last byte";
+    ASSERT_NO_FATAL_FAILURE(expectWholeAndEndedInTime(endShown));
 }
 
 INSTANTIATE_TEST_SUITE_P(Intervals, HostCableTransmitTest, ::testing::Values(0, 15),
                          [](const ::testing::TestParamInfo<int>& info) { return "At" + std::to_string(info.param) + "ms"; });
+
+TEST_F(HostCableTest, Host_MultiTransmitAt0msWaitsForACableThatMovesOnlyWithTheTest)
+{
+    ASSERT_NO_FATAL_FAILURE(start(0));
+    // The cable carries three bytes a turn of the event loop, whatever the machine's speed: the
+    // editor's timer at 0 ms hands a message a turn, so only the host's pacing keeps the port's
+    // buffer from running over.
+    const int64_t endShown = transmitMulti([&] { m_clock->advanceMs(1); });
+    ASSERT_NO_FATAL_FAILURE(expectWholeAndEndedInTime(endShown));
+}
 
 // ==== Quitting with messages still waiting ========================================================
 
@@ -192,6 +225,7 @@ TEST_F(HostCableTest, Host_QuitWithMessagesWaitingSaysItIsStillSendingAndSendsTh
     EXPECT_TRUE(shown.endsWith(QStringLiteral(" bytes left."))) << shown.toStdString();
     const KernelPortSequencer::Port sent = cable();
     EXPECT_TRUE(sent.dropped.isEmpty());
+    EXPECT_TRUE(sent.cut.isEmpty());
     EXPECT_EQ(sent.arrived.size(), 600);
     // The question about the changes, and nothing else.
     ASSERT_EQ(m_reporter.boxes.size(), 1);
@@ -238,7 +272,7 @@ TEST_F(HostCableTest, Host_RefusedMessagesAreToldByPortAndCount)
         m_state->ports[kSynth].refuse = true;
     }
     turnAKnob(3);
-    QTRY_COMPARE(m_reporter.boxes.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_reporter.boxes.size() == 1; })) << m_reporter.boxes.size() << " boxes";
     const RecordingUserReporter::Box box = m_reporter.boxes.at(0);
     EXPECT_EQ(box.kind, QStringLiteral("postWarning"));
     EXPECT_EQ(box.caption, QStringLiteral("vorn-host"));

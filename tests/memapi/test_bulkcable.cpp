@@ -16,9 +16,8 @@ namespace {
 
 // The bulk transmit list's entry with both normal user banks and the drum user bank.
 constexpr int kAllUserBanks = 2;
-// What a real cable needs for one byte, and for a buffer full of them.
-constexpr int64_t kByteMicros = 320;
-constexpr int64_t kRoomMicros = CMIDIWire::kRoom * kByteMicros;
+// What the modelled cable, at the nominal rate, needs for the room the host keeps ahead of it.
+constexpr int64_t kRoomMicros = CMIDIWire::kRoom * 1000000 / KernelPortSequencer::kNominalBytesPerSecond;
 
 struct Transmit {
     const char* name;
@@ -111,6 +110,7 @@ TEST_P(CableTransmitEndTest, LosesNothingAndEndsOnlyWhenTheInstrumentHasAlmostAl
     EXPECT_EQ(cabled.written, unpaced);
     const KernelPortSequencer::Port cable = cabled.cable();
     EXPECT_TRUE(cable.dropped.isEmpty()) << cable.dropped.size() << " messages dropped";
+    EXPECT_TRUE(cable.cut.isEmpty()) << cable.cut.size() << " messages cut";
     EXPECT_EQ(KernelPortSequencer::received(cable), joined(unpaced));
     EXPECT_LE(cable.fullest, CMIDIWire::kRoom);
 
@@ -118,9 +118,9 @@ TEST_P(CableTransmitEndTest, LosesNothingAndEndsOnlyWhenTheInstrumentHasAlmostAl
     ASSERT_GE(done, 0) << "no end was reported";
     const int64_t end = cable.arrived.last().at;
     EXPECT_LE(end - done, kRoomMicros) << "ended " << (end - done) / 1000 << " ms before the cable";
-    // And the cable was kept busy: at 0 ms close to its floor, with the interval no slower than
-    // its pauses or the cable, whichever is slower.
-    const int64_t floor = int64_t(joined(unpaced).size()) * kByteMicros;
+    // And the cable was kept busy: at 0 ms close to the floor of the rate the host paces for, with
+    // the interval no slower than its pauses or that floor, whichever is slower.
+    const int64_t floor = CMIDIWire::microsFor(joined(unpaced).size());
     const int64_t paused = int64_t(unpaced.size() - 1) * transmit.interval * 1000;
     EXPECT_LE(end, std::max(floor, paused) * 102 / 100 + 50000)
         << "cable floor " << floor / 1000 << " ms, pauses " << paused / 1000 << " ms, took " << end / 1000 << " ms";
@@ -146,6 +146,7 @@ TEST_F(CableTransmitTest, StopPartWayEndsTheDumpThereWithoutAnEnd)
     cabled.advanceMs(2000);
     const KernelPortSequencer::Port cable = cabled.cable();
     EXPECT_TRUE(cable.dropped.isEmpty());
+    EXPECT_TRUE(cable.cut.isEmpty());
     EXPECT_EQ(KernelPortSequencer::received(cable), joined(cabled.written));
 }
 
@@ -194,7 +195,8 @@ TEST_F(CableTransmitTest, RecallUploadWithRefusedMessagesFailsAndSaysHowMany)
     clockRuns.start(0);
     RecordingProgressHandler handler;
     ASSERT_EQ(core->api()->MAPI_totalRecall(nullptr, true, 0x1, &handler, nullptr), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!core->api()->recallLogic()->isRunning(), 20000);
+    // Qt Test's own checks fail nothing under GoogleTest: the wait is asserted.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !core->api()->recallLogic()->isRunning(); }, 20000));
     clockRuns.stop();
 
     const QList<RecordingProgressHandler::Progress> progress = handler.progressSnapshot();

@@ -2,6 +2,7 @@
 
 #include "EditDuringWriteStream.h"
 #include "MemoryStream.h"
+#include "ThreadSleeps.h"
 
 #include <CLibraryFile.h>
 #include <IStream.h>
@@ -85,20 +86,6 @@ QByteArray olderLayout(uint8_t device, uint32_t flag, const QByteArray& image = 
     for (const QUuid& id : {ports.toneOut, ports.toneIn, ports.remoteOut, ports.remoteIn})
         bytes += bigEndian(0x12345678) + id.toRfc4122();
     return bytes + bigEndian(flag) + image;
-}
-
-// Whether the thread sleeps on a lock now, as the kernel shows it: asleep in a futex wait.
-bool waitsOnALock(pid_t thread)
-{
-    const QString task = QStringLiteral("/proc/self/task/%1/").arg(thread);
-    QFile stat(task + QStringLiteral("stat"));
-    QFile wchan(task + QStringLiteral("wchan"));
-    if (!stat.open(QIODevice::ReadOnly) || !wchan.open(QIODevice::ReadOnly))
-        return false;
-    // The state follows the name in parentheses, which may hold spaces.
-    const QByteArray line = stat.readAll();
-    const qsizetype state = line.lastIndexOf(')') + 2;
-    return state > 1 && state < line.size() && line.at(state) == 'S' && wchan.readAll().contains("futex");
 }
 
 // A host's project stream read on the host's own thread: it tells when it has handed out its last

@@ -1,5 +1,6 @@
 #include "KernelPortSequencer.h"
 #include "ManualMIDIClock.h"
+#include "ThreadSleeps.h"
 
 #include <CLoopbackMIDIBackend.h>
 #include <CMIDIWire.h>
@@ -11,7 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
+
+#include <unistd.h>
 
 using namespace ResultCodes;
 
@@ -41,6 +47,40 @@ tagMPEVENT eventOf(uint32_t port, const QByteArray& message)
     return event;
 }
 
+// Holds a thread until the test opens it, and tells the test once a thread waits there.
+class Gate {
+public:
+    void enterAndWait()
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_entered = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_open; });
+    }
+    void waitEntered()
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait(lock, [this] { return m_entered; });
+    }
+    void open()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_open = true;
+        m_changed.notify_all();
+    }
+    bool isOpen() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_open;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_entered = false;
+    bool m_open = false;
+};
+
 // The host's output over the product's ALSA backend, on a MIDI system that behaves as the kernel's
 // port does, with a clock in the test's hands.
 struct OutputPacing : ::testing::Test {
@@ -49,9 +89,13 @@ struct OutputPacing : ::testing::Test {
     std::shared_ptr<CSequencerMIDIBackend> backend;
     CMPAsyncOutput* output = nullptr;
 
+    // How fast the cables run, in thousandths of nominal.
+    virtual int64_t speed() const { return 1000; }
+
     void SetUp() override
     {
         state->outputs = {kSynth, kDrums};
+        state->speed = speed();
         backend = std::make_shared<CSequencerMIDIBackend>(std::make_unique<KernelPortSequencer>(state, clock), clock);
         for (const IMIDIBackend::Port& port : backend->ports(true))
             ASSERT_TRUE(backend->acquire(true, port.identifier, QString()));
@@ -78,10 +122,11 @@ struct OutputPacing : ::testing::Test {
         ASSERT_EQ(output->MPSendEvents(&event, 1), kSuccess);
     }
     // Moves the clock on and lets the output hand over what may go by then.
-    void step(int64_t ms)
+    void step(int64_t ms) { stepMicros(ms * 1000); }
+    void stepMicros(int64_t micros)
     {
         output->settle();
-        clock->advanceMs(ms);
+        clock->advance(micros);
         output->settle();
     }
     KernelPortSequencer::Port port(const QString& name)
@@ -101,23 +146,30 @@ struct OutputPacing : ::testing::Test {
 
 // ==== Pacing to the cable ========================================================================
 
-TEST_F(OutputPacing, ABurstNeverRunsAheadOfTheCableAndEveryByteArrivesInOrder)
+// The cables here are as slow as the host counts on: what the host thinks carried is carried.
+struct OutputPacingSlowCable : OutputPacing {
+    int64_t speed() const override { return 980; }
+};
+
+TEST_F(OutputPacingSlowCable, ABurstNeverRunsAheadOfTheCableAndEveryByteArrivesInOrder)
 {
-    // Knob edits and a bulk dump at once, with one message larger than the room ahead of the cable.
+    // Knob edits and a bulk dump at once, with one message larger than the room ahead of the cable,
+    // as large as the port's buffer.
     QByteArray all;
     for (int i = 0; i < 120; ++i) {
-        const QByteArray message = sysex(i == 60 ? 5000 : 57, i);
+        const QByteArray message = sysex(i == 60 ? 4096 : 57, i);
         all += message;
         send(kSynth, message);
     }
-    const int64_t cableMs = all.size() * 1000 / 3125;
+    const int64_t cableMs = CMIDIWire::microsFor(all.size()) / 1000;
     for (int64_t ms = 0; ms <= cableMs + 100; ms += 7)
         step(7);
 
     const KernelPortSequencer::Port synth = port(kSynth);
     EXPECT_TRUE(synth.dropped.isEmpty()) << synth.dropped.size() << " messages dropped";
+    EXPECT_TRUE(synth.cut.isEmpty()) << synth.cut.size() << " messages cut";
     EXPECT_EQ(KernelPortSequencer::received(synth), all);
-    EXPECT_LE(synth.fullest, 5000);
+    EXPECT_LE(synth.fullest, CMIDIWire::kBuffer);
     for (const KernelPortSequencer::Arrival& arrival : synth.arrived) {
         // A message larger than the room goes only into an empty buffer; the others never fill it
         // past the room.
@@ -167,47 +219,66 @@ TEST_F(OutputPacing, TheDelayAnswersWhenAMessageWouldLeaveAtOnce)
     EXPECT_EQ(delay(kSynth, 72), 0);
     EXPECT_EQ(delay(kSynth, 0), 0);
     // 100 bytes fit once the cable has carried 28 more.
-    EXPECT_EQ(delay(kSynth, 100), 28 * CMIDIWire::kMicrosPerByte);
+    EXPECT_EQ(delay(kSynth, 100), CMIDIWire::microsFor(28));
     // A message larger than the room waits for the cable to be empty.
-    EXPECT_EQ(delay(kSynth, 4000), 3000 * CMIDIWire::kMicrosPerByte);
+    EXPECT_EQ(delay(kSynth, 4000), CMIDIWire::microsFor(3000));
 
     // A fourth waits in the host until 928 bytes are carried; until it is handed, nothing is
     // clear, not even a message of no bytes.
     send(kSynth, sysex(1000, 3));
     step(0);
     EXPECT_EQ(port(kSynth).arrived.size(), 3);
-    EXPECT_EQ(delay(kSynth, 0), 928 * CMIDIWire::kMicrosPerByte);
+    EXPECT_EQ(delay(kSynth, 0), CMIDIWire::microsFor(928));
     // The clock jumps two seconds: the fourth goes at once, and a large message waits for it.
     step(2000);
     EXPECT_EQ(port(kSynth).arrived.size(), 4);
-    EXPECT_EQ(delay(kSynth, 4000), 1000 * CMIDIWire::kMicrosPerByte);
+    EXPECT_EQ(delay(kSynth, 4000), CMIDIWire::microsFor(1000));
 }
 
-TEST_F(OutputPacing, ARefusedMessageIsCountedForItsPortAndReported)
+TEST_F(OutputPacing, ARefusedMessageIsCountedForItsPortAndReportedBeforeFlushReturns)
 {
+    // The last refusal is told only once the test waits in flush(): flush must wait for it.
+    const pid_t tester = gettid();
+    Gate gate;
     std::atomic<int> reported{0};
     std::atomic<uint32_t> reportedPort{0};
     output->setRefusalListener([&](uint32_t refusedPort) {
+        if (reportedPort.exchange(refusedPort) != 0)
+            gate.enterAndWait();
         ++reported;
-        reportedPort = refusedPort;
     });
     {
         std::lock_guard<std::mutex> lock(state->lock);
         state->ports[kDrums].refuse = true;
     }
     send(kSynth, sysex(10, 0));
-    for (int i = 0; i < 3; ++i)
-        send(kDrums, sysex(10, i));
+    send(kDrums, sysex(10, 0));
+    send(kDrums, sysex(10, 1));
+    gate.waitEntered();
+    std::atomic<bool> flushing{false};
+    std::thread opener([&] {
+        while (!gate.isOpen() && !(flushing && waitsOnALock(tester)))
+            std::this_thread::yield();
+        gate.open();
+    });
+    flushing = true;
     output->flush();
+    EXPECT_EQ(reported.load(), 2);
+    gate.open();
+    opener.join();
 
     uint32_t count = 99;
     EXPECT_EQ(output->MPRefusedCount(number(kDrums), &count), kSuccess);
-    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(count, 2u);
     EXPECT_EQ(output->MPRefusedCount(number(kSynth), &count), kSuccess);
     EXPECT_EQ(count, 0u);
-    EXPECT_EQ(reported.load(), 3);
     EXPECT_EQ(reportedPort.load(), number(kDrums));
     output->setRefusalListener({});
+
+    // What the system refused took none of the cable's time: only the synth's message is ahead of a
+    // cable, and the drums' cable has its whole room.
+    EXPECT_EQ(output->pendingBytes(), 10);
+    EXPECT_EQ(delay(kDrums, CMIDIWire::kRoom), 0);
 }
 
 TEST_F(OutputPacing, GivingUpDropsWhatWaitsAndSaysWhatItWas)
@@ -224,6 +295,124 @@ TEST_F(OutputPacing, GivingUpDropsWhatWaitsAndSaysWhatItWas)
     EXPECT_EQ(dropped.at(0).bytes, 7000);
     // What is ahead of the cables stays: the synth's three and the drums' one.
     EXPECT_EQ(output->pendingBytes(), 3020);
+}
+
+// ==== A cable slower than nominal ================================================================
+
+// The cables' speed in thousandths of nominal.
+class OutputPacingCableRate : public OutputPacing, public ::testing::WithParamInterface<int64_t> {
+protected:
+    int64_t speed() const override { return GetParam(); }
+};
+
+TEST_P(OutputPacingCableRate, AStreamFedWheneverTheDelayAllowsLosesNothing)
+{
+    // A dump of 57-byte messages, each sent as soon as the output says it would leave at once, for
+    // 40 s of cable time: a cable 1 % slow would lose the first at 33 s were the host to count on
+    // the nominal rate, one 2 % slow at 16 s.
+    QByteArray all;
+    for (int i = 0; clock->now() < 40 * 1000000; ++i) {
+        const int64_t wait = delay(kSynth, 57);
+        if (wait > 0) {
+            stepMicros(wait);
+            continue;
+        }
+        all += sysex(57, i);
+        send(kSynth, all.right(57));
+        output->settle();
+    }
+    for (int i = 0; i < 200 && output->pendingBytes() > 0; ++i)
+        step(10);
+
+    const KernelPortSequencer::Port synth = port(kSynth);
+    EXPECT_TRUE(synth.dropped.isEmpty()) << synth.dropped.size() << " messages dropped";
+    EXPECT_TRUE(synth.cut.isEmpty()) << synth.cut.size() << " messages cut";
+    EXPECT_EQ(KernelPortSequencer::received(synth), all);
+    // And the stream ran at the pace the host counts on, not slower.
+    EXPECT_GE(all.size(), 40 * 3062);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, OutputPacingCableRate, ::testing::Values(1000, 990, 980),
+                         [](const ::testing::TestParamInfo<int64_t>& info) {
+                             return "At" + std::to_string(info.param / 10) + "Percent";
+                         });
+
+// ==== A message longer than the port's buffer ====================================================
+
+struct LongSysEx {
+    int size;
+    // Else the host refuses it up front.
+    bool sent;
+};
+
+class OutputPacingLongSysEx : public OutputPacing, public ::testing::WithParamInterface<LongSysEx> {};
+
+TEST_P(OutputPacingLongSysEx, IsWholeAtTheFarEndOrRefusedUpFrontNeverCut)
+{
+    const LongSysEx length = GetParam();
+    const QByteArray message = sysex(length.size, 0);
+    const tagMPEVENT event = eventOf(number(kSynth), message);
+    EXPECT_EQ(output->MPSendEvents(&event, 1), length.sent ? kSuccess : kFailure);
+    for (int i = 0; i < 400; ++i)
+        step(10);
+
+    const KernelPortSequencer::Port synth = port(kSynth);
+    EXPECT_TRUE(synth.cut.isEmpty()) << synth.cut.size() << " messages cut";
+    EXPECT_TRUE(synth.dropped.isEmpty());
+    EXPECT_EQ(KernelPortSequencer::received(synth), length.sent ? message : QByteArray());
+    EXPECT_EQ(output->pendingBytes(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, OutputPacingLongSysEx,
+                         ::testing::Values(LongSysEx{4096, true}, LongSysEx{4097, false}, LongSysEx{8192, false}),
+                         [](const ::testing::TestParamInfo<LongSysEx>& info) {
+                             return "Of" + std::to_string(info.param.size) + "Bytes";
+                         });
+
+// ==== The refusal listener ========================================================================
+
+namespace {
+
+// One output port whose system holds every send at a gate and then refuses it.
+class GateBackend : public IMIDIBackend {
+public:
+    QVector<Port> ports(bool output) const override
+    {
+        if (!output)
+            return {};
+        return {Port{1, QUuid::fromString(QStringLiteral("{55555555-0000-4000-8000-000000000001}")),
+                     QStringLiteral("Gate")}};
+    }
+    bool send(uint32_t, const QByteArray&) override
+    {
+        gate.enterAndWait();
+        return false;
+    }
+    Gate gate;
+};
+
+} // namespace
+
+TEST(OutputRefusalListener, AListenerReplacedDuringASendNeverRunsAfterwards)
+{
+    auto backend = std::make_shared<GateBackend>();
+    CMPAsyncOutput* output = new CMPAsyncOutput(backend);
+    std::atomic<int> before{0};
+    std::atomic<int> after{0};
+    output->setRefusalListener([&](uint32_t) { ++before; });
+    const QByteArray message = sysex(10, 0);
+    const tagMPEVENT event = eventOf(1, message);
+    ASSERT_EQ(output->MPSendEvents(&event, 1), kSuccess);
+    // The send is under way when the listener is replaced; the system then refuses it.
+    backend->gate.waitEntered();
+    output->setRefusalListener([&](uint32_t) { ++after; });
+    backend->gate.open();
+    output->flush();
+
+    EXPECT_EQ(before.load(), 0);
+    EXPECT_EQ(after.load(), 1);
+    output->setRefusalListener({});
+    output->Release();
 }
 
 TEST(OutputPacingLoopback, PortsWithoutACableTakeEverythingAtOnce)

@@ -13,29 +13,42 @@
 #include <mutex>
 
 // A MIDI system whose output ports behave as the kernel's sequencer-to-port path does for a DIN
-// interface: each port's buffer holds 4,096 bytes and drains at the cable's 3,125 bytes a second
-// on the given clock; a message that does not fit is dropped whole and the sender is told nothing
-// (its send still answers true). A message larger than the buffer passes only into an empty one,
-// as the kernel takes a long system-exclusive message in pieces. The test reads what arrived at
-// the far end of each cable and when, what was dropped, and the fullest each buffer was.
+// interface: each port's buffer holds 4,096 bytes and drains at its cable's rate on the given clock,
+// a rate of the test's choosing (a real cable may run a little slower than nominal). A message that
+// does not fit is dropped whole and the sender is told nothing (its send still answers true); a
+// system-exclusive message goes into the buffer in pieces of 32 bytes, and at the first piece that
+// does not fit the rest of it is lost: the cable carries the head, without its F7. The test reads
+// what arrived at the far end of each cable and when, what was dropped or cut, and the fullest each
+// buffer was.
 class KernelPortSequencer : public IMIDISequencer {
 public:
     static constexpr int64_t kBuffer = 4096;
-    static constexpr int64_t kBytesPerSecond = 3125;
+    // The rate of a cable at exactly 31,250 baud.
+    static constexpr int64_t kNominalBytesPerSecond = 3125;
+    static constexpr int64_t kSysExPiece = 32;
 
     // The buffer in front of one cable, modelled on its own terms: what it holds drains at the
-    // cable's rate.
+    // cable's rate, in thousandths of nominal. Times are kept in 1/speed µs, in which one byte takes
+    // a whole 320,000, so a cable of any speed is counted exactly.
     struct Cable {
+        static constexpr int64_t kUnitsPerByte = 1000000 * 1000 / kNominalBytesPerSecond;
         int64_t busyUntil = 0;
-        int64_t held(int64_t now) const
+        // Bytes the buffer holds at `now`, a byte part carried counted whole.
+        int64_t held(int64_t now, int64_t speed) const
         {
-            const int64_t ahead = busyUntil - now;
-            return ahead <= 0 ? 0 : (ahead * kBytesPerSecond + 999999) / 1000000;
+            const int64_t ahead = busyUntil - now * speed;
+            return ahead <= 0 ? 0 : (ahead + kUnitsPerByte - 1) / kUnitsPerByte;
         }
-        void take(int64_t bytes, int64_t now) { busyUntil = std::max(busyUntil, now) + bytes * 1000000 / kBytesPerSecond; }
+        void take(int64_t bytes, int64_t now, int64_t speed)
+        {
+            busyUntil = std::max(busyUntil, now * speed) + bytes * kUnitsPerByte;
+        }
+        // When the cable will have carried all it holds, µs rounded up.
+        int64_t idleAt(int64_t speed) const { return (busyUntil + speed - 1) / speed; }
     };
 
     struct Arrival {
+        // What the cable carried: the message, or the head of a cut one.
         QByteArray message;
         // When the cable had carried its last byte.
         int64_t at = 0;
@@ -45,7 +58,9 @@ public:
     struct Port {
         Cable cable;
         QVector<Arrival> arrived;
+        // Messages none of which reached the cable, and messages of which only the head did.
         QVector<QByteArray> dropped;
+        QVector<QByteArray> cut;
         int64_t fullest = 0;
         // Every send answers false while this is set (the system refuses it).
         bool refuse = false;
@@ -55,6 +70,8 @@ public:
         QStringList outputs;
         QStringList inputs;
         QHash<QString, Port> ports; // by listed text
+        // How fast every cable drains, in thousandths of nominal; set before anything is sent.
+        int64_t speed = 1000;
     };
 
     KernelPortSequencer(std::shared_ptr<State> state, std::shared_ptr<IMIDIClock> clock)
@@ -107,15 +124,31 @@ private:
             if (port.refuse)
                 return false;
             const int64_t now = m_clock->now();
-            const int64_t held = port.cable.held(now);
-            if (held + message.size() > kBuffer && held > 0) {
+            const int64_t speed = m_state->speed;
+            const int64_t held = port.cable.held(now, speed);
+            int64_t taken = message.size();
+            if (!message.startsWith(char(0xF0))) {
+                if (held + taken > kBuffer)
+                    taken = 0;
+            } else {
+                taken = 0;
+                while (taken < message.size()) {
+                    const int64_t piece = std::min<int64_t>(kSysExPiece, message.size() - taken);
+                    if (held + taken + piece > kBuffer)
+                        break;
+                    taken += piece;
+                }
+            }
+            if (taken == 0) {
                 port.dropped.append(message);
                 return true;
             }
-            port.cable.take(message.size(), now);
-            const int64_t after = held + message.size();
+            if (taken < message.size())
+                port.cut.append(message);
+            port.cable.take(taken, now, speed);
+            const int64_t after = held + taken;
             port.fullest = std::max(port.fullest, after);
-            port.arrived.append({message, port.cable.busyUntil, after});
+            port.arrived.append({message.left(int(taken)), port.cable.idleAt(speed), after});
             return true;
         }
 
