@@ -1569,6 +1569,11 @@ struct UploadEndCase {
     bool marked;
 };
 
+void PrintTo(const UploadEndCase& test, std::ostream* out)
+{
+    *out << test.name;
+}
+
 class HostUploadEndTest : public HostInstrumentTest, public ::testing::WithParamInterface<UploadEndCase> {
 protected:
     // MIDI > Recall Upload > `feature`, as a person picks it: the submenu lists the component's
