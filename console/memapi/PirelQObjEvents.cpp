@@ -5,6 +5,7 @@
 #include "PirelQObj.h"
 
 #include "PirelIMemAPI.h"
+#include "TotalRecall.h"
 
 #include <CPrmCtrl.h>
 #include <CSynthMemory.h>
@@ -55,7 +56,7 @@ void PirelIMemAPIQObject::customEvent(QEvent* event)
         emit onDirty(isEditBufferDirty());
     } else if (event->type() == RecallCompleted::kType) {
         const auto* done = static_cast<RecallCompleted*>(event);
-        OnRecallComplete(done->upload, done->otherDataReceived, done->currentVoiceReceived);
+        recallEnded(done->upload, done->otherDataReceived, done->currentVoiceReceived, done->completed);
     }
 }
 
@@ -137,16 +138,27 @@ void PirelIMemAPIQObject::updateRemote()
     });
 }
 
-// A recall that brought data from the instrument leaves the document modified; an upload leaves it
-// as the instrument now holds it.
 void PirelIMemAPIQObject::OnRecallComplete(bool upload, bool otherDataReceived, bool currentVoiceReceived)
 {
     if (!memAPI())
         return;
+    // Asked here, on the reporting thread, while the report runs.
+    const bool completed = RecallLogic::reportedRecallCompleted();
     if (!NS_Utilities::mainThreadRunning()) {
-        QCoreApplication::postEvent(this, new RecallCompleted(upload, otherDataReceived, currentVoiceReceived));
+        QCoreApplication::postEvent(this,
+                                    new RecallCompleted(upload, otherDataReceived, currentVoiceReceived, completed));
         return;
     }
+    recallEnded(upload, otherDataReceived, currentVoiceReceived, completed);
+}
+
+// A recall that brought data from the instrument leaves the document modified; a whole upload
+// leaves it as the instrument now holds it. An upload cancelled, timed out or refused half way did
+// not put the document into the instrument: its unsaved mark stays as it was.
+void PirelIMemAPIQObject::recallEnded(bool upload, bool otherDataReceived, bool currentVoiceReceived, bool completed)
+{
+    if (!memAPI() || (upload && !completed))
+        return;
     DSL_setDocumentDirty(otherDataReceived || currentVoiceReceived);
     if (!upload && otherDataReceived)
         setDocDirty(true);

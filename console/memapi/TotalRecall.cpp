@@ -42,6 +42,26 @@ const char* const kRecallCompleteSlot = SLOT(OnRecallComplete(bool,bool,bool));
 
 const char16_t kEmptyText[] = u"";
 
+// The end being reported by this thread's emit of recallComplete: the receiver, connected
+// directly, asks for it while it runs. 0 none, 1 completed, 2 ended early.
+thread_local int t_reportedEnd = 0;
+
+// Holds the outcome of the end this thread reports for the span of the report.
+class ReportedEnd {
+public:
+    explicit ReportedEnd(bool completed)
+        : m_outer(t_reportedEnd)
+    {
+        t_reportedEnd = completed ? 1 : 2;
+    }
+    ~ReportedEnd() { t_reportedEnd = m_outer; }
+    ReportedEnd(const ReportedEnd&) = delete;
+    ReportedEnd& operator=(const ReportedEnd&) = delete;
+
+private:
+    int m_outer;
+};
+
 // A text as the host's handler takes it: 0-terminated UTF-16, null for none.
 const uint16_t* wide(const QString& text)
 {
@@ -129,6 +149,11 @@ bool RecallLogic::isRunning() const
 {
     QMutexLocker locker(&m_lock);
     return m_running;
+}
+
+bool RecallLogic::reportedRecallCompleted()
+{
+    return t_reportedEnd != 2;
 }
 
 int RecallLogic::preferred_feature() const
@@ -379,8 +404,11 @@ bool RecallLogic::finish(int32_t result)
         handler->ReportProgress(0, 100, 100, wide(completion));
     if (!completed && memory)
         underObjectMutex(api, [memory] { memory->stopBulkRequest(); });
-    if (completed || stepsStarted > 0)
+    if (completed || stepsStarted > 0) {
+        // The report's three flags cannot say that an upload stopped half way; its receiver asks.
+        const ReportedEnd reported(completed);
         emit recallComplete(upload, otherDataReceived, currentVoiceReceived);
+    }
 
     stopTimer(m_pTimer);
     QCoreApplication::postEvent(this, new GuiUpdateEvent);

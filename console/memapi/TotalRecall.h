@@ -85,6 +85,9 @@ public:
     recall_feature* find_feature(const char* name) const;
     // A recall is running: from its start to its completion, cancel, time-out or receive error.
     bool isRunning() const;
+    // While this thread emits recallComplete: whether the recall it reports ran to its end. At any
+    // other time true, so that an end reported by anyone else counts as a completed one.
+    static bool reportedRecallCompleted();
     // The pacing and time-out timer, for those who watch it.
     QTimer* timerObject() const { return m_pTimer; }
 

@@ -370,6 +370,17 @@ private:
     std::function<void()> m_painted;
 };
 
+// Runs the GUI thread until the window has asked the component for the project's unsaved mark
+// once more: the title then shows what the component answers now, not what it answered before.
+bool titleAskedAgain(CHostWindow& window)
+{
+    auto* mark = window.findChild<QTimer*>(QStringLiteral("projectMark"));
+    if (!mark)
+        return false;
+    QSignalSpy asked(mark, &QTimer::timeout);
+    return asked.wait(10000);
+}
+
 // The host's window over a loopback backend with the product's component connected and its editor
 // shown, the stored settings in a folder of the test's own with the tone generator on the first
 // loopback pair.
@@ -906,8 +917,10 @@ TEST_F(HostProjectTest, Host_SaveProjectAsAsksBeforeItReplacesAProject)
                 name, [name] { QTest::keyClick(name, Qt::Key_Return); }, Qt::QueuedConnection);
             return false;
         });
+        // The prompt and the question run inside the menu choice: both are gone once it returns.
         chooseHostMenu(QStringLiteral("&Project"), QStringLiteral("Save Project &As..."));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleFileDialog() && !visibleBox(); }));
+        ASSERT_EQ(visibleFileDialog(), nullptr);
+        ASSERT_EQ(visibleBox(), nullptr);
 
         if (test.answer) {
             EXPECT_EQ(question.toStdString(),
@@ -988,6 +1001,14 @@ TEST_F(HostProjectTest, Host_OpenProjectWithUnsavedChangesAsksFirst)
     }
 }
 
+// The editor's document: the memory API's object on the GUI thread, which names the document file.
+QObject* editorDocumentOf(IMPInitialise* component)
+{
+    auto* connected = dynamic_cast<CompIMPInitialise*>(component);
+    IMemAPI* api = connected ? connected->memAPI() : nullptr;
+    return api ? api->MAPI_qself() : nullptr;
+}
+
 // A project replaces the whole memory image: the document the editor opened before is no longer
 // what it shows. File > Save then asks for a name and never writes the project into that document.
 TEST_F(HostProjectTest, Host_OpenProjectLeavesNoDocumentNameBehind)
@@ -1003,10 +1024,20 @@ TEST_F(HostProjectTest, Host_OpenProjectLeavesNoDocumentNameBehind)
     chooseEditorMenu(QStringLiteral("&File"), QStringLiteral("Save &As..."));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(document).size() > 0; }));
     const QByteArray documentBytes = contentsOf(document);
+    // The label already names the document after the Save As: the Open is seen by its prompt and
+    // by the document it opens, each of which comes only from the Open, some time after the menu.
+    QObject* editorDocument = editorDocumentOf(m_window->component());
+    ASSERT_NE(editorDocument, nullptr);
+    QSignalSpy opened(editorDocument, SIGNAL(currentFileNameChanged(const QString&)));
+    m_reporter.boxes.clear();
     m_reporter.fileNames = {document};
     chooseEditorMenu(QStringLiteral("&File"), QStringLiteral("&Open..."));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return name->text().endsWith(QStringLiteral("gig2.c6w")); }))
-        << name->text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); })) << "the document did not open";
+    ASSERT_EQ(m_reporter.boxes.size(), 1);
+    EXPECT_EQ(m_reporter.boxes[0].kind, QStringLiteral("openFile"));
+    EXPECT_TRUE(m_reporter.fileNames.isEmpty());
+    EXPECT_EQ(QFileInfo(opened.at(0).at(0).toString()), QFileInfo(document));
+    EXPECT_TRUE(name->text().endsWith(QStringLiteral("gig2.c6w"))) << name->text().toStdString();
 
     // The project's changes were never saved into it: the question comes, and No lets them go.
     m_reporter.boxes.clear();
@@ -1105,8 +1136,9 @@ TEST_F(HostProjectTest, Host_FailedSaveIsToldInWordsAndKeepsTheEarlierProject)
                   .arg(project)
                   .toStdString());
     EXPECT_EQ(contentsOf(project), earlier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->windowTitle().startsWith(QStringLiteral("good.vproj*")); }))
-        << m_window->windowTitle().toStdString();
+    // The title had its mark before the save: what counts is what it shows once asked again.
+    ASSERT_TRUE(titleAskedAgain(*m_window));
+    EXPECT_TRUE(m_window->windowTitle().startsWith(QStringLiteral("good.vproj*"))) << m_window->windowTitle().toStdString();
 
     // A folder that is not there.
     const QString nowhere = m_files.filePath(QStringLiteral("gone/song.vproj"));
@@ -1518,6 +1550,97 @@ TEST_F(HostInstrumentTest, Host_UploadLeavesTheInstrumentEqualToTheEditor)
     EXPECT_EQ(differingVoices(), 0);
     EXPECT_TRUE(m_reporter.criticals.isEmpty());
 }
+
+// ---- The unsaved mark after an upload -------------------------------------------------------------
+
+struct UploadEndCase {
+    const char* name;
+    // What Recall Upload sends.
+    const char* feature;
+    // Cancelled part way at a slow pace, or let run to its end.
+    bool cancelled;
+    // The project still has unsaved changes afterwards.
+    bool marked;
+};
+
+void PrintTo(const UploadEndCase& test, std::ostream* out)
+{
+    *out << test.name;
+}
+
+class HostUploadEndTest : public HostInstrumentTest, public ::testing::WithParamInterface<UploadEndCase> {
+protected:
+    // MIDI > Recall Upload > `feature`, as a person picks it: the submenu lists the component's
+    // features once it opens.
+    void chooseUpload(const QString& feature)
+    {
+        QMenu* upload = nullptr;
+        for (QMenu* menu : m_window->menuBar()->findChildren<QMenu*>()) {
+            if (menu->title() == QStringLiteral("Recall &Upload"))
+                upload = menu;
+        }
+        ASSERT_NE(upload, nullptr);
+        upload->popup(m_window->mapToGlobal(QPoint(10, 10)));
+        QAction* pick = nullptr;
+        for (QAction* action : upload->actions()) {
+            if (action->text() == feature)
+                pick = action;
+        }
+        ASSERT_NE(pick, nullptr) << feature.toStdString();
+        QTest::mouseClick(upload, Qt::LeftButton, Qt::NoModifier, upload->actionGeometry(pick).center());
+    }
+};
+
+// An upload cancelled part way put the project into no file and only partly into the instrument:
+// the title keeps its "*", and Quit asks. One that went all the way may take the mark away.
+TEST_P(HostUploadEndTest, Host_UploadCancelledPartWayKeepsTheUnsavedMark)
+{
+    const UploadEndCase& c = GetParam();
+    // A slow pace: a cancel comes part way.
+    if (c.cancelled)
+        StoredSettings::open()->setValue(QLatin1String(StoredSettings::kDumpTransmitInterval), 100);
+    changeAParameter();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->windowTitle() == QStringLiteral("Untitled* \u2014 vorn-host"); }))
+        << m_window->windowTitle().toStdString();
+    m_window->setCompletionShownFor(0);
+
+    ASSERT_NO_FATAL_FAILURE(chooseUpload(QString::fromLatin1(c.feature)));
+    ASSERT_TRUE(m_window->recallRunning());
+    QProgressDialog* dialog = m_window->recallDialog();
+    ASSERT_NE(dialog, nullptr);
+    if (c.cancelled) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->value() > 0; }, 60000));
+        ASSERT_LT(dialog->value(), 50) << "the upload was not part way";
+        QPushButton* cancel = dialog->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        ASSERT_EQ(cancel->text(), QStringLiteral("Cancel"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->recallRunning(); }, 180000));
+    EXPECT_EQ(m_window->lastRecallResult(), c.cancelled ? kAborted : kSuccess);
+    ASSERT_TRUE(instrument().waitIdle(60000));
+
+    ASSERT_TRUE(titleAskedAgain(*m_window));
+    EXPECT_EQ(m_window->windowTitle().toStdString(),
+              c.marked ? "Untitled* \u2014 vorn-host" : "Untitled \u2014 vorn-host");
+
+    // Quit asks about marked changes only; Cancel keeps them and the window.
+    m_reporter.boxes.clear();
+    m_reporter.answers = {IUserReporter::Answer::Cancel};
+    EXPECT_EQ(quitByTimer(), !c.marked);
+    ASSERT_EQ(m_reporter.boxes.size(), c.marked ? 1 : 0);
+    if (c.marked) {
+        EXPECT_EQ(m_reporter.boxes[0].kind, QStringLiteral("warningYesNoCancel"));
+        EXPECT_EQ(m_reporter.boxes[0].caption, QStringLiteral("Quit"));
+        EXPECT_TRUE(m_window->running());
+    }
+    EXPECT_TRUE(m_reporter.criticals.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, HostUploadEndTest,
+                         ::testing::Values(UploadEndCase{"AllCancelledPartWay", "All", true, true},
+                                           UploadEndCase{"MultiCompleted", "Multi", false, false}),
+                         [](const ::testing::TestParamInfo<UploadEndCase>& info) { return std::string(info.param.name); });
 
 // An instrument that does not answer (set to another device number, its cable out): after the
 // receive's time-out the host says in words what failed and what stays, and the editor's memory

@@ -260,8 +260,15 @@ public:
             m_written.append(QByteArray(static_cast<const char*>(data), length));
             m_writtenInTick.append(ticks ? ticks->ticks.load() : 0);
         }
+        // A MIDI system that refuses the port's messages: nothing reaches the instrument, and the
+        // count says so, as the host's output counts them.
+        if (refusing) {
+            ++refused;
+            return 0;
+        }
         return InstrumentPortProxy::write(length, data);
     }
+    unsigned refusedCount() override { return refused; }
     QList<QByteArray> written() const
     {
         QMutexLocker locker(&m_lock);
@@ -274,6 +281,8 @@ public:
     }
 
     TickCounter* ticks = nullptr;
+    std::atomic<bool> refusing{false};
+    std::atomic<unsigned> refused{0};
 
 private:
     mutable QMutex m_lock;
@@ -698,6 +707,93 @@ TEST_F(RecallSession, TotalRecall_HandlerMayCancelFromItsReport)
     EXPECT_EQ(cancelling.progressSnapshot().size(), 1);
     EXPECT_EQ(completions.seen(), QList<Completion>({{true, false, false}}));
 }
+
+// ==== What the end of a recall leaves of the document's unsaved mark ================================
+
+struct RecallEndCase {
+    const char* name;
+    bool upload;
+    enum End { kRunsToItsEnd, kCancelledFromAReport, kCancelledFromAHostThread, kRefusedByThePort } end;
+    int32_t result;
+    // The document's mark before the recall and after it.
+    bool markedBefore;
+    bool markedAfter;
+};
+
+// The host's display: from the first report that shows the recall part way (a value above 0 and
+// below 100) on, it notes that, and cancels the recall from that report when asked to.
+class PartWayHandler : public RecordingProgressHandler {
+public:
+    int32_t ReportProgress(int32_t reserved, int32_t value, int32_t maximum, const uint16_t* text) override
+    {
+        RecordingProgressHandler::ReportProgress(reserved, value, maximum, text);
+        if (value > 0 && value < 100 && !partWay.exchange(true) && api)
+            api->MAPI_cancelRecall();
+        return ResultCodes::kSuccess;
+    }
+    // Set to cancel from the report.
+    IMemAPI* api = nullptr;
+    std::atomic<bool> partWay{false};
+};
+
+class RecallEnd : public RecallSession, public ::testing::WithParamInterface<RecallEndCase> {};
+
+// A download marks the document; an upload that went all the way takes the mark away, as the
+// instrument holds the document then; an upload cancelled or refused half way leaves the mark as
+// it was, so that quitting still asks. The end is reported as ever in each case.
+TEST_P(RecallEnd, TotalRecall_OnlyAWholeUploadTakesTheUnsavedMarkAway)
+{
+    const RecallEndCase& c = GetParam();
+    PirelIMemAPIQObject* qobject = core->qobject();
+    qobject->DSL_setDocumentDirty(c.markedBefore);
+    CompletionRecorder completions(logic());
+    PartWayHandler partWay;
+    if (c.end == RecallEndCase::kCancelledFromAReport)
+        partWay.api = api();
+    port->refusing = c.end == RecallEndCase::kRefusedByThePort;
+    // The GUI thread goes on sending until the host's thread has cancelled: a pace that leaves most
+    // of the upload for after that.
+    if (c.end == RecallEndCase::kCancelledFromAHostThread)
+        prefs.setProperty(IPrefsQuery::kDumpTransmitInterval, 20);
+    {
+        HostCall host(api(), c.upload, 0, &partWay);
+        if (c.end == RecallEndCase::kCancelledFromAHostThread) {
+            ASSERT_TRUE(waitFor([&] { return partWay.partWay.load(); }));
+            std::thread([this] { EXPECT_EQ(kSuccess, api()->MAPI_cancelRecall()); }).join();
+            // The end reached the document from the host's thread: it acts once the GUI thread runs.
+            EXPECT_EQ(qobject->DSL_documentDirty(), c.markedBefore);
+        }
+        ASSERT_TRUE(waitFor([&] { return host.returned(); }));
+        EXPECT_EQ(host.result(), c.result);
+    }
+    settle();
+
+    EXPECT_EQ(completions.seen(), QList<Completion>({{c.upload, !c.upload, false}}));
+    EXPECT_EQ(qobject->DSL_documentDirty(), c.markedAfter);
+    if (c.end == RecallEndCase::kRefusedByThePort) {
+        EXPECT_GT(port->refused.load(), 0u);
+        EXPECT_TRUE(instrument->received().isEmpty());
+    } else if (c.end != RecallEndCase::kRunsToItsEnd && c.upload) {
+        // Stopped part way: the instrument got a part, and never the completion.
+        EXPECT_TRUE(partWay.partWay.load());
+        EXPECT_FALSE(instrument->received().isEmpty());
+        for (const auto& report : partWay.progressSnapshot())
+            EXPECT_FALSE(report.text.startsWith(QLatin1String("Completed"))) << report.text.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, RecallEnd,
+    ::testing::Values(
+        RecallEndCase{"WholeUpload", true, RecallEndCase::kRunsToItsEnd, kSuccess, true, false},
+        RecallEndCase{"UploadCancelledFromAReport", true, RecallEndCase::kCancelledFromAReport, kAborted, true, true},
+        RecallEndCase{"UploadCancelledFromAHostThread", true, RecallEndCase::kCancelledFromAHostThread, kAborted,
+                      true, true},
+        RecallEndCase{"UploadRefusedByThePort", true, RecallEndCase::kRefusedByThePort, kFailure, true, true},
+        RecallEndCase{"UnmarkedUploadCancelled", true, RecallEndCase::kCancelledFromAReport, kAborted, false, false},
+        RecallEndCase{"DownloadCancelledFromAHostThread", false, RecallEndCase::kCancelledFromAHostThread, kAborted,
+                      false, true}),
+    [](const ::testing::TestParamInfo<RecallEndCase>& info) { return std::string(info.param.name); });
 
 // Built once from the voice map: a feature per bulk-out category, none for the drum bank.
 TEST_F(ShippedMemAPITest, TotalRecall_FeaturesAreBuiltFromTheVoiceMap)
