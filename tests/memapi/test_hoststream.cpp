@@ -103,6 +103,40 @@ public:
     std::atomic<bool> readToTheEnd{false};
 };
 
+// A project load on a host thread of its own, started while the GUI thread holds the memory API's
+// lock: `waitsForTheLock` is true once the thread has read the whole project and waits for it.
+class HostThreadLoad {
+public:
+    HostThreadLoad(IMemAPI* api, const QByteArray& project)
+        : m_stream(project)
+        , m_thread([this, api] {
+            m_id = gettid();
+            m_result = api->MAPI_loadIStream(&m_stream);
+        })
+    {
+    }
+    ~HostThreadLoad()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool waitsForTheLock()
+    {
+        return QTest::qWaitFor([this] { return m_stream.readToTheEnd && waitsOnALock(m_id); }, 20000);
+    }
+    int32_t result()
+    {
+        m_thread.join();
+        return m_result;
+    }
+
+private:
+    ThreadReadStream m_stream;
+    std::atomic<pid_t> m_id{0};
+    std::atomic<int32_t> m_result{0};
+    std::thread m_thread;
+};
+
 class MemAPIHostStream : public HostMemAPITest {
 protected:
     void SetUp() override
@@ -401,24 +435,15 @@ TEST_F(MemAPIHostStream, FailingLoadOnAHostThreadShowsNothingAndKeepsWhatWasSetU
     ASSERT_EQ(other->MAPI_setPortsFromPreferences(), kSuccess);
     const QByteArray image = imageOf(memory(other));
 
-    ThreadReadStream stream(QByteArrayLiteral("XPQS2000") + bigEndian(uint32_t(cutBody.size())) + cutBody);
     ASSERT_EQ(other->MAPI_lock(true), kSuccess);
-    std::atomic<pid_t> loaderId{0};
-    std::atomic<int32_t> result{kSuccess};
-    std::thread loader([&] {
-        loaderId = gettid();
-        result = other->MAPI_loadIStream(&stream);
-    });
-    // The host's thread has read the whole project and waits for the lock.
-    const bool waiting = QTest::qWaitFor([&] { return stream.readToTheEnd && waitsOnALock(loaderId); }, 20000);
-    EXPECT_TRUE(waiting);
+    HostThreadLoad load(other, QByteArrayLiteral("XPQS2000") + bigEndian(uint32_t(cutBody.size())) + cutBody);
+    EXPECT_TRUE(load.waitsForTheLock());
     EXPECT_EQ(targetPrefs.getProperty(IPrefsQuery::kDeviceNumber).toInt(), 2);
     EXPECT_FALSE(targetPrefs.values.contains(kProjectOnly));
     targetPrefs.setProperty(IPrefsQuery::kDeviceNumber, 12);
     ASSERT_EQ(other->MAPI_lock(false), kSuccess);
-    loader.join();
 
-    EXPECT_EQ(result, kFailure);
+    EXPECT_EQ(load.result(), kFailure);
     EXPECT_EQ(targetPrefs.getProperty(IPrefsQuery::kDeviceNumber).toInt(), 12);
     EXPECT_FALSE(targetPrefs.values.contains(kProjectOnly));
     EXPECT_EQ(multi(other)->GetDeviceNo(), 2);
@@ -494,24 +519,16 @@ TEST_F(MemAPIHostStream, OlderLayoutOnAHostThreadTakesDeviceAndPortsOnlyOnceTheL
             setOutsideTheLock.append(key);
     };
 
-    ThreadReadStream stream(olderLayout(9, 0, QByteArray(), filed));
     ASSERT_EQ(other->MAPI_lock(true), kSuccess);
-    std::atomic<pid_t> loaderId{0};
-    std::atomic<int32_t> result{kFailure};
-    std::thread loader([&] {
-        loaderId = gettid();
-        result = other->MAPI_loadIStream(&stream);
-    });
-    // The host's thread has read the whole project and waits for the lock.
-    const bool waiting = QTest::qWaitFor([&] { return stream.readToTheEnd && waitsOnALock(loaderId); }, 20000);
-    EXPECT_TRUE(waiting);
+    HostThreadLoad load(other, olderLayout(9, 0, QByteArray(), filed));
+    EXPECT_TRUE(load.waitsForTheLock());
     EXPECT_EQ(targetPrefs.getProperty(IPrefsQuery::kDeviceNumber).toInt(), 2);
     EXPECT_EQ(multi(other)->GetDeviceNo(), 2);
     expectPorts(own);
     EXPECT_EQ(targetState(), before);
     guiHoldsTheLock = false;
     ASSERT_EQ(other->MAPI_lock(false), kSuccess);
-    loader.join();
+    const int32_t result = load.result();
     targetPrefs.beforeSet = nullptr;
 
     EXPECT_EQ(result, kSuccess);
