@@ -414,10 +414,10 @@ TEST_P(HostFailedTransmitTest, Host_TransmitEndsFailedAndSaysWhatDidNotGo)
         ASSERT_TRUE(unplugged);
         const int all = failed.voiceBulk ? kVoiceBulkMessages : kMultiMessages;
         ASSERT_LT(arrived, all);
-        EXPECT_EQ(end, QStringLiteral("Transmit failed: %1 messages not sent").arg(all - arrived));
+        EXPECT_EQ(end.toStdString(), QStringLiteral("Transmit failed: %1 messages not sent").arg(all - arrived).toStdString());
     } else {
         EXPECT_EQ(arrived, 0);
-        EXPECT_EQ(end, QStringLiteral("Transmit failed: no MIDI Out port set"));
+        EXPECT_EQ(end.toStdString(), "Transmit failed: no MIDI Out port set");
     }
     // Nothing the system refused: no box of the host's.
     EXPECT_TRUE(m_reporter.boxes.isEmpty());
@@ -461,11 +461,11 @@ TEST_F(HostCableTest, Host_AKnobRefusedDuringATransmitIsTheHostsBoxNotTheTransmi
     clockRuns.stop();
 
     ASSERT_TRUE(turned);
-    EXPECT_EQ(end, QStringLiteral("Transmit completed successfully"));
+    EXPECT_EQ(end.toStdString(), "Transmit completed successfully");
     EXPECT_EQ(int(cable().arrived.size()), 2 + kVoiceBulkMessages);
     QTRY_COMPARE(m_reporter.boxes.size(), 1);
-    EXPECT_EQ(m_reporter.boxes.at(0).text, QStringLiteral("The MIDI port \"UM-ONE:UM-ONE MIDI 1\" refused 2 messages.\n"
-                                                          "The instrument did not receive them."));
+    EXPECT_EQ(m_reporter.boxes.at(0).text.toStdString(), "The MIDI port \"UM-ONE:UM-ONE MIDI 1\" refused 2 messages.\n"
+                                                         "The instrument did not receive them.");
 }
 
 TEST_F(HostCableTest, Host_RecallUploadOverAPortGonePartWayFailsInWords)
@@ -492,11 +492,12 @@ TEST_F(HostCableTest, Host_RecallUploadOverAPortGonePartWayFailsInWords)
     const int missed = kMultiMessages - int(cable().arrived.size());
     ASSERT_GT(missed, 1);
     ASSERT_EQ(m_reporter.criticals.size(), 1);
-    EXPECT_EQ(m_reporter.criticals.at(0).second,
+    EXPECT_EQ(m_reporter.criticals.at(0).second.toStdString(),
               QStringLiteral("%1 messages did not reach the MIDI port: the instrument did not receive everything.\n\n"
                              "The upload to the instrument did not complete. The editor's memory was left as it was; "
                              "the instrument may hold part of what was sent.")
-                  .arg(missed));
+                  .arg(missed)
+                  .toStdString());
 }
 
 TEST_F(HostCableTest, Host_QuitBoxNamesAPortThatVanishedMeanwhileAsSetupShowedIt)
