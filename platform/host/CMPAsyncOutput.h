@@ -47,7 +47,7 @@ public:
     int32_t MPSendDelay(uint32_t port, uint32_t length, int64_t* micros) override;
     int32_t MPRefusedCount(uint32_t port, uint32_t* count) override;
     int32_t MPNewTally(uint64_t* tally) override;
-    // As MPSendEvents.
+    // MPSendEvents is this on no tally.
     int32_t MPSendTallied(const tagMPEVENT* events, uint32_t count, uint64_t tally) override;
     int32_t MPTakeTally(uint64_t tally, uint32_t* count) override;
 
