@@ -418,9 +418,9 @@ TEST_P(HostFailedTransmitTest, Host_TransmitEndsFailedAndSaysWhatDidNotGo)
     } else {
         EXPECT_EQ(arrived, 0);
         EXPECT_EQ(end.toStdString(), "Transmit failed: no MIDI Out port set");
+        // Nothing reached the system to be refused: no box of the host's.
+        EXPECT_TRUE(m_reporter.boxes.isEmpty());
     }
-    // Nothing the system refused: no box of the host's.
-    EXPECT_TRUE(m_reporter.boxes.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
