@@ -405,6 +405,8 @@ TEST_F(InputOutputTest, InputOutput_TallyCountsOnlyTheCountingThreadsWritesThatW
     TMIDIProxyInOut::WriteTally tally;
     proxy->countWrites(&tally);
     EXPECT_EQ(proxy->write(4, sysex), 1);
+    // Delivered before the port goes below, so the system has nothing of the tally to refuse.
+    m_host.flush();
     // The host takes nothing: this thread's write counts, another thread's does not.
     m_host.failSend = true;
     std::thread([&] { EXPECT_EQ(proxy->write(4, sysex), 0); }).join();
