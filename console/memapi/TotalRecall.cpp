@@ -483,7 +483,8 @@ void RecallLogic::onSendErrorOccurred(int missed)
         else if (missed == 1)
             text = tr("1 message did not reach the MIDI port: the instrument did not receive everything.");
         else
-            text = tr("%1 messages did not reach the MIDI port: the instrument did not receive everything.").arg(missed);
+            text = tr("%1 messages did not reach the MIDI port: the instrument did not receive everything.")
+                       .arg(missed);
         handler->ReportProgress(0, 0, 100, wide(text));
         handler->ReportError(0, kFailure);
     }

@@ -747,7 +747,9 @@ TEST_F(TransmitTest, BulkTransmit_FailedEndsMatchTheirReferencePictures)
         TransmittingDialog multi(nullptr, nullptr, true, Qt::Dialog);
         multi.setSendError(missed);
         multi.setProgress(100);
-        EXPECT_TRUE(matchesReference(multi, "screens", QString::fromLatin1(name).replace("transmit-", "transmitting-")));
+        const QString multiName =
+            QString::fromLatin1(name).replace(QStringLiteral("transmit-"), QStringLiteral("transmitting-"));
+        EXPECT_TRUE(matchesReference(multi, "screens", multiName));
     }
 }
 

@@ -112,9 +112,9 @@ protected:
         if (ports == Ports::NoMidi) {
             m_backend = std::make_shared<CNoMIDIBackend>();
         } else {
+            auto kernel = std::make_unique<KernelPortSequencer>(m_state, m_clock);
             m_backend = std::make_shared<CSequencerMIDIBackend>(
-                std::make_unique<RefusingSequencer>(std::make_unique<KernelPortSequencer>(m_state, m_clock), m_refusals),
-                m_clock);
+                std::make_unique<RefusingSequencer>(std::move(kernel), m_refusals), m_clock);
         }
         const auto settings = StoredSettings::open();
         if (ports != Ports::NoMidi)
@@ -181,35 +181,52 @@ protected:
         QString end;
         const bool shown = runModal([&] { command->trigger(); },
                                     [&](QDialog& dialog) {
-                                        if (voiceBulk) {
-                                            auto* entries = dialog.findChild<QComboBox*>(QStringLiteral("TransmitTypeComboBox"));
-                                            ASSERT_NE(entries, nullptr);
-                                            const int entry = entries->findText(QStringLiteral("Normal User 1"));
-                                            ASSERT_GE(entry, 0);
-                                            entries->setCurrentIndex(entry);
-                                            auto* start = dialog.findChild<QAbstractButton*>(QStringLiteral("StartButton"));
-                                            ASSERT_NE(start, nullptr);
-                                            QTest::mouseClick(start, Qt::LeftButton);
-                                            auto* status = dialog.findChild<QGroupBox*>(QStringLiteral("GroupBox"));
-                                            ASSERT_NE(status, nullptr);
-                                            ASSERT_TRUE(runUntil([&] { return status->title() != QStringLiteral("Transmitting..."); },
-                                                                 120000));
-                                            end = status->title();
-                                            QTest::mouseClick(dialog.findChild<QAbstractButton*>(QStringLiteral("CloseButton")),
-                                                              Qt::LeftButton);
-                                        } else {
-                                            auto* bar = dialog.findChild<QProgressBar*>(QStringLiteral("TransmitProgressBar"));
-                                            ASSERT_NE(bar, nullptr);
-                                            ASSERT_TRUE(runUntil([&] { return bar->value() == 100; }, 120000));
-                                            end = bar->text();
-                                            // The close box takes it once the end has come.
-                                            dialog.close();
-                                            EXPECT_TRUE(dialog.isHidden());
-                                        }
+                                        if (voiceBulk)
+                                            end = runVoiceBulk(dialog);
+                                        else
+                                            end = waitForMulti(dialog);
                                     });
         EXPECT_TRUE(shown);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return end;
+    }
+    // In the voice bulk's dialog: Start on "Normal User 1", the status line once it no longer
+    // says it is sending, then Close.
+    static QString runVoiceBulk(QDialog& dialog)
+    {
+        auto* entries = child<QComboBox>(dialog, "TransmitTypeComboBox");
+        auto* start = child<QAbstractButton>(dialog, "StartButton");
+        auto* close = child<QAbstractButton>(dialog, "CloseButton");
+        auto* status = child<QGroupBox>(dialog, "GroupBox");
+        if (!entries || !start || !close || !status)
+            return QStringLiteral("<no voice bulk dialog>");
+        entries->setCurrentIndex(entries->findText(QStringLiteral("Normal User 1")));
+        EXPECT_GE(entries->currentIndex(), 0);
+        QTest::mouseClick(start, Qt::LeftButton);
+        const bool ended = runUntil([&] { return status->title() != QStringLiteral("Transmitting..."); }, 120000);
+        EXPECT_TRUE(ended);
+        const QString end = status->title();
+        QTest::mouseClick(close, Qt::LeftButton);
+        return end;
+    }
+    // In the multi's dialog: the bar's words at 100 %; the close box takes the dialog then.
+    static QString waitForMulti(QDialog& dialog)
+    {
+        auto* bar = child<QProgressBar>(dialog, "TransmitProgressBar");
+        if (!bar)
+            return QStringLiteral("<no multi dialog>");
+        EXPECT_TRUE(runUntil([&] { return bar->value() == 100; }, 120000));
+        const QString end = bar->text();
+        dialog.close();
+        EXPECT_TRUE(dialog.isHidden());
+        return end;
+    }
+    template <class T>
+    static T* child(QDialog& dialog, const char* name)
+    {
+        T* found = dialog.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
     }
     // Turns the first knob of the shown editors `steps` times with a key, each turn one message.
     void turnAKnob(int steps)
@@ -414,7 +431,8 @@ TEST_P(HostFailedTransmitTest, Host_TransmitEndsFailedAndSaysWhatDidNotGo)
         ASSERT_TRUE(unplugged);
         const int all = failed.voiceBulk ? kVoiceBulkMessages : kMultiMessages;
         ASSERT_LT(arrived, all);
-        EXPECT_EQ(end.toStdString(), QStringLiteral("Transmit failed: %1 messages not sent").arg(all - arrived).toStdString());
+        const QString expected = QStringLiteral("Transmit failed: %1 messages not sent").arg(all - arrived);
+        EXPECT_EQ(end.toStdString(), expected.toStdString());
     } else {
         EXPECT_EQ(arrived, 0);
         EXPECT_EQ(end.toStdString(), "Transmit failed: no MIDI Out port set");
@@ -522,6 +540,6 @@ TEST_F(HostCableTest, Host_QuitBoxNamesAPortThatVanishedMeanwhileAsSetupShowedIt
 
     ASSERT_EQ(m_reporter.boxes.size(), 2);
     const RecordingUserReporter::Box box = m_reporter.boxes.at(1);
-    EXPECT_TRUE(box.text.startsWith(QStringLiteral("Not sent to \"%1\": %2 messages (").arg(kSynthName).arg(600 - arrived)))
-        << box.text.toStdString();
+    const QString named = QStringLiteral("Not sent to \"%1\": %2 messages (").arg(kSynthName).arg(600 - arrived);
+    EXPECT_TRUE(box.text.startsWith(named)) << box.text.toStdString();
 }
