@@ -94,6 +94,26 @@ struct BulkConnection {
     const char* dialogSide;
 };
 
+// What a transmit dialog gathers of its dump's messages that did not go, from the memory API's
+// "bulkSendErrorOccurred(int)" just before the dump's end, to say at the end in words.
+class TransmitFailure {
+public:
+    void clear()
+    {
+        m_missed = 0;
+        m_noPort = false;
+    }
+    // `missed` messages did not go; a negative count: no MIDI Out port was set.
+    void add(int missed);
+    bool failed() const { return m_noPort || m_missed > 0; }
+    // "Transmit failed: ..." with the count, or that no MIDI Out port is set.
+    QString text() const;
+
+private:
+    int m_missed = 0;
+    bool m_noPort = false;
+};
+
 // Makes (`on`) or undoes the connections `order` names, in that order.
 void connectBulk(IMemAPI* api, QObject* dialog, const BulkConnection* table, const int* order, std::size_t count,
                  bool on);

@@ -95,7 +95,7 @@ void TransmitDialog::StartTransfer()
     if (!NS_Utilities::mainThreadRunning())
         return;
     m_ui->TransmitProgressBar->setValue(0);
-    m_refused = 0;
+    m_failure.clear();
     IUserReporter* reporter = UserReporter::instance();
     reporter->busy();
     emit startBulkTransfer(m_ui->TransmitTypeComboBox->currentIndex());
@@ -126,19 +126,13 @@ void TransmitDialog::setProgress(int percent)
     m_ui->TransmitProgressBar->setValue(qBound(0, percent, 100));
     if (percent != 100)
         return;
-    if (m_refused == 0)
-        m_ui->GroupBox->setTitle(tr("Transmit completed successfully"));
-    else if (m_refused == 1)
-        m_ui->GroupBox->setTitle(tr("Transmit failed: 1 message refused"));
-    else
-        m_ui->GroupBox->setTitle(tr("Transmit failed: %1 messages refused").arg(m_refused));
+    m_ui->GroupBox->setTitle(m_failure.failed() ? m_failure.text() : tr("Transmit completed successfully"));
     showIdle();
 }
 
-void TransmitDialog::setSendError(int refused)
+void TransmitDialog::setSendError(int missed)
 {
-    if (refused > 0)
-        m_refused += refused;
+    m_failure.add(missed);
 }
 
 void TransmitDialog::languageChange()

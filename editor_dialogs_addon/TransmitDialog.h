@@ -31,8 +31,9 @@ public slots:
     virtual void StartTransfer();
     // Any thread.
     virtual void setProgress(int percent);
-    // The MIDI system refused `refused` messages of the dump: its end says it failed.
-    void setSendError(int refused);
+    // `missed` messages of the dump did not go (negative: no MIDI Out port was set): its end says
+    // it failed.
+    void setSendError(int missed);
 
 protected slots:
     virtual void languageChange();
@@ -54,8 +55,8 @@ private:
 
     std::unique_ptr<Ui::TransmitDialog> m_ui;
     BulkProgressRelay m_progress;
-    // Messages of the running dump that the MIDI system refused.
-    int m_refused = 0;
+    // What of the running dump did not go.
+    TransmitFailure m_failure;
 };
 
 // Marshalled call: the dialog's slot on the GUI thread for a report made on another.

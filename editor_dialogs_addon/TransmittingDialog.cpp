@@ -18,9 +18,10 @@ namespace {
 const BulkConnection kConnections[] = {
     {BulkConnection::DialogToApi, SLOT(sendMultiBulk()), SIGNAL(startBulkTransfer())},
     {BulkConnection::ApiToDialog, SIGNAL(bulkProgressChanged(int)), SLOT(setProgress(int))},
+    {BulkConnection::ApiToDialog, SIGNAL(bulkSendErrorOccurred(int)), SLOT(setSendError(int))},
 };
-const int kMultiOrder[] = {0, 1};
-const int kProgressOnly[] = {1};
+const int kMultiOrder[] = {0, 1, 2};
+const int kProgressOnly[] = {1, 2};
 
 } // namespace
 
@@ -60,9 +61,7 @@ void TransmittingDialog::execute()
     IMemAPI* api = memapi();
     if (api) {
         connectBulk(api, this, kConnections, kMultiOrder, std::size(kMultiOrder), true);
-        m_completed = false;
-        m_endShown->stop();
-        m_ui->TransmitProgressBar->setValue(0);
+        startRun();
         emit startBulkTransfer();
         exec();
         if (guard)
@@ -80,9 +79,7 @@ void TransmittingDialog::transmit()
     IMemAPI* api = memapi();
     if (api) {
         connectBulk(api, this, kConnections, kProgressOnly, std::size(kProgressOnly), true);
-        m_completed = false;
-        m_endShown->stop();
-        m_ui->TransmitProgressBar->setValue(0);
+        startRun();
         if (startTransmit())
             exec();
         if (guard)
@@ -90,6 +87,15 @@ void TransmittingDialog::transmit()
     }
     if (guard)
         deleteLater();
+}
+
+void TransmittingDialog::startRun()
+{
+    m_completed = false;
+    m_failure.clear();
+    m_endShown->stop();
+    m_ui->TransmitProgressBar->resetFormat();
+    m_ui->TransmitProgressBar->setValue(0);
 }
 
 bool TransmittingDialog::startTransmit()
@@ -107,6 +113,13 @@ void TransmittingDialog::setProgress(int percent)
     m_ui->TransmitProgressBar->setValue(qBound(0, percent, 100));
     if (percent != 100)
         return;
+    if (m_failure.failed()) {
+        // The dialog has no other line to say it in: the bar says it, and the dialog stays until
+        // the user has read it and closes it.
+        m_completed = true;
+        m_ui->TransmitProgressBar->setFormat(m_failure.text());
+        return;
+    }
     // A quick dump (no pause between its messages) ends before its window has ever been drawn:
     // the end is shown first and stays a moment; the bar's paint starts the moment.
     m_completed = true;
@@ -120,10 +133,15 @@ void TransmittingDialog::setProgress(int percent)
         m_ui->TransmitProgressBar->update();
 }
 
+void TransmittingDialog::setSendError(int missed)
+{
+    m_failure.add(missed);
+}
+
 bool TransmittingDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_ui->TransmitProgressBar && event->type() == QEvent::Paint && m_completed
-        && !m_endShown->isActive())
+        && !m_failure.failed() && !m_endShown->isActive())
         m_endShown->start();
     return QDialog::eventFilter(watched, event);
 }

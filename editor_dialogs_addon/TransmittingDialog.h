@@ -36,6 +36,9 @@ public slots:
     virtual bool startTransmit();
     // Any thread.
     virtual void setProgress(int percent);
+    // `missed` messages of the dump did not go (negative: no MIDI Out port was set): at its end the
+    // dialog says so and stays until it is closed.
+    void setSendError(int missed);
     void closeEvent(QCloseEvent* event) override;
 
 protected:
@@ -51,10 +54,15 @@ private:
     template <class Dialog>
     friend void deliverBulkProgress(QObject* object);
 
+    // A run begins: no end, no failure, the bar at 0 showing its percentage.
+    void startRun();
+
     std::unique_ptr<Ui::TransmittingDialog> m_ui;
     BulkProgressRelay m_progress;
     // The dump has reported its end; until then the close box is refused.
     bool m_completed = false;
+    // What of the running dump did not go.
+    TransmitFailure m_failure;
     // Started once the bar has been painted at the end: the dialog closes when it runs out.
     QTimer* m_endShown;
 };

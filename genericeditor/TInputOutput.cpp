@@ -28,6 +28,11 @@ const char16_t kRemoteSuffix[] = u"- Remote";
 
 constexpr int kDirections = 2;
 
+// The tally the calling thread counts its writes to one proxy on (countWrites): a thread of its
+// own, so that what other threads write meanwhile (a knob) never counts on a dump's tally.
+thread_local const TInputOutput* t_countingProxy = nullptr;
+thread_local TMIDIProxyInOut::WriteTally* t_tally = nullptr;
+
 // Asks the host for one of its interfaces; null when it has none.
 template <class Interface>
 Interface* queryHost(IUnknown* host, CFUUIDRef interfaceId)
@@ -215,11 +220,26 @@ bool TInputOutput::receiveChannelMessages()
 
 int TInputOutput::write(int length, const void* data)
 {
+    WriteTally* tally = t_countingProxy == this ? t_tally : nullptr;
+    const auto failed = [tally](bool noPort) {
+        if (tally) {
+            ++tally->failed;
+            tally->noPort = tally->noPort || noPort;
+        }
+        return 0;
+    };
     if (!m_pMemAPI.load() || !m_pOutput)
-        return 0;
-    const uint32_t port = portNumber(1);
+        return failed(false);
+    uint32_t port = 0;
+    bool assigned = false;
+    {
+        QMutexLocker lock(&m_lock);
+        port = m_selected[1].number;
+        assigned = !m_selected[1].identifier.isNull();
+    }
+    // A port chosen but not listed (gone, or not yet back) is a port, not the lack of one.
     if (port == 0)
-        return 0;
+        return failed(!assigned);
     // Nothing to read: dropped like the other messages the proxy does not send.
     if (length <= 0 || !data)
         return 1;
@@ -240,7 +260,26 @@ int TInputOutput::write(int length, const void* data)
         return 1;
     }
     event.sequence = s_sequence.fetch_add(1);
-    return m_pOutput->MPSendEvents(&event, 1) == kSuccess ? 1 : 0;
+    if (tally && tally->id == 0 && m_pPacing && m_pPacing->MPNewTally(&tally->id) != kSuccess)
+        tally->id = 0;
+    const int32_t result = tally && tally->id != 0 ? m_pPacing->MPSendTallied(&event, 1, tally->id)
+                                                   : m_pOutput->MPSendEvents(&event, 1);
+    return result == kSuccess ? 1 : failed(false);
+}
+
+void TInputOutput::countWrites(WriteTally* tally)
+{
+    t_countingProxy = tally ? this : nullptr;
+    t_tally = tally;
+}
+
+unsigned TInputOutput::takeTally(WriteTally& tally)
+{
+    uint32_t refused = 0;
+    if (tally.id != 0 && m_pPacing && m_pPacing->MPTakeTally(tally.id, &refused) != kSuccess)
+        refused = 0;
+    tally.id = 0;
+    return tally.failed + refused;
 }
 
 int TInputOutput::writeDelay(int length)

@@ -53,6 +53,8 @@ public:
     // From the host's IMPOutputPacing; 0 for a host without it.
     int writeDelay(int length) override;
     unsigned refusedCount() override;
+    void countWrites(WriteTally* tally) override;
+    unsigned takeTally(WriteTally& tally) override;
 
     // ---- IMIDIPortAccessor -------------------------------------------------------------------------
     void Release() override;

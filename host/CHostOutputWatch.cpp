@@ -65,7 +65,10 @@ QString CHostOutputWatch::portName(uint32_t port) const
         if (listed.number == port)
             return listed.name;
     }
-    return QStringLiteral("number %1").arg(port);
+    // Gone from the system's list: named as it was listed when the host last sent to it, which is
+    // what Setup showed.
+    const QString remembered = m_pOutput->portName(port);
+    return remembered.isEmpty() ? QStringLiteral("number %1").arg(port) : remembered;
 }
 
 void CHostOutputWatch::noteRefused(uint32_t port)

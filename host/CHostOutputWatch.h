@@ -39,7 +39,8 @@ public:
     void reportRefusals(bool wait = false);
 
 private:
-    // The port's name for a box, its number when the backend no longer lists it.
+    // The port's name for a box, also once the backend no longer lists it; its number only for a
+    // port the host never sent to.
     QString portName(uint32_t port) const;
     void noteRefused(uint32_t port);
 

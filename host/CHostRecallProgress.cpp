@@ -1,6 +1,7 @@
 #include "CHostRecallProgress.h"
 
 #include <QMetaObject>
+#include <QScopedValueRollback>
 #include <QProgressDialog>
 
 #include <algorithm>
@@ -18,6 +19,7 @@ int32_t CHostRecallProgress::ReportProgress(int32_t, int32_t value, int32_t maxi
     QMetaObject::invokeMethod(
         dialog,
         [this, dialog, value, maximum, label] {
+            const QScopedValueRollback<bool> showing(m_showing, true);
             if (!label.isNull()) {
                 m_lastText = label;
                 dialog->setLabelText(label);

@@ -24,10 +24,15 @@ public:
     // The last text and error code reported and shown (GUI thread).
     QString lastText() const { return m_lastText; }
     int32_t lastError() const { return m_lastError; }
+    // A report is being shown (GUI thread). The modal dialog serves the event loop while it takes
+    // its value, so the recall's end may come meanwhile: neither the dialog nor the handler may go
+    // before the report is done.
+    bool showing() const { return m_showing; }
 
 private:
     QProgressDialog* m_pDialog;
     std::function<void()> m_shown;
     QString m_lastText;
     int32_t m_lastError = 0;
+    bool m_showing = false;
 };

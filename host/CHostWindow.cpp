@@ -585,6 +585,12 @@ void CHostWindow::recallEnded()
 {
     if (!m_recallThread.joinable())
         return;
+    // Come while the dialog takes a report's value (it serves the event loop then): the end waits
+    // for the report, since it may delete the dialog and the handler under it.
+    if (m_recallProgress && m_recallProgress->showing()) {
+        QMetaObject::invokeMethod(this, &CHostWindow::recallEnded, Qt::QueuedConnection);
+        return;
+    }
     m_recallThread.join();
     const int32_t result = m_recallResult;
     m_lastRecallResult = result;

@@ -4,6 +4,8 @@
 
 #include <QUuid>
 
+#include <cstdint>
+
 // One MIDI port pair as the memory API sees it: index 0 serves the tone generator, index 1 the
 // control surface. The host component lends the proxies and keeps them; callers never free them.
 // The port-list side of the same object is IMIDIPortAccessor, reached by a cross-cast.
@@ -32,4 +34,23 @@ public:
     virtual int writeDelay(int /*length*/) { return 0; }
     // How many messages the host's MIDI system refused on the selected output port so far.
     virtual unsigned refusedCount() { return 0; }
+
+    // What a sender of many messages (a bulk dump) learns of its own messages, whatever else is
+    // written to the port meanwhile (a knob, say).
+    struct WriteTally {
+        // The host's tally of refusals; 0 until the first counted write, or for a host without one.
+        uint64_t id = 0;
+        // Writes that went nowhere at once: no output port, a port that vanished, a host that
+        // would not take the message.
+        unsigned failed = 0;
+        // Some of those found no output port selected at all.
+        bool noPort = false;
+    };
+    // Until called again with null, every write that the calling thread makes to this proxy counts
+    // on `tally`; writes from other threads, or outside that stretch, do not.
+    virtual void countWrites(WriteTally* /*tally*/) {}
+    // The messages counted on `tally` that did not go: its failed writes, and those the MIDI
+    // system refused since. The host's part of the tally is let go; call it once the port holds
+    // none of the messages in the host any more (writeDelay(0) is 0).
+    virtual unsigned takeTally(WriteTally& tally) { return tally.failed; }
 };

@@ -295,8 +295,9 @@ public slots:
     void updateRemote();
     void OnRecallComplete(bool upload, bool otherDataReceived, bool currentVoiceReceived);
     void internalRemoteControlFocusSlot();
-    // The MIDI system refused messages of the dump being sent: passed on before its end.
-    void onSendErrorOccurred(int refused);
+    // Messages of the dump being sent did not go (CBulk::bulkSendErrorOccurred): passed on before
+    // its end.
+    void onSendErrorOccurred(int missed);
 
 signals:
     void bulkRcvErrorOccurred(int code);
@@ -315,8 +316,9 @@ signals:
     void editBufferLoaded(short bank, short voice);
     void signalDrumKeyNoteChange(int key);
     void identityReplyChecked(int result);
-    // How many messages of the dump being sent the MIDI system refused; comes just before its 100.
-    void bulkSendErrorOccurred(int refused);
+    // How many messages of the dump being sent did not go, or CBulk::kNoSendPort when no MIDI Out
+    // port was set; comes just before its 100.
+    void bulkSendErrorOccurred(int missed);
 
 private:
     // Tells the windows of a change of the edit-buffer flag.

@@ -162,9 +162,9 @@ void PirelIMemAPIQObject::OnRcvErrorOccured(int code)
     emit bulkRcvErrorOccurred(code);
 }
 
-void PirelIMemAPIQObject::onSendErrorOccurred(int refused)
+void PirelIMemAPIQObject::onSendErrorOccurred(int missed)
 {
-    emit bulkSendErrorOccurred(refused);
+    emit bulkSendErrorOccurred(missed);
 }
 
 void PirelIMemAPIQObject::getVoiceParameterData()

@@ -4,6 +4,7 @@
 #include "RecallFeatures.h"
 
 #include <BulkReceiveErrors.h>
+#include <CBulk.h>
 #include <CSynthMemory.h>
 #include <IMPClientProgressHandler.h>
 #include <NS_Utilities.h>
@@ -494,19 +495,24 @@ void RecallLogic::OnRcvErrorOccured(int code)
     finish(kFailure);
 }
 
-void RecallLogic::onSendErrorOccurred(int refused)
+void RecallLogic::onSendErrorOccurred(int missed)
 {
     IMPClientProgressHandler* handler = nullptr;
     {
         QMutexLocker locker(&m_lock);
-        if (!m_running || !m_upload || refused <= 0)
+        if (!m_running || !m_upload || missed == 0)
             return;
         handler = m_pHandler;
     }
     if (handler) {
-        const QString text = refused == 1
-            ? tr("The MIDI port refused 1 message: the instrument did not receive everything.")
-            : tr("The MIDI port refused %1 messages: the instrument did not receive everything.").arg(refused);
+        QString text;
+        if (missed == CBulk::kNoSendPort)
+            text = tr("No MIDI Out port is set: the instrument received nothing.");
+        else if (missed == 1)
+            text = tr("1 message did not reach the MIDI port: the instrument did not receive everything.");
+        else
+            text = tr("%1 messages did not reach the MIDI port: the instrument did not receive everything.")
+                       .arg(missed);
         handler->ReportProgress(0, 0, 100, wide(text));
         handler->ReportError(0, kFailure);
     }

@@ -100,8 +100,9 @@ public slots:
     void onRcvBulk();
     void OnRcvErrorOccured(int code);
     void specialBulkRequestTimeouted();
-    // The MIDI system refused messages of an upload: it ends, failed, and says how many.
-    void onSendErrorOccurred(int refused);
+    // Messages of an upload did not go (CBulk::bulkSendErrorOccurred): it ends, failed, and says
+    // how many, or that no MIDI Out port was set.
+    void onSendErrorOccurred(int missed);
 
 signals:
     void recallComplete(bool upload, bool otherDataReceived, bool currentVoiceReceived);

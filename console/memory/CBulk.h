@@ -9,6 +9,8 @@
 #include "EDITBUFFSEL_DATA.h"
 #include "EDITBUFFSEL.h"
 
+#include <TMIDIProxyInOut.h>
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -29,7 +31,6 @@ class CMidiCtrl;
 class CMidiFormat;
 class CPrmCtrl;
 class CVceMem;
-class TMIDIProxyInOut;
 struct MIDI_FRMT;
 
 // The bulk engine of one memory map. It reads the map's bulk sections, builds whole dumps (stored
@@ -45,6 +46,9 @@ public:
         int32_t length = 0;
         std::unique_ptr<uint8_t[]> bytes;
     };
+
+    // What bulkSendErrorOccurred tells instead of a count when no MIDI Out port was set.
+    static constexpr int kNoSendPort = -1;
 
     CBulk();
     ~CBulk() override;
@@ -156,7 +160,9 @@ signals:
     void bulkRcvErrorOccurred(int);
     void identityReplyRecieved();
     void bulkRecieved();
-    // Just before the end of a dump during which the MIDI system refused messages: how many.
+    // Just before the end of a dump some of whose messages did not go: how many (written to a
+    // port that had vanished, refused by the host or by its MIDI system), or kNoSendPort when no
+    // MIDI Out port was set. Only the dump's own messages count, not what else went to the port.
     void bulkSendErrorOccurred(int);
 
 private:
@@ -308,9 +314,10 @@ private:
     int32_t m_ReqSent = 0;
     int32_t m_ReqExpected = 0;
     int32_t m_SendIndex = 0;
-    // The last step's wait for the port, and the port's refused messages when the dump began.
+    // The last step's wait for the port, and the running send's tally at the port: its own
+    // messages that did not go.
     int32_t m_SendHold = 0;
-    unsigned m_RefusedAtStart = 0;
+    TMIDIProxyInOut::WriteTally m_Tally;
     std::vector<MidiMessage> m_SendQueue;
     int32_t m_EditBuffTemplate = -1;
     int16_t m_EditBuffCategory = -1;

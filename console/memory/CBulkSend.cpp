@@ -50,6 +50,28 @@ bool forEachAddress(const QByteArray& start, const QByteArray& low, const QByteA
     return true;
 }
 
+// Counts the port's writes made meanwhile on this thread on a send's tally: the send's own
+// messages, whatever else other threads write to the port.
+class CountedWrites {
+public:
+    CountedWrites(TMIDIProxyInOut* port, TMIDIProxyInOut::WriteTally* tally)
+        : m_port(port)
+    {
+        if (m_port)
+            m_port->countWrites(tally);
+    }
+    ~CountedWrites()
+    {
+        if (m_port)
+            m_port->countWrites(nullptr);
+    }
+    CountedWrites(const CountedWrites&) = delete;
+    CountedWrites& operator=(const CountedWrites&) = delete;
+
+private:
+    TMIDIProxyInOut* m_port;
+};
+
 } // namespace
 
 // ---- Building the queue -----------------------------------------------------------------------
@@ -161,8 +183,10 @@ void CBulk::armSend()
     m_State = 1;
     m_SendIndex = 0;
     m_SegmentedSend = false;
-    TMIDIProxyInOut* port = sendPort();
-    m_RefusedAtStart = port ? port->refusedCount() : 0;
+    // A send stopped before its end leaves its tally behind; the host lets it go.
+    if (TMIDIProxyInOut* port = sendPort())
+        port->takeTally(m_Tally);
+    m_Tally = {};
 }
 
 int CBulk::startDump(const std::function<bool()>& build)
@@ -535,6 +559,7 @@ unsigned CBulk::ContinueSend()
             // The message itself leaves under the mutex, so that no message of a queue that another
             // thread has just emptied or replaced goes out after it. The port takes no lock.
             CMidiCtrl midi(m_pPrmCtrl, 0);
+            CountedWrites counted(sendPort(), &m_Tally);
             midi.SendExclMsg(message.bytes.get(), message.length);
             report = sendProgress(++m_SendIndex, queued, percent, segment);
             result = 1;
@@ -552,13 +577,14 @@ unsigned CBulk::ContinueSend()
     }
 
     if (partStatus) {
-        // The end of a multi send: the parts' mute and solo state again.
+        // The end of a multi send: the parts' mute and solo state again, as part of the send.
+        CountedWrites counted(sendPort(), &m_Tally);
         for (int part = 0; part < InstrumentFacts::kParts; ++part) {
             m_pPrmCtrl->SetMuteStatus(part, m_pPrmCtrl->IsMuteStatus(part) != 0, true);
             m_pPrmCtrl->SetSoloStatus(part, m_pPrmCtrl->IsSoloStatus(part) != 0, true);
         }
     }
-    int refused = 0;
+    int missed = 0;
     if (ending) {
         QMutexLocker lock(&m_QueueMutex);
         // Stopped while the port was carrying the last messages: no end to report.
@@ -571,11 +597,16 @@ unsigned CBulk::ContinueSend()
         m_State = 6;
         percent = 100;
         segment = int(m_SegmentBounds.size());
+        // On a cabled port every message of the send has left the host by now (the hold above), so
+        // every refusal of them is known.
         TMIDIProxyInOut* port = sendPort();
-        refused = port ? int(port->refusedCount() - m_RefusedAtStart) : 0;
+        missed = int(port ? port->takeTally(m_Tally) : m_Tally.failed);
+        if (m_Tally.noPort)
+            missed = kNoSendPort;
+        m_Tally = {};
     }
-    if (refused > 0)
-        emit bulkSendErrorOccurred(refused);
+    if (missed != 0)
+        emit bulkSendErrorOccurred(missed);
     if (report)
         emit bulkSendProgressChanged(percent, segment);
     return result;

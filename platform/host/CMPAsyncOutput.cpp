@@ -22,13 +22,15 @@ uint8_t statusNibbleOf(uint32_t kind)
     return 0;
 }
 
-bool listsOutput(const IMIDIBackend& backend, uint32_t number)
+bool listsOutput(const IMIDIBackend& backend, uint32_t number, QString* name)
 {
     if (number == 0)
         return false;
     for (const IMIDIBackend::Port& port : backend.ports(true)) {
-        if (port.number == number)
+        if (port.number == number) {
+            *name = port.name;
             return true;
+        }
     }
     return false;
 }
@@ -102,27 +104,37 @@ bool CMPAsyncOutput::messageOf(const tagMPEVENT& event, QByteArray* message)
 
 int32_t CMPAsyncOutput::MPSendEvents(const tagMPEVENT* events, uint32_t count)
 {
+    return MPSendTallied(events, count, 0);
+}
+
+int32_t CMPAsyncOutput::MPSendTallied(const tagMPEVENT* events, uint32_t count, uint64_t tally)
+{
     if (count == 0)
         return kSuccess;
     if (!events)
         return kInvalidArgument;
     QVector<Message> messages;
+    QVector<QString> names;
     messages.reserve(int(count));
     for (uint32_t i = 0; i < count; ++i) {
-        Message message{events[i].port, {}};
-        if (!listsOutput(*m_backend, message.port) || !messageOf(events[i], &message.bytes))
+        Message message{events[i].port, {}, tally};
+        QString name;
+        if (!listsOutput(*m_backend, message.port, &name) || !messageOf(events[i], &message.bytes))
             return kFailure;
         // The system would keep only the head of a message its port's buffer cannot hold, and the
         // instrument would take the cut message for a whole one.
         if (m_clock && message.bytes.size() > CMIDIWire::kBuffer)
             return kFailure;
         messages.append(std::move(message));
+        names.append(name);
     }
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        for (Message& message : messages) {
-            m_ports[message.port].queuedBytes += message.bytes.size();
-            m_queue.push_back(std::move(message));
+        for (int i = 0; i < messages.size(); ++i) {
+            PortState& state = m_ports[messages[i].port];
+            state.queuedBytes += messages[i].bytes.size();
+            state.name = names.at(i);
+            m_queue.push_back(std::move(messages[i]));
         }
     }
     m_wake.notify_one();
@@ -164,6 +176,35 @@ int32_t CMPAsyncOutput::MPRefusedCount(uint32_t port, uint32_t* count)
     const auto state = m_ports.find(port);
     *count = state == m_ports.end() ? 0 : state->second.refused;
     return kSuccess;
+}
+
+int32_t CMPAsyncOutput::MPNewTally(uint64_t* tally)
+{
+    if (!tally)
+        return kInvalidArgument;
+    std::lock_guard<std::mutex> lock(m_lock);
+    *tally = ++m_lastTally;
+    m_tallies[*tally] = 0;
+    return kSuccess;
+}
+
+int32_t CMPAsyncOutput::MPTakeTally(uint64_t tally, uint32_t* count)
+{
+    if (!count)
+        return kInvalidArgument;
+    std::lock_guard<std::mutex> lock(m_lock);
+    const auto found = m_tallies.find(tally);
+    *count = found == m_tallies.end() ? 0 : found->second;
+    if (found != m_tallies.end())
+        m_tallies.erase(found);
+    return kSuccess;
+}
+
+QString CMPAsyncOutput::portName(uint32_t port) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    const auto state = m_ports.find(port);
+    return state == m_ports.end() ? QString() : state->second.name;
 }
 
 void CMPAsyncOutput::flush()
@@ -273,8 +314,13 @@ void CMPAsyncOutput::deliver()
         // message never reaches the cable.
         if (m_clock && sent)
             state.wire.hand(message.bytes.size(), m_clock->now());
-        if (!sent)
+        if (!sent) {
             ++state.refused;
+            // A tally already taken counts no more: its sender has had its answer.
+            const auto tally = m_tallies.find(message.tally);
+            if (tally != m_tallies.end())
+                ++tally->second;
+        }
         m_delivering = 0;
         m_idle.notify_all();
         // Taken only now, in the same hold of the lock that marks the call: a listener replaced

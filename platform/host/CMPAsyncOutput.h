@@ -47,6 +47,14 @@ public:
     // 0x80000003 without somewhere to answer.
     int32_t MPSendDelay(uint32_t port, uint32_t length, int64_t* micros) override;
     int32_t MPRefusedCount(uint32_t port, uint32_t* count) override;
+    int32_t MPNewTally(uint64_t* tally) override;
+    // MPSendEvents is this on no tally.
+    int32_t MPSendTallied(const tagMPEVENT* events, uint32_t count, uint64_t tally) override;
+    int32_t MPTakeTally(uint64_t tally, uint32_t* count) override;
+
+    // The name the backend listed `port` under when it was last sent to, so that a port that has
+    // vanished since can still be named as the user knew it; empty for a port never sent to.
+    QString portName(uint32_t port) const;
 
     // Waits until every message queued so far has been handed to the backend, and every refusal
     // among them told to the refusal listener.
@@ -81,11 +89,14 @@ private:
     struct Message {
         uint32_t port;
         QByteArray bytes;
+        // The sender's tally, 0 for none.
+        uint64_t tally = 0;
     };
     struct PortState {
         CMIDIWire wire;
         int64_t queuedBytes = 0;
         uint32_t refused = 0;
+        QString name;
     };
     void deliver();
     // The first message that may leave now, each port's messages in their order; `end` with the
@@ -101,6 +112,9 @@ private:
     std::condition_variable m_idle;
     std::deque<Message> m_queue;
     std::map<uint32_t, PortState> m_ports;
+    // Refusals per tally, from MPNewTally until MPTakeTally.
+    std::map<uint64_t, uint32_t> m_tallies;
+    uint64_t m_lastTally = 0;
     // The port of the message being handed to the backend, 0 when none is.
     uint32_t m_delivering = 0;
     bool m_stopping = false;

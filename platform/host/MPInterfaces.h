@@ -171,6 +171,15 @@ public:
     // In `count`, how many messages for `port` the MIDI system refused since the output began.
     virtual int32_t MPRefusedCount(uint32_t port, uint32_t* count) = 0;
 
+    // A sender that must learn which of its own messages were refused, apart from whatever else
+    // goes to the same port meanwhile, hands them on a tally. In `tally`, a new one, never 0.
+    virtual int32_t MPNewTally(uint64_t* tally) = 0;
+    // As MPSendEvents; a refusal of one of these messages also counts on `tally` (0: on none).
+    virtual int32_t MPSendTallied(const tagMPEVENT* events, uint32_t count, uint64_t tally) = 0;
+    // In `count`, how many messages handed on `tally` the MIDI system refused so far; the tally is
+    // forgotten then.
+    virtual int32_t MPTakeTally(uint64_t tally, uint32_t* count) = 0;
+
 protected:
     ~IMPOutputPacing() = default;
 };

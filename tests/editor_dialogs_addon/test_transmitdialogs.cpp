@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -320,11 +321,24 @@ TEST_F(TransmitTest, TransmitDialog_EachEntrySendsItsBanksPacedAndTheInstrumentT
 
 TEST_F(TransmitTest, TransmitDialog_MessagesTheSystemRefusedEndItAsFailedWithTheirCount)
 {
-    // The host's MIDI system refuses the fourth and fifth message it is handed.
+    // The host's MIDI system refuses the fourth and fifth message it is handed; the port tells the
+    // dump of them on its tally.
     class RefusingPort : public KeepingPort {
     public:
         using KeepingPort::KeepingPort;
-        unsigned refusedCount() override { return unsigned(std::clamp(int(written.size()) - 3, 0, 2)); }
+        int write(int length, const void* data) override
+        {
+            const int result = KeepingPort::write(length, data);
+            if (m_tally && (written.size() == 4 || written.size() == 5))
+                ++m_refused;
+            return result;
+        }
+        void countWrites(WriteTally* tally) override { m_tally = tally; }
+        unsigned takeTally(WriteTally& tally) override { return tally.failed + std::exchange(m_refused, 0u); }
+
+    private:
+        WriteTally* m_tally = nullptr;
+        unsigned m_refused = 0;
     };
     attach(nullptr, &prefs);
     auto* refusing = new RefusingPort(*instrument, api());
@@ -347,7 +361,7 @@ TEST_F(TransmitTest, TransmitDialog_MessagesTheSystemRefusedEndItAsFailedWithThe
         titles << title(dialog);
         QTest::mouseClick(button(dialog, "CloseButton"), Qt::LeftButton);
     }));
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("Transmit failed: 2 messages refused"), kCompleted}));
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Transmit failed: 2 messages not sent"), kCompleted}));
 }
 
 TEST_F(TransmitTest, TransmitDialog_ProgressMovesTheBarAndEachHundredCompletes)
@@ -717,6 +731,26 @@ TEST_F(TransmitTest, BulkTransmit_MatchTheirReferencePictures)
     }));
     voices()->stopBulkRequest();
     bulkTimer()->stop();
+}
+
+// The longest words a failed transmit ends with fit both dialogs: a whole user bank not sent, and
+// no MIDI Out port.
+TEST_F(TransmitTest, BulkTransmit_FailedEndsMatchTheirReferencePictures)
+{
+    for (const auto& [missed, name] : {std::pair{3456, "transmit-failed-count"}, {-1, "transmit-failed-noport"}}) {
+        TransmitDialog voice(nullptr, nullptr, true, Qt::Dialog);
+        voice.StartTransfer();
+        voice.setSendError(missed);
+        voice.setProgress(100);
+        EXPECT_TRUE(matchesReference(voice, "screens", QString::fromLatin1(name)));
+
+        TransmittingDialog multi(nullptr, nullptr, true, Qt::Dialog);
+        multi.setSendError(missed);
+        multi.setProgress(100);
+        const QString multiName =
+            QString::fromLatin1(name).replace(QStringLiteral("transmit-"), QStringLiteral("transmitting-"));
+        EXPECT_TRUE(matchesReference(multi, "screens", multiName));
+    }
 }
 
 } // namespace

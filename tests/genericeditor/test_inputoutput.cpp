@@ -396,6 +396,51 @@ TEST_F(InputOutputTest, InputOutput_WriteToAPortGoneFromTheHostAnswers0AndSendsN
     EXPECT_TRUE(m_host.loopback().sent().isEmpty());
 }
 
+// A dump's tally counts its own writes that went nowhere, whatever other threads write meanwhile,
+// and tells the lack of an Out port apart from a port that is gone.
+TEST_F(InputOutputTest, InputOutput_TallyCountsOnlyTheCountingThreadsWritesThatWentNowhere)
+{
+    const uint8_t sysex[] = {0xF0, 0x7D, 0x00, 0xF7};
+    TInputOutput* proxy = makeSelected(0, Loopback::kInput1, Loopback::kOutput1);
+    TMIDIProxyInOut::WriteTally tally;
+    proxy->countWrites(&tally);
+    EXPECT_EQ(proxy->write(4, sysex), 1);
+    // Delivered before the port goes below, so the system has nothing of the tally to refuse.
+    m_host.flush();
+    // The host takes nothing: this thread's write counts, another thread's does not.
+    m_host.failSend = true;
+    std::thread([&] { EXPECT_EQ(proxy->write(4, sysex), 0); }).join();
+    EXPECT_EQ(proxy->write(4, sysex), 0);
+    m_host.failSend = false;
+    // The port vanishes: a failure, but not the lack of a port.
+    m_host.loopback().removePort(true, Loopback::kOutput1);
+    EXPECT_EQ(proxy->write(4, sysex), 0);
+    proxy->countWrites(nullptr);
+    EXPECT_EQ(proxy->write(4, sysex), 0) << "after the counted stretch";
+    EXPECT_EQ(tally.failed, 2u);
+    EXPECT_FALSE(tally.noPort);
+    m_host.flush();
+    EXPECT_EQ(proxy->takeTally(tally), 2u);
+
+    // A port chosen but not listed is a port; none chosen is no port.
+    const struct {
+        const char* name;
+        QUuid output;
+        bool noPort;
+    } cases[] = {{"unlisted", kUnlisted, false}, {"not assigned", QUuid(), true}};
+    for (const auto& c : cases) {
+        TInputOutput* other = makeSelected(1, Loopback::kInput2, c.output);
+        TMIDIProxyInOut::WriteTally counted;
+        other->countWrites(&counted);
+        EXPECT_EQ(other->write(4, sysex), 0) << c.name;
+        other->countWrites(nullptr);
+        EXPECT_EQ(counted.failed, 1u) << c.name;
+        EXPECT_EQ(counted.noPort, c.noPort) << c.name;
+        EXPECT_EQ(other->takeTally(counted), 1u) << c.name;
+        releaseProxy(other);
+    }
+}
+
 TEST_F(InputOutputTest, InputOutput_SequenceRisesByOnePerRecordAcrossProxiesAndThreads)
 {
     TInputOutput* proxies[] = {makeSelected(0, Loopback::kInput1, Loopback::kOutput1),

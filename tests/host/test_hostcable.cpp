@@ -1,3 +1,4 @@
+#include "EventLoopRuns.h"
 #include "HostWindowStart.h"
 #include "KernelPortSequencer.h"
 #include "ManualMIDIClock.h"
@@ -6,6 +7,7 @@
 #include <CHostOutputWatch.h>
 #include <CHostWindow.h>
 #include <CMIDIWire.h>
+#include <CNoMIDIBackend.h>
 #include <CSequencerMIDIBackend.h>
 #include <StoredSettings.h>
 
@@ -15,9 +17,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDial>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGroupBox>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -28,27 +32,99 @@
 #include <QTest>
 #include <QTimer>
 
+#include <mutex>
+
 namespace {
 
 const QString kSynth = QStringLiteral("UM-ONE:UM-ONE MIDI 1 24:0");
+// The port as Setup shows it.
+const QString kSynthName = QStringLiteral("UM-ONE:UM-ONE MIDI 1");
+
+// The messages of Transmit Voice Bulk of "Normal User 1", and of Transmit Multi Bulk (24 dump
+// messages and the parts' 272 status messages).
+constexpr int kVoiceBulkMessages = 3456;
+constexpr int kMultiMessages = 296;
+
+// The MIDI system behind the kernel's ports, refusing the messages a test names (a knob's, say)
+// whenever they are sent, and taking every other as the kernel's port does.
+class RefusingSequencer : public IMIDISequencer {
+public:
+    struct Refusals {
+        std::mutex lock;
+        QList<QByteArray> messages;
+        bool refuses(const QByteArray& message)
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            return messages.contains(message);
+        }
+    };
+
+    RefusingSequencer(std::unique_ptr<IMIDISequencer> system, std::shared_ptr<Refusals> refusals)
+        : m_system(std::move(system))
+        , m_refusals(std::move(refusals))
+    {
+    }
+    QString clientName() const override { return m_system->clientName(); }
+    bool list(bool output, QStringList* texts) override { return m_system->list(output, texts); }
+    std::unique_ptr<Connection> open(bool output, unsigned index, const QString& text, const QString& ownPort,
+                                     InputHandler input) override
+    {
+        std::unique_ptr<Connection> port = m_system->open(output, index, text, ownPort, std::move(input));
+        return port ? std::make_unique<Refusing>(std::move(port), m_refusals) : nullptr;
+    }
+
+private:
+    class Refusing : public Connection {
+    public:
+        Refusing(std::unique_ptr<Connection> port, std::shared_ptr<Refusals> refusals)
+            : m_port(std::move(port))
+            , m_refusals(std::move(refusals))
+        {
+        }
+        bool send(const QByteArray& message) override
+        {
+            return !m_refusals->refuses(message) && m_port->send(message);
+        }
+
+    private:
+        std::unique_ptr<Connection> m_port;
+        std::shared_ptr<Refusals> m_refusals;
+    };
+
+    std::unique_ptr<IMIDISequencer> m_system;
+    std::shared_ptr<Refusals> m_refusals;
+};
+
+// The MIDI ports a test starts with: the interface as In and Out port; the interface there but
+// Setup's MIDI Out "Not Assigned"; or the host run with `--midi none`.
+enum class Ports { Assigned, OutNotAssigned, NoMidi };
 
 // The host's window on the product's ALSA backend, over a MIDI system whose ports behave as the
 // kernel's do for a DIN interface, on a clock the test moves; the component connected to that
 // interface and its editor shown.
 class HostCableTest : public ::testing::Test {
 protected:
-    void start(int interval)
+    void start(int interval, Ports ports = Ports::Assigned)
     {
         ASSERT_TRUE(m_settings.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
         m_state->outputs = {kSynth};
         m_state->inputs = {kSynth};
-        m_backend = std::make_shared<CSequencerMIDIBackend>(std::make_unique<KernelPortSequencer>(m_state, m_clock),
-                                                            m_clock);
+        if (ports == Ports::NoMidi) {
+            m_backend = std::make_shared<CNoMIDIBackend>();
+        } else {
+            auto kernel = std::make_unique<KernelPortSequencer>(m_state, m_clock);
+            m_backend = std::make_shared<CSequencerMIDIBackend>(
+                std::make_unique<RefusingSequencer>(std::move(kernel), m_refusals), m_clock);
+        }
         const auto settings = StoredSettings::open();
-        settings->setValue(QLatin1String(StoredSettings::kInGuid), m_backend->ports(false).value(0).identifier.toString());
-        settings->setValue(QLatin1String(StoredSettings::kOutGuid), m_backend->ports(true).value(0).identifier.toString());
+        if (ports != Ports::NoMidi)
+            settings->setValue(QLatin1String(StoredSettings::kInGuid),
+                               m_backend->ports(false).value(0).identifier.toString());
+        if (ports == Ports::Assigned)
+            settings->setValue(QLatin1String(StoredSettings::kOutGuid),
+                               m_backend->ports(true).value(0).identifier.toString());
         settings->setValue(QLatin1String(StoredSettings::kDumpTransmitInterval), interval);
         settings->sync();
 
@@ -84,6 +160,75 @@ protected:
     {
         std::lock_guard<std::mutex> lock(m_state->lock);
         return m_state->ports.value(kSynth);
+    }
+    // The interface is unplugged: the system lists it no more, and the backend sees that at once.
+    void unplug()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_state->lock);
+            m_state->outputs.clear();
+        }
+        m_backend->rescan();
+    }
+    // Runs Transmit Voice Bulk of "Normal User 1" (`voiceBulk`) or Transmit Multi Bulk from the
+    // Setup menu as a user does, and answers the words its dialog ends with: the voice bulk's
+    // status line, the multi's bar. The dialog is closed then.
+    QString transmit(bool voiceBulk)
+    {
+        QAction* command = editorEntry(QStringLiteral("Setup"), voiceBulk ? QStringLiteral("Transmit Voice Bulk...")
+                                                                          : QStringLiteral("Transmit Multi Bulk"));
+        EXPECT_NE(command, nullptr);
+        if (!command)
+            return {};
+        QString end;
+        const bool shown = runModal([&] { command->trigger(); },
+                                    [&](QDialog& dialog) {
+                                        if (voiceBulk)
+                                            end = runVoiceBulk(dialog);
+                                        else
+                                            end = waitForMulti(dialog);
+                                    });
+        EXPECT_TRUE(shown);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return end;
+    }
+    // In the voice bulk's dialog: Start on "Normal User 1", the status line once it no longer
+    // says it is sending, then Close.
+    static QString runVoiceBulk(QDialog& dialog)
+    {
+        auto* entries = child<QComboBox>(dialog, "TransmitTypeComboBox");
+        auto* start = child<QAbstractButton>(dialog, "StartButton");
+        auto* close = child<QAbstractButton>(dialog, "CloseButton");
+        auto* status = child<QGroupBox>(dialog, "GroupBox");
+        if (!entries || !start || !close || !status)
+            return QStringLiteral("<no voice bulk dialog>");
+        entries->setCurrentIndex(entries->findText(QStringLiteral("Normal User 1")));
+        EXPECT_GE(entries->currentIndex(), 0);
+        QTest::mouseClick(start, Qt::LeftButton);
+        const bool ended = runUntil([&] { return status->title() != QStringLiteral("Transmitting..."); }, 120000);
+        EXPECT_TRUE(ended);
+        const QString end = status->title();
+        QTest::mouseClick(close, Qt::LeftButton);
+        return end;
+    }
+    // In the multi's dialog: the bar's words at 100 %; the close box takes the dialog then.
+    static QString waitForMulti(QDialog& dialog)
+    {
+        auto* bar = child<QProgressBar>(dialog, "TransmitProgressBar");
+        if (!bar)
+            return QStringLiteral("<no multi dialog>");
+        EXPECT_TRUE(runUntil([&] { return bar->value() == 100; }, 120000));
+        const QString end = bar->text();
+        dialog.close();
+        EXPECT_TRUE(dialog.isHidden());
+        return end;
+    }
+    template <class T>
+    static T* child(QDialog& dialog, const char* name)
+    {
+        T* found = dialog.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
     }
     // Turns the first knob of the shown editors `steps` times with a key, each turn one message.
     void turnAKnob(int steps)
@@ -157,11 +302,23 @@ protected:
     RecordingUserReporter m_reporter;
     std::shared_ptr<ManualMIDIClock> m_clock = std::make_shared<ManualMIDIClock>();
     std::shared_ptr<KernelPortSequencer::State> m_state = std::make_shared<KernelPortSequencer::State>();
-    std::shared_ptr<CSequencerMIDIBackend> m_backend;
+    std::shared_ptr<RefusingSequencer::Refusals> m_refusals = std::make_shared<RefusingSequencer::Refusals>();
+    std::shared_ptr<IMIDIBackend> m_backend;
     std::unique_ptr<CHostWindow> m_window;
 };
 
 class HostCableTransmitTest : public HostCableTest, public ::testing::WithParamInterface<int> {};
+
+// A transmit from the Setup menu whose messages could not all go to a port.
+struct FailedTransmit {
+    const char* name;
+    Ports ports;
+    // The interface is unplugged part way.
+    bool unplugged;
+    bool voiceBulk;
+};
+
+class HostFailedTransmitTest : public HostCableTest, public ::testing::WithParamInterface<FailedTransmit> {};
 
 } // namespace
 
@@ -278,4 +435,145 @@ TEST_F(HostCableTest, Host_RefusedMessagesAreToldByPortAndCount)
     EXPECT_EQ(box.caption, QStringLiteral("vorn-host"));
     EXPECT_EQ(box.text, QStringLiteral("The MIDI port \"UM-ONE:UM-ONE MIDI 1\" refused 3 messages.\n"
                                        "The instrument did not receive them."));
+}
+
+// ==== Transmits whose messages did not all go to a port ==========================================
+
+TEST_P(HostFailedTransmitTest, Host_TransmitEndsFailedAndSaysWhatDidNotGo)
+{
+    const FailedTransmit failed = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start(0, failed.ports));
+    // The cable runs 20 ms a turn of the event loop; the interface is unplugged once 20 messages
+    // have reached it.
+    bool unplugged = false;
+    QTimer clockRuns;
+    QObject::connect(&clockRuns, &QTimer::timeout, [&] {
+        m_clock->advanceMs(20);
+        if (failed.unplugged && !unplugged && cable().arrived.size() >= 20) {
+            unplug();
+            unplugged = true;
+        }
+    });
+    clockRuns.start(0);
+    const QString end = transmit(failed.voiceBulk);
+    clockRuns.stop();
+
+    // The end waits until the host holds none of the transmit's messages: what reached the cable
+    // by then is all that will.
+    const int arrived = int(cable().arrived.size());
+    if (failed.unplugged) {
+        ASSERT_TRUE(unplugged);
+        const int all = failed.voiceBulk ? kVoiceBulkMessages : kMultiMessages;
+        ASSERT_LT(arrived, all);
+        const QString expected = QStringLiteral("Transmit failed: %1 messages not sent").arg(all - arrived);
+        EXPECT_EQ(end.toStdString(), expected.toStdString());
+    } else {
+        EXPECT_EQ(arrived, 0);
+        EXPECT_EQ(end.toStdString(), "Transmit failed: no MIDI Out port set");
+        // Nothing reached the system to be refused: no box of the host's.
+        EXPECT_TRUE(m_reporter.boxes.isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, HostFailedTransmitTest,
+    ::testing::Values(FailedTransmit{"voiceBulkUnplugged", Ports::Assigned, true, true},
+                      FailedTransmit{"multiUnplugged", Ports::Assigned, true, false},
+                      FailedTransmit{"voiceBulkOutNotAssigned", Ports::OutNotAssigned, false, true},
+                      FailedTransmit{"multiOutNotAssigned", Ports::OutNotAssigned, false, false},
+                      FailedTransmit{"voiceBulkMidiNone", Ports::NoMidi, false, true},
+                      FailedTransmit{"multiMidiNone", Ports::NoMidi, false, false}),
+    [](const ::testing::TestParamInfo<FailedTransmit>& info) { return info.param.name; });
+
+TEST_F(HostCableTest, Host_AKnobRefusedDuringATransmitIsTheHostsBoxNotTheTransmits)
+{
+    ASSERT_NO_FATAL_FAILURE(start(0));
+    // The knob's two messages, up and down, as they reach the instrument.
+    m_clock->advanceMs(5000);
+    turnAKnob(2);
+    QTRY_COMPARE(cable().arrived.size(), 2);
+    const KernelPortSequencer::Port before = cable();
+    {
+        std::lock_guard<std::mutex> lock(m_refusals->lock);
+        m_refusals->messages = {before.arrived.at(0).message, before.arrived.at(1).message};
+    }
+
+    // Part way through the transmit, the knob is turned again and the system refuses its messages.
+    bool turned = false;
+    QTimer clockRuns;
+    QObject::connect(&clockRuns, &QTimer::timeout, [&] {
+        m_clock->advanceMs(20);
+        if (!turned && cable().arrived.size() >= 100) {
+            turned = true;
+            turnAKnob(2);
+        }
+    });
+    clockRuns.start(0);
+    const QString end = transmit(true);
+    clockRuns.stop();
+
+    ASSERT_TRUE(turned);
+    EXPECT_EQ(end.toStdString(), "Transmit completed successfully");
+    EXPECT_EQ(int(cable().arrived.size()), 2 + kVoiceBulkMessages);
+    QTRY_COMPARE(m_reporter.boxes.size(), 1);
+    EXPECT_EQ(m_reporter.boxes.at(0).text.toStdString(), "The MIDI port \"UM-ONE:UM-ONE MIDI 1\" refused 2 messages.\n"
+                                                         "The instrument did not receive them.");
+}
+
+TEST_F(HostCableTest, Host_RecallUploadOverAPortGonePartWayFailsInWords)
+{
+    ASSERT_NO_FATAL_FAILURE(start(0));
+    bool unplugged = false;
+    QTimer clockRuns;
+    QObject::connect(&clockRuns, &QTimer::timeout, [&] {
+        m_clock->advanceMs(20);
+        if (!unplugged && cable().arrived.size() >= 10) {
+            unplug();
+            unplugged = true;
+        }
+    });
+    clockRuns.start(0);
+    // An upload of the multi.
+    m_window->startRecall(true, 1);
+    ASSERT_TRUE(m_window->recallRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->recallRunning(), 60000);
+    clockRuns.stop();
+
+    ASSERT_TRUE(unplugged);
+    EXPECT_NE(m_window->lastRecallResult(), 0);
+    const int missed = kMultiMessages - int(cable().arrived.size());
+    ASSERT_GT(missed, 1);
+    ASSERT_EQ(m_reporter.criticals.size(), 1);
+    EXPECT_EQ(m_reporter.criticals.at(0).second.toStdString(),
+              QStringLiteral("%1 messages did not reach the MIDI port: the instrument did not receive everything.\n\n"
+                             "The upload to the instrument did not complete. The editor's memory was left as it was; "
+                             "the instrument may hold part of what was sent.")
+                  .arg(missed)
+                  .toStdString());
+}
+
+TEST_F(HostCableTest, Host_QuitBoxNamesAPortThatVanishedMeanwhileAsSetupShowedIt)
+{
+    ASSERT_NO_FATAL_FAILURE(start(0));
+    turnAKnob(600);
+    const int arrived = int(cable().arrived.size());
+
+    // While the window waits, the interface is unplugged; then the user stops waiting.
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        auto* drain = m_window->findChild<QProgressDialog*>(QString::fromLatin1(CHostOutputWatch::kDrainName));
+        if (drain && drain->isVisible()) {
+            unplug();
+            drain->cancel();
+        }
+    });
+    press.start(0);
+    m_reporter.answers = {IUserReporter::Answer::No, IUserReporter::Answer::Ok};
+    m_window->quit();
+    press.stop();
+
+    ASSERT_EQ(m_reporter.boxes.size(), 2);
+    const RecordingUserReporter::Box box = m_reporter.boxes.at(1);
+    const QString named = QStringLiteral("Not sent to \"%1\": %2 messages (").arg(kSynthName).arg(600 - arrived);
+    EXPECT_TRUE(box.text.startsWith(named)) << box.text.toStdString();
 }

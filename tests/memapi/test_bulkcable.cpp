@@ -204,7 +204,8 @@ TEST_F(CableTransmitTest, RecallUploadWithRefusedMessagesFailsAndSaysHowMany)
     const unsigned refused = cabled.refusedCount();
     ASSERT_GT(refused, 1u);
     EXPECT_EQ(progress.last().text,
-              QStringLiteral("The MIDI port refused %1 messages: the instrument did not receive everything.").arg(refused));
+              QStringLiteral("%1 messages did not reach the MIDI port: the instrument did not receive everything.")
+                  .arg(refused));
     ASSERT_EQ(handler.errorSnapshot().size(), 1);
     EXPECT_EQ(uint32_t(handler.errorSnapshot().at(0).code), 0x80000008u);
     for (const RecordingProgressHandler::Progress& p : progress)

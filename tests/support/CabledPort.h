@@ -51,7 +51,25 @@ public:
             event.channel = bytes[0] & 0x0F;
             std::copy(bytes + 1, bytes + std::min(length, 3), event.data);
         }
-        return m_output->MPSendEvents(&event, 1) == ResultCodes::kSuccess ? 1 : 0;
+        if (m_tally && m_tally->id == 0)
+            m_output->MPNewTally(&m_tally->id);
+        const int32_t result =
+            m_tally ? m_output->MPSendTallied(&event, 1, m_tally->id) : m_output->MPSendEvents(&event, 1);
+        if (result == ResultCodes::kSuccess)
+            return 1;
+        if (m_tally)
+            ++m_tally->failed;
+        return 0;
+    }
+    // As the product's proxy counts them, for the one thread the tests write on.
+    void countWrites(WriteTally* tally) override { m_tally = tally; }
+    unsigned takeTally(WriteTally& tally) override
+    {
+        uint32_t refused = 0;
+        if (tally.id != 0)
+            m_output->MPTakeTally(tally.id, &refused);
+        tally.id = 0;
+        return tally.failed + refused;
     }
     int writeDelay(int length) override
     {
@@ -93,4 +111,5 @@ private:
     std::shared_ptr<CSequencerMIDIBackend> m_backend;
     uint32_t m_number = 0;
     CMPAsyncOutput* m_output = nullptr;
+    WriteTally* m_tally = nullptr;
 };

@@ -147,9 +147,11 @@ public:
     {
     }
 
-    int32_t MPSendEvents(const tagMPEVENT* events, uint32_t count) override
+    // Plain sends come here too, so every send is logged once.
+    int32_t MPSendTallied(const tagMPEVENT* events, uint32_t count, uint64_t tally) override
     {
-        const int32_t answer = m_state->failSend ? ResultCodes::kFailure : CMPAsyncOutput::MPSendEvents(events, count);
+        const int32_t answer =
+            m_state->failSend ? ResultCodes::kFailure : CMPAsyncOutput::MPSendTallied(events, count, tally);
         QMutexLocker lock(&m_state->lock);
         for (uint32_t i = 0; events && i < count; ++i) {
             FakeHost::SentRecord record;
