@@ -260,15 +260,21 @@ public:
             m_written.append(QByteArray(static_cast<const char*>(data), length));
             m_writtenInTick.append(ticks ? ticks->ticks.load() : 0);
         }
-        // A MIDI system that refuses the port's messages: nothing reaches the instrument, and the
-        // count says so, as the host's output counts them.
+        // A MIDI system that refuses the port's messages: the host takes each one, nothing reaches
+        // the instrument, and the refusal counts for the port and on the writer's tally, as the
+        // host's output counts them.
         if (refusing) {
             ++refused;
-            return 0;
+            if (m_tally)
+                ++m_tallyRefused;
+            return 1;
         }
         return InstrumentPortProxy::write(length, data);
     }
     unsigned refusedCount() override { return refused; }
+    // As the product's proxy counts them, for the one thread the recall writes on.
+    void countWrites(WriteTally* tally) override { m_tally = tally; }
+    unsigned takeTally(WriteTally& tally) override { return tally.failed + m_tallyRefused.exchange(0); }
     QList<QByteArray> written() const
     {
         QMutexLocker locker(&m_lock);
@@ -288,6 +294,8 @@ private:
     mutable QMutex m_lock;
     QList<QByteArray> m_written;
     QList<int> m_writtenInTick;
+    WriteTally* m_tally = nullptr;
+    std::atomic<unsigned> m_tallyRefused{0};
 };
 
 // Runs the GUI thread's event loop until `done` holds; false when `ms` ran out first. The loop
