@@ -246,6 +246,25 @@ protected:
         QCoreApplication::sendPostedEvents();
     }
 
+    // Quit, answering No to the changes, with a user who does not wait for the cable: as soon as the
+    // waiting window shows, `meanwhile` runs and Don't Wait is pressed. The clock never moves.
+    void quitWithoutWaiting(const std::function<void()>& meanwhile = {})
+    {
+        QTimer press;
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            auto* drain = m_window->findChild<QProgressDialog*>(QString::fromLatin1(CHostOutputWatch::kDrainName));
+            if (drain && drain->isVisible()) {
+                if (meanwhile)
+                    meanwhile();
+                drain->cancel();
+            }
+        });
+        press.start(0);
+        m_reporter.answers = {IUserReporter::Answer::No, IUserReporter::Answer::Ok};
+        m_window->quit();
+        press.stop();
+    }
+
     // Transmit Multi Bulk from the editor's menu; `turn` runs on every turn of the event loop until
     // its dialog has closed. Answers the cable's time when the bar showed the end, -1 if it never did.
     int64_t transmitMulti(const std::function<void()>& turn)
@@ -395,17 +414,7 @@ TEST_F(HostCableTest, Host_QuitThatStopsWaitingNamesWhatWasNotSent)
     turnAKnob(600);
     const int arrived = int(cable().arrived.size());
 
-    // The user does not wait: the clock never moves.
-    QTimer press;
-    QObject::connect(&press, &QTimer::timeout, [&] {
-        auto* drain = m_window->findChild<QProgressDialog*>(QString::fromLatin1(CHostOutputWatch::kDrainName));
-        if (drain && drain->isVisible())
-            drain->cancel();
-    });
-    press.start(0);
-    m_reporter.answers = {IUserReporter::Answer::No, IUserReporter::Answer::Ok};
-    m_window->quit();
-    press.stop();
+    quitWithoutWaiting();
 
     // The question about the changes, then what was not sent.
     ASSERT_EQ(m_reporter.boxes.size(), 2);
@@ -559,18 +568,7 @@ TEST_F(HostCableTest, Host_QuitBoxNamesAPortThatVanishedMeanwhileAsSetupShowedIt
     const int arrived = int(cable().arrived.size());
 
     // While the window waits, the interface is unplugged; then the user stops waiting.
-    QTimer press;
-    QObject::connect(&press, &QTimer::timeout, [&] {
-        auto* drain = m_window->findChild<QProgressDialog*>(QString::fromLatin1(CHostOutputWatch::kDrainName));
-        if (drain && drain->isVisible()) {
-            unplug();
-            drain->cancel();
-        }
-    });
-    press.start(0);
-    m_reporter.answers = {IUserReporter::Answer::No, IUserReporter::Answer::Ok};
-    m_window->quit();
-    press.stop();
+    quitWithoutWaiting([this] { unplug(); });
 
     ASSERT_EQ(m_reporter.boxes.size(), 2);
     const RecordingUserReporter::Box box = m_reporter.boxes.at(1);
