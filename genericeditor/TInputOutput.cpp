@@ -292,15 +292,6 @@ int TInputOutput::writeDelay(int length)
     return int(std::min<int64_t>((micros + 999) / 1000, std::numeric_limits<int>::max()));
 }
 
-unsigned TInputOutput::refusedCount()
-{
-    const uint32_t port = portNumber(1);
-    uint32_t count = 0;
-    if (!m_pPacing || port == 0 || m_pPacing->MPRefusedCount(port, &count) != kSuccess)
-        return 0;
-    return count;
-}
-
 int TInputOutput::read(int length, const void* data, bool sysex, bool channelMessage)
 {
     IMemAPI* memAPI = m_pMemAPI.load();

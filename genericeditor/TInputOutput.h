@@ -52,7 +52,6 @@ public:
     bool receiveChannelMessages() override;
     // From the host's IMPOutputPacing; 0 for a host without it.
     int writeDelay(int length) override;
-    unsigned refusedCount() override;
     void countWrites(WriteTally* tally) override;
     unsigned takeTally(WriteTally& tally) override;
 

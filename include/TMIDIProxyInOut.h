@@ -32,8 +32,6 @@ public:
     // port and the cable has room, and always for a port without a cable or a host that does not
     // say.
     virtual int writeDelay(int /*length*/) { return 0; }
-    // How many messages the host's MIDI system refused on the selected output port so far.
-    virtual unsigned refusedCount() { return 0; }
 
     // What a sender of many messages (a bulk dump) learns of its own messages, whatever else is
     // written to the port meanwhile (a knob, say).

@@ -271,7 +271,6 @@ public:
         }
         return InstrumentPortProxy::write(length, data);
     }
-    unsigned refusedCount() override { return refused; }
     // As the product's proxy counts them, for the one thread the recall writes on.
     void countWrites(WriteTally* tally) override { m_tally = tally; }
     unsigned takeTally(WriteTally& tally) override { return tally.failed + m_tallyRefused.exchange(0); }

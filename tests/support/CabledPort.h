@@ -77,7 +77,8 @@ public:
         m_output->MPSendDelay(m_number, uint32_t(length), &micros);
         return int((micros + 999) / 1000);
     }
-    unsigned refusedCount() override
+    // How many messages the MIDI system refused on the port, as the host counts them.
+    unsigned refusedCount() const
     {
         uint32_t count = 0;
         m_output->MPRefusedCount(m_number, &count);
