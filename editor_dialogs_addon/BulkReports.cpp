@@ -105,7 +105,9 @@ void connectBulk(IMemAPI* api, QObject* dialog, const BulkConnection* table, con
 
 void TransmitFailure::add(int missed)
 {
-    if (missed < 0)
+    if (missed == -2)
+        m_portMissing = true;
+    else if (missed < 0)
         m_noPort = true;
     else
         m_missed += missed;
@@ -116,6 +118,8 @@ QString TransmitFailure::text() const
     // Without a port nothing went: a count would only make the user look for what did.
     if (m_noPort)
         return QCoreApplication::translate("TransmitDialog", "Transmit failed: no MIDI Out port set");
+    if (m_portMissing)
+        return QCoreApplication::translate("TransmitDialog", "Transmit failed: MIDI Out port not available");
     if (m_missed == 1)
         return QCoreApplication::translate("TransmitDialog", "Transmit failed: 1 message not sent");
     return QCoreApplication::translate("TransmitDialog", "Transmit failed: %1 messages not sent").arg(m_missed);

@@ -102,16 +102,18 @@ public:
     {
         m_missed = 0;
         m_noPort = false;
+        m_portMissing = false;
     }
-    // `missed` messages did not go; a negative count: no MIDI Out port was set.
+    // `missed` messages did not go; -1: no MIDI Out port was set; -2: the one set was not there.
     void add(int missed);
-    bool failed() const { return m_noPort || m_missed > 0; }
-    // "Transmit failed: ..." with the count, or that no MIDI Out port is set.
+    bool failed() const { return m_noPort || m_portMissing || m_missed > 0; }
+    // "Transmit failed: ..." with the count, or what is wrong with the MIDI Out port.
     QString text() const;
 
 private:
     int m_missed = 0;
     bool m_noPort = false;
+    bool m_portMissing = false;
 };
 
 // Makes (`on`) or undoes the connections `order` names, in that order.

@@ -56,11 +56,15 @@ IMemAPI* ReceivingDialog::memapi() const
 void ReceivingDialog::execute()
 {
     executeReceiveDialog(this, kWiring, [this](IMemAPI*) {
+        QPointer<ReceivingDialog> guard(this);
         m_ui->ReceiveProgressBar->setValue(0);
-        emit startBulkTransfer();
-        m_timer->start(BulkTimeouts::firstReportMs());
         m_finished = 0;
-        exec();
+        m_timer->start(BulkTimeouts::firstReportMs());
+        // A request that cannot go (no port) ends inside the start, its box already read: nothing
+        // is left to wait for.
+        emit startBulkTransfer();
+        if (guard && !m_finished)
+            exec();
     });
 }
 

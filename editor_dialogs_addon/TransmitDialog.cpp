@@ -96,15 +96,17 @@ void TransmitDialog::StartTransfer()
         return;
     m_ui->TransmitProgressBar->setValue(0);
     m_failure.clear();
-    IUserReporter* reporter = UserReporter::instance();
-    reporter->busy();
-    emit startBulkTransfer(m_ui->TransmitTypeComboBox->currentIndex());
-    reporter->idle();
+    // Shown sending before the start: a dump that finds no port ends inside it, and its end must
+    // stay on screen.
     m_ui->StartButton->hide();
     m_ui->StopButton->show();
     m_ui->CloseButton->setEnabled(false);
     m_ui->TransmitTypeComboBox->setEnabled(false);
     m_ui->GroupBox->setTitle(tr("Transmitting..."));
+    IUserReporter* reporter = UserReporter::instance();
+    reporter->busy();
+    emit startBulkTransfer(m_ui->TransmitTypeComboBox->currentIndex());
+    reporter->idle();
 }
 
 void TransmitDialog::stopTransfer()
@@ -123,7 +125,9 @@ void TransmitDialog::setProgress(int percent)
         m_progress.report(this, TransmitDialog_setProgress_bridge, percent);
         return;
     }
-    m_ui->TransmitProgressBar->setValue(qBound(0, percent, 100));
+    // A failed dump's bar stays where its sending got to.
+    if (percent != 100 || !m_failure.failed())
+        m_ui->TransmitProgressBar->setValue(qBound(0, percent, 100));
     if (percent != 100)
         return;
     m_ui->GroupBox->setTitle(m_failure.failed() ? m_failure.text() : tr("Transmit completed successfully"));

@@ -31,7 +31,7 @@ public slots:
     virtual void StartTransfer();
     // Any thread.
     virtual void setProgress(int percent);
-    // `missed` messages of the dump did not go (negative: no MIDI Out port was set): its end says
+    // `missed` messages of the dump did not go (negative: no MIDI Out port, or not the one set): its end says
     // it failed.
     void setSendError(int missed);
 

@@ -5,6 +5,7 @@
 
 #include <IMemAPI.h>
 #include <NS_Utilities.h>
+#include <UserReporter.h>
 
 #include <QCloseEvent>
 #include <QPointer>
@@ -63,7 +64,7 @@ void TransmittingDialog::execute()
         connectBulk(api, this, kConnections, kMultiOrder, std::size(kMultiOrder), true);
         startRun();
         emit startBulkTransfer();
-        exec();
+        run();
         if (guard)
             connectBulk(api, this, kConnections, kMultiOrder, std::size(kMultiOrder), false);
     }
@@ -81,12 +82,22 @@ void TransmittingDialog::transmit()
         connectBulk(api, this, kConnections, kProgressOnly, std::size(kProgressOnly), true);
         startRun();
         if (startTransmit())
-            exec();
+            run();
         if (guard)
             connectBulk(api, this, kConnections, kProgressOnly, std::size(kProgressOnly), false);
     }
     if (guard)
         deleteLater();
+}
+
+void TransmittingDialog::run()
+{
+    // A dump that found no port has ended inside its start: the box says so, nothing is left to
+    // show progress for.
+    if (m_completed && m_failure.failed())
+        tellFailure();
+    else
+        exec();
 }
 
 void TransmittingDialog::startRun()
@@ -110,16 +121,22 @@ void TransmittingDialog::setProgress(int percent)
         m_progress.report(this, TransmittingDialog_setProgress_bridge, percent);
         return;
     }
+    if (percent == 100 && m_failure.failed()) {
+        if (m_completed)
+            return;
+        // The bar stays where the sending got to and says what failed; a box tells it and the
+        // dialog goes once it has been read. The box waits for the event loop: the end is reported
+        // from inside the send, where the memory API is locked.
+        m_completed = true;
+        m_ui->TransmitProgressBar->setFormat(m_failure.text());
+        // Not yet shown, the end came inside the start, and the run tells it instead of showing.
+        if (isVisible())
+            QMetaObject::invokeMethod(this, &TransmittingDialog::tellFailure, Qt::QueuedConnection);
+        return;
+    }
     m_ui->TransmitProgressBar->setValue(qBound(0, percent, 100));
     if (percent != 100)
         return;
-    if (m_failure.failed()) {
-        // The dialog has no other line to say it in: the bar says it, and the dialog stays until
-        // the user has read it and closes it.
-        m_completed = true;
-        m_ui->TransmitProgressBar->setFormat(m_failure.text());
-        return;
-    }
     // A quick dump (no pause between its messages) ends before its window has ever been drawn:
     // the end is shown first and stays a moment; the bar's paint starts the moment.
     m_completed = true;
@@ -136,6 +153,14 @@ void TransmittingDialog::setProgress(int percent)
 void TransmittingDialog::setSendError(int missed)
 {
     m_failure.add(missed);
+}
+
+void TransmittingDialog::tellFailure()
+{
+    QPointer<TransmittingDialog> guard(this);
+    UserReporter::instance()->information(this, editorBoxCaption(), m_failure.text());
+    if (guard)
+        close();
 }
 
 bool TransmittingDialog::eventFilter(QObject* watched, QEvent* event)

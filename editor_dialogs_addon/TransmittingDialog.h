@@ -36,8 +36,8 @@ public slots:
     virtual bool startTransmit();
     // Any thread.
     virtual void setProgress(int percent);
-    // `missed` messages of the dump did not go (negative: no MIDI Out port was set): at its end the
-    // dialog says so and stays until it is closed.
+    // `missed` messages of the dump did not go (negative: no MIDI Out port, or not the one set): at
+    // its end a box says so, and the dialog closes once the box has been read.
     void setSendError(int missed);
     void closeEvent(QCloseEvent* event) override;
 
@@ -56,6 +56,10 @@ private:
 
     // A run begins: no end, no failure, the bar at 0 showing its percentage.
     void startRun();
+    // The failed end in a box, then the dialog closes.
+    void tellFailure();
+    // The modal run, unless the dump has already failed.
+    void run();
 
     std::unique_ptr<Ui::TransmittingDialog> m_ui;
     BulkProgressRelay m_progress;

@@ -221,15 +221,17 @@ bool TInputOutput::receiveChannelMessages()
 int TInputOutput::write(int length, const void* data)
 {
     WriteTally* tally = t_countingProxy == this ? t_tally : nullptr;
-    const auto failed = [tally](bool noPort) {
+    enum class Reason { Other, NoPort, PortGone };
+    const auto failed = [tally](Reason reason) {
         if (tally) {
             ++tally->failed;
-            tally->noPort = tally->noPort || noPort;
+            tally->noPort = tally->noPort || reason == Reason::NoPort;
+            tally->portGone = tally->portGone || reason == Reason::PortGone;
         }
         return 0;
     };
     if (!m_pMemAPI.load() || !m_pOutput)
-        return failed(false);
+        return failed(Reason::Other);
     uint32_t port = 0;
     bool assigned = false;
     {
@@ -239,7 +241,7 @@ int TInputOutput::write(int length, const void* data)
     }
     // A port chosen but not listed (gone, or not yet back) is a port, not the lack of one.
     if (port == 0)
-        return failed(!assigned);
+        return failed(assigned ? Reason::PortGone : Reason::NoPort);
     // Nothing to read: dropped like the other messages the proxy does not send.
     if (length <= 0 || !data)
         return 1;
@@ -264,7 +266,13 @@ int TInputOutput::write(int length, const void* data)
         tally->id = 0;
     const int32_t result = tally && tally->id != 0 ? m_pPacing->MPSendTallied(&event, 1, tally->id)
                                                    : m_pOutput->MPSendEvents(&event, 1);
-    return result == kSuccess ? 1 : failed(false);
+    return result == kSuccess ? 1 : failed(Reason::Other);
+}
+
+bool TInputOutput::portAvailable(int direction)
+{
+    // A selected port has a number only while the host lists it.
+    return portNumber(direction) != 0;
 }
 
 void TInputOutput::countWrites(WriteTally* tally)

@@ -54,6 +54,7 @@ public:
     int writeDelay(int length) override;
     void countWrites(WriteTally* tally) override;
     unsigned takeTally(WriteTally& tally) override;
+    bool portAvailable(int direction) override;
 
     // ---- IMIDIPortAccessor -------------------------------------------------------------------------
     void Release() override;

@@ -43,6 +43,9 @@ public:
         unsigned failed = 0;
         // Some of those found no output port selected at all.
         bool noPort = false;
+        // Some of those found the selected output port not listed: unplugged, or named by settings
+        // or a project from another machine.
+        bool portGone = false;
     };
     // Until called again with null, every write that the calling thread makes to this proxy counts
     // on `tally`; writes from other threads, or outside that stretch, do not.
@@ -51,4 +54,9 @@ public:
     // system refused since. The host's part of the tally is let go; call it once the port holds
     // none of the messages in the host any more (writeDelay(0) is 0).
     virtual unsigned takeTally(WriteTally& tally) { return tally.failed; }
+
+    // Whether the port selected for direction 0 (input) or 1 (output) is there to use: false when
+    // none is selected or the one selected is not listed. A proxy that does not say is taken at its
+    // word that it has one.
+    virtual bool portAvailable(int /*direction*/) { return true; }
 };

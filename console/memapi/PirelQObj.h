@@ -317,7 +317,8 @@ signals:
     void signalDrumKeyNoteChange(int key);
     void identityReplyChecked(int result);
     // How many messages of the dump being sent did not go, or CBulk::kNoSendPort when no MIDI Out
-    // port was set; comes just before its 100.
+    // port was set, CBulk::kSendPortMissing when the one set was not there; comes just before its
+    // 100.
     void bulkSendErrorOccurred(int missed);
 
 private:
@@ -346,6 +347,11 @@ private:
     void pacedSend(const std::function<void(CSynthMemory&)>& queue);
     // A memory-image call under the object mutex; nothing without a memory image.
     void withMemory(const std::function<void(CSynthMemory&)>& call);
+    // A bulk request to the instrument: `start` under the object mutex when the tone generator's
+    // In and Out ports are both there, otherwise bulkRcvErrorOccurred with the ports' flags.
+    void request(const std::function<void(CSynthMemory&)>& start);
+    // The BulkReceivePorts flags of the tone generator's ports that are not there; 0 for none.
+    int missingRequestPorts();
     // The end of a bulk receive, on the GUI thread.
     void onReceiveCompleted();
     // The end of a total recall, on the GUI thread: the document's flags as the recall leaves them.

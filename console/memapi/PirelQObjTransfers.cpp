@@ -6,10 +6,12 @@
 #include "PirelIMemAPI.h"
 #include "PirelQObjMemory.h"
 
+#include <BulkReceiveErrors.h>
 #include <CPrmCtrl.h>
 #include <CSynthMemory.h>
 #include <IPrefsQuery.h>
 #include <NS_Utilities.h>
+#include <TMIDIProxyInOut.h>
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -60,19 +62,49 @@ void PirelIMemAPIQObject::pacedSend(const std::function<void(CSynthMemory&)>& qu
     startTimer(m_pBulkTimer, m_bulkInterval);
 }
 
+int PirelIMemAPIQObject::missingRequestPorts()
+{
+    using namespace BulkReceivePorts;
+    PirelIMemAPI* api = memAPI();
+    TMIDIProxyInOut* port = api ? api->MAPI_ioProxy(0) : nullptr;
+    if (!port)
+        return 0;
+    int missing = 0;
+    if (!port->portAvailable(1))
+        missing |= port->portIdentity(1).isNull() ? kOutNotSet : kOutNotAvailable;
+    if (!port->portAvailable(0))
+        missing |= port->portIdentity(0).isNull() ? kInNotSet : kInNotAvailable;
+    return missing;
+}
+
+void PirelIMemAPIQObject::request(const std::function<void(CSynthMemory&)>& start)
+{
+    int missing = 0;
+    withMemory([&](CSynthMemory& memory) {
+        // Without both ports the request could not go out, or its answer never come in: said at
+        // once, not after the receive's time-out, which would blame the instrument.
+        missing = missingRequestPorts();
+        if (missing == 0)
+            start(memory);
+    });
+    // After the lock: a dialog may say it in a box.
+    if (missing != 0)
+        emit bulkRcvErrorOccurred(missing);
+}
+
 void PirelIMemAPIQObject::requestPresetVoiceBulk()
 {
-    withMemory([this](CSynthMemory& memory) { memory.requestPresetVoiceBulk(this); });
+    request([this](CSynthMemory& memory) { memory.requestPresetVoiceBulk(this); });
 }
 
 void PirelIMemAPIQObject::requestMultiBulk()
 {
-    withMemory([this](CSynthMemory& memory) { memory.requestMultiBulk(this); });
+    request([this](CSynthMemory& memory) { memory.requestMultiBulk(this); });
 }
 
 void PirelIMemAPIQObject::requestUserVoiceBulk(int entry)
 {
-    withMemory([this, entry](CSynthMemory& memory) { memory.requestUserVoiceBulk(entry, this); });
+    request([this, entry](CSynthMemory& memory) { memory.requestUserVoiceBulk(entry, this); });
 }
 
 void PirelIMemAPIQObject::sendMultiBulk()

@@ -508,6 +508,8 @@ void RecallLogic::onSendErrorOccurred(int missed)
         QString text;
         if (missed == CBulk::kNoSendPort)
             text = tr("No MIDI Out port is set: the instrument received nothing.");
+        else if (missed == CBulk::kSendPortMissing)
+            text = tr("The MIDI Out port is not available: the instrument received nothing.");
         else if (missed == 1)
             text = tr("1 message did not reach the MIDI port: the instrument did not receive everything.");
         else

@@ -101,7 +101,7 @@ public slots:
     void OnRcvErrorOccured(int code);
     void specialBulkRequestTimeouted();
     // Messages of an upload did not go (CBulk::bulkSendErrorOccurred): it ends, failed, and says
-    // how many, or that no MIDI Out port was set.
+    // how many, or that no MIDI Out port was set or the one set was not there.
     void onSendErrorOccurred(int missed);
 
 signals:

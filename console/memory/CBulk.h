@@ -47,8 +47,10 @@ public:
         std::unique_ptr<uint8_t[]> bytes;
     };
 
-    // What bulkSendErrorOccurred tells instead of a count when no MIDI Out port was set.
+    // What bulkSendErrorOccurred tells instead of a count when no MIDI Out port was set, and when
+    // the one set was not there as the send began.
     static constexpr int kNoSendPort = -1;
+    static constexpr int kSendPortMissing = -2;
 
     CBulk();
     ~CBulk() override;
@@ -161,8 +163,10 @@ signals:
     void identityReplyRecieved();
     void bulkRecieved();
     // Just before the end of a dump some of whose messages did not go: how many (written to a
-    // port that had vanished, refused by the host or by its MIDI system), or kNoSendPort when no
-    // MIDI Out port was set. Only the dump's own messages count, not what else went to the port.
+    // port that had vanished, refused by the host or by its MIDI system), kNoSendPort when no MIDI
+    // Out port was set, or kSendPortMissing when the one set was not there for the first message.
+    // A message that finds no port ends the dump there; the rest count as not sent. Only the
+    // dump's own messages count, not what else went to the port.
     void bulkSendErrorOccurred(int);
 
 private:
@@ -318,6 +322,8 @@ private:
     // messages that did not go.
     int32_t m_SendHold = 0;
     TMIDIProxyInOut::WriteTally m_Tally;
+    // The running send's first message already found its port missing: nothing of it went.
+    bool m_SendFoundNoPort = false;
     std::vector<MidiMessage> m_SendQueue;
     int32_t m_EditBuffTemplate = -1;
     int16_t m_EditBuffCategory = -1;

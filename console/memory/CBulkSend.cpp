@@ -187,6 +187,7 @@ void CBulk::armSend()
     if (TMIDIProxyInOut* port = sendPort())
         port->takeTally(m_Tally);
     m_Tally = {};
+    m_SendFoundNoPort = false;
 }
 
 int CBulk::startDump(const std::function<bool()>& build)
@@ -558,11 +559,26 @@ unsigned CBulk::ContinueSend()
                 return 1;
             // The message itself leaves under the mutex, so that no message of a queue that another
             // thread has just emptied or replaced goes out after it. The port takes no lock.
-            CMidiCtrl midi(m_pPrmCtrl, 0);
-            CountedWrites counted(sendPort(), &m_Tally);
-            midi.SendExclMsg(message.bytes.get(), message.length);
-            report = sendProgress(++m_SendIndex, queued, percent, segment);
-            result = 1;
+            {
+                CMidiCtrl midi(m_pPrmCtrl, 0);
+                CountedWrites counted(sendPort(), &m_Tally);
+                midi.SendExclMsg(message.bytes.get(), message.length);
+            }
+            if (m_Tally.noPort || m_Tally.portGone) {
+                // Every later message would find no port either: stepping through them at the
+                // interval would only keep the user waiting for a failure. They count as not sent,
+                // and the send ends now, with its progress where the port left it.
+                if (m_SendIndex == 0)
+                    m_SendFoundNoPort = true;
+                m_Tally.failed += unsigned(queued - m_SendIndex - 1);
+                m_SendIndex = queued;
+            } else {
+                report = sendProgress(++m_SendIndex, queued, percent, segment);
+                result = 1;
+            }
+        }
+        if (result == 1) {
+            // A message went: the send goes on at the next step.
         } else if (m_State == kSendDraining) {
             ending = true;
         } else {
@@ -603,7 +619,10 @@ unsigned CBulk::ContinueSend()
         missed = int(port ? port->takeTally(m_Tally) : m_Tally.failed);
         if (m_Tally.noPort)
             missed = kNoSendPort;
+        else if (m_SendFoundNoPort)
+            missed = kSendPortMissing;
         m_Tally = {};
+        m_SendFoundNoPort = false;
     }
     if (missed != 0)
         emit bulkSendErrorOccurred(missed);

@@ -3,6 +3,7 @@
 
 #include "FakeMemAPI.h"
 #include "InstrumentDialogFixture.h"
+#include "PortlessPort.h"
 #include "RecordingUserReporter.h"
 #include "ReferenceImage.h"
 
@@ -442,6 +443,92 @@ TEST(ReceiveDialogCodes, ReceiveDialog_EachCodeGivesItsTextOrNone)
         EXPECT_EQ(child<QPushButton>(&dialog, "CloseButton")->isEnabled(), c.code != 0);
     }
 }
+
+// ==== Without a port ==============================================================================
+
+// The tone generator's ports as a receive finds them: each set or not, and there or not.
+struct ReceivePorts {
+    const char* name;
+    bool inSet;
+    bool inThere;
+    bool outSet;
+    bool outThere;
+    const char* words;
+};
+
+class ReceiveWithoutAPortTest : public ReceiveDialogTest, public ::testing::WithParamInterface<ReceivePorts> {
+protected:
+    void SetUp() override
+    {
+        ReceiveDialogTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const ReceivePorts& c = GetParam();
+        api()->MAPI_associate(&portless, &prefs, 0, nullptr);
+        const QUuid ports[2] = {
+            c.inSet ? QUuid::fromString(QStringLiteral("{55555555-0000-4000-8000-000000000001}")) : QUuid(),
+            c.outSet ? QUuid::fromString(QStringLiteral("{55555555-0000-4000-8000-000000000002}")) : QUuid()};
+        portless.selectPorts(ports, 0);
+        portless.available[0] = c.inSet && c.inThere;
+        portless.available[1] = c.outSet && c.outThere;
+    }
+    void TearDown() override
+    {
+        api()->MAPI_associate(port.get(), &prefs, 0, nullptr);
+        ReceiveDialogTest::TearDown();
+    }
+
+    PortlessPort portless{PortlessPort::Out::NotSet};
+};
+
+// A receive that cannot ask, or could never hear the answer, names the missing port at once
+// instead of waiting out its time-out and blaming the instrument.
+TEST_P(ReceiveWithoutAPortTest, BothReceivesNameTheMissingPortAtOnce)
+{
+    const ReceivePorts& c = GetParam();
+    RecordingUserReporter reporter;
+
+    VoiceEditor* voice = voiceDialog();
+    ASSERT_NE(voice, nullptr);
+    QString said;
+    ASSERT_TRUE(runModal(voice, voice, [&] {
+        QTest::mouseClick(child<QPushButton>(voice, "StartButton"), Qt::LeftButton);
+        // Said inside the click, before any turn of the event loop.
+        said = status(voice);
+        EXPECT_TRUE(child<QPushButton>(voice, "StartButton")->isVisible());
+        EXPECT_FALSE(child<QPushButton>(voice, "StopButton")->isVisible());
+        EXPECT_TRUE(child<QPushButton>(voice, "CloseButton")->isEnabled());
+        EXPECT_TRUE(child<QComboBox>(voice, "ReceiveTypeComboBox")->isEnabled());
+        EXPECT_EQ(progress(voice), 0);
+    }));
+    EXPECT_EQ(said.toStdString(), c.words);
+
+    MultiEditor* multi = multiDialog();
+    ASSERT_NE(multi, nullptr);
+    bool waited = false;
+    ASSERT_TRUE(runModal(multi, multi, [&] { waited = multi->isVisible(); }));
+    // The box said it; nothing was left for the dialog to wait for.
+    EXPECT_FALSE(waited);
+    ASSERT_EQ(reporter.boxes.size(), 1);
+    EXPECT_EQ(reporter.boxes.first().kind, QStringLiteral("information"));
+    EXPECT_EQ(reporter.boxes.first().caption, QStringLiteral("PIREL-VORN Editor"));
+    EXPECT_EQ(reporter.boxes.first().text.toStdString(), c.words);
+    // Not a single request was written.
+    EXPECT_TRUE(portless.written.isEmpty());
+    EXPECT_EQ(portless.nowhere, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, ReceiveWithoutAPortTest,
+    ::testing::Values(
+        ReceivePorts{"noneSet", false, false, false, false, "Receive failed: no MIDI In or Out port set"},
+        ReceivePorts{"outNotSet", true, true, false, false, "Receive failed: no MIDI Out port set"},
+        ReceivePorts{"inNotSet", false, false, true, true, "Receive failed: no MIDI In port set"},
+        ReceivePorts{"inNotThere", true, false, true, true, "Receive failed: MIDI In port not available"},
+        ReceivePorts{"bothNotThere", true, false, true, false, "Receive failed: MIDI In and Out ports not available"},
+        ReceivePorts{"outNotThereInNotSet", false, false, true, false,
+                     "Receive failed: MIDI Out port not available, no MIDI In port set"}),
+    [](const ::testing::TestParamInfo<ReceivePorts>& info) { return std::string(info.param.name); });
 
 // ==== Reports from another thread ==================================================================
 

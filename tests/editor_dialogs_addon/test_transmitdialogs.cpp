@@ -3,6 +3,7 @@
 
 #include "FakeMemAPI.h"
 #include "InstrumentDialogFixture.h"
+#include "PortlessPort.h"
 #include "RecordingPortProxy.h"
 #include "RecordingUserReporter.h"
 #include "ReferenceImage.h"
@@ -460,6 +461,133 @@ TEST_F(TransmitTest, TransmitDialog_WithoutAPortTheDumpStillCompletes)
     EXPECT_TRUE(instrument->received().isEmpty());
 }
 
+// ==== Without a port ==============================================================================
+
+struct PortlessEnd {
+    const char* name;
+    PortlessPort::Out out;
+    // Messages that reach the port before it is gone.
+    int reachable;
+    // The words the transmit ends with.
+    const char* words;
+};
+
+// A reporter that also notes, while its box is up, what the dialog behind it shows.
+class BoxOverDialog : public RecordingUserReporter {
+public:
+    Answer information(QWidget* parent, const QString& caption, const QString& text) override
+    {
+        if (auto* bar = parent ? parent->findChild<QProgressBar*>(QStringLiteral("TransmitProgressBar")) : nullptr) {
+            barValue = bar->value();
+            barText = bar->text();
+            dialogVisible = parent->isVisible();
+        }
+        return RecordingUserReporter::information(parent, caption, text);
+    }
+    int barValue = -1;
+    QString barText;
+    bool dialogVisible = false;
+};
+
+class TransmitWithoutAPortTest : public TransmitTest, public ::testing::WithParamInterface<PortlessEnd> {
+protected:
+    void SetUp() override
+    {
+        TransmitTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const PortlessEnd& c = GetParam();
+        portless = std::make_unique<PortlessPort>(c.out, c.reachable);
+        attach(portless.get(), &prefs);
+        // A pause that the old way of stepping through a dump without a port would have waited
+        // out message by message.
+        prefs.values[IPrefsQuery::kDumpTransmitInterval] = 100;
+    }
+    void TearDown() override
+    {
+        attach(keeping, &prefs);
+        TransmitTest::TearDown();
+    }
+
+    std::unique_ptr<PortlessPort> portless;
+};
+
+// The parts' mute and solo, sent after the multi's dump as part of it.
+constexpr int kPartStatusMessages = 272;
+
+TEST_P(TransmitWithoutAPortTest, TransmitDialog_EndsAtTheFirstMessageWithoutAPortSayingWhy)
+{
+    const PortlessEnd& c = GetParam();
+    VoiceEditor* dialog = voiceDialog();
+    ASSERT_NE(dialog, nullptr);
+    QString end;
+    int bar = -1;
+    ASSERT_TRUE(runModal(dialog, dialog, [&] {
+        ASSERT_EQ(child<QComboBox>(dialog, "TransmitTypeComboBox")->currentText(), QStringLiteral("Normal User 1"));
+        QTest::mouseClick(button(dialog, "StartButton"), Qt::LeftButton);
+        if (c.reachable == 0) {
+            // Over inside the click: not one tick of the pacing timer was waited for.
+            EXPECT_NE(title(dialog), kSending);
+        }
+        ASSERT_TRUE(runUntil([&] { return title(dialog) != kSending; }));
+        end = title(dialog);
+        bar = progress(dialog);
+        EXPECT_TRUE(button(dialog, "CloseButton")->isEnabled());
+        EXPECT_TRUE(button(dialog, "StartButton")->isVisible());
+        EXPECT_FALSE(button(dialog, "StopButton")->isVisible());
+        QTest::mouseClick(button(dialog, "CloseButton"), Qt::LeftButton);
+    }));
+    EXPECT_EQ(end.toStdString(), c.words);
+    EXPECT_EQ(int(portless->written.size()), c.reachable);
+    // The message that found no port was the last one tried.
+    EXPECT_EQ(portless->nowhere, 1);
+    // The bar shows how far the sending got: nothing, or a little of the bank; never 100.
+    if (c.reachable == 0) {
+        EXPECT_EQ(bar, 0);
+    } else {
+        EXPECT_LT(bar, 100);
+    }
+}
+
+TEST_P(TransmitWithoutAPortTest, TransmittingDialog_FailedEndIsABoxOverTheBarWhereItGotThenTheDialogGoes)
+{
+    const PortlessEnd& c = GetParam();
+    BoxOverDialog reporter;
+    MultiEditor* dialog = multiDialog();
+    ASSERT_NE(dialog, nullptr);
+    bool wentByItself = c.reachable == 0;
+    ASSERT_TRUE(runModal(dialog, dialog, [&] { wentByItself = runUntil([&] { return !dialog->isVisible(); }, 10000); }));
+    EXPECT_TRUE(wentByItself);
+    ASSERT_EQ(reporter.boxes.size(), 1);
+    EXPECT_EQ(reporter.boxes.first().kind, QStringLiteral("information"));
+    EXPECT_EQ(reporter.boxes.first().caption, QStringLiteral("PIREL-VORN Editor"));
+    const QString multiWords = c.reachable == 0
+        ? QString::fromLatin1(c.words)
+        : QStringLiteral("Transmit failed: %1 messages not sent").arg(296 - c.reachable);
+    EXPECT_EQ(reporter.boxes.first().text.toStdString(), multiWords.toStdString());
+    // Behind the box the dialog says the same, its bar where the sending got to; a dump that
+    // found no port at its first message never showed a dialog to wait in.
+    EXPECT_EQ(reporter.dialogVisible, c.reachable > 0);
+    EXPECT_EQ(reporter.barText.toStdString(), multiWords.toStdString());
+    if (c.reachable == 0) {
+        EXPECT_EQ(reporter.barValue, 0);
+    } else {
+        EXPECT_LT(reporter.barValue, 100);
+    }
+    // Tried: the message that found no port, then the parts' status that ends every multi send.
+    EXPECT_EQ(int(portless->written.size()), c.reachable);
+    EXPECT_EQ(portless->nowhere, 1 + kPartStatusMessages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, TransmitWithoutAPortTest,
+    ::testing::Values(PortlessEnd{"noPortSet", PortlessPort::Out::NotSet, 0, "Transmit failed: no MIDI Out port set"},
+                      PortlessEnd{"portNotAvailable", PortlessPort::Out::NotAvailable, 0,
+                                  "Transmit failed: MIDI Out port not available"},
+                      PortlessEnd{"portGonePartWay", PortlessPort::Out::NotAvailable, 10,
+                                  "Transmit failed: 3446 messages not sent"}),
+    [](const ::testing::TestParamInfo<PortlessEnd>& info) { return std::string(info.param.name); });
+
 // ==== TransmittingDialog ===========================================================================
 
 TEST_F(TransmitTest, TransmittingDialog_SendsTheMultiAndClosesItselfAtTheEnd)
@@ -733,18 +861,29 @@ TEST_F(TransmitTest, BulkTransmit_MatchTheirReferencePictures)
     bulkTimer()->stop();
 }
 
-// The longest words a failed transmit ends with fit both dialogs: a whole user bank not sent, and
-// no MIDI Out port.
+// The longest words a failed transmit ends with fit both dialogs, beside a bar where the sending
+// stopped: a whole user bank not sent, no MIDI Out port, and one that is not there.
 TEST_F(TransmitTest, BulkTransmit_FailedEndsMatchTheirReferencePictures)
 {
-    for (const auto& [missed, name] : {std::pair{3456, "transmit-failed-count"}, {-1, "transmit-failed-noport"}}) {
+    // The multi's box is only noted.
+    RecordingUserReporter reporter;
+    const struct {
+        int missed;
+        // Where the bar was when the port was found gone.
+        int got;
+        const char* name;
+    } ends[] = {{3456, 40, "transmit-failed-count"}, {-1, 0, "transmit-failed-noport"},
+                {-2, 0, "transmit-failed-notavailable"}};
+    for (const auto& [missed, got, name] : ends) {
         TransmitDialog voice(nullptr, nullptr, true, Qt::Dialog);
         voice.StartTransfer();
+        voice.setProgress(got);
         voice.setSendError(missed);
         voice.setProgress(100);
         EXPECT_TRUE(matchesReference(voice, "screens", QString::fromLatin1(name)));
 
         TransmittingDialog multi(nullptr, nullptr, true, Qt::Dialog);
+        multi.setProgress(got);
         multi.setSendError(missed);
         multi.setProgress(100);
         const QString multiName =

@@ -422,12 +422,13 @@ TEST_F(InputOutputTest, InputOutput_TallyCountsOnlyTheCountingThreadsWritesThatW
     m_host.flush();
     EXPECT_EQ(proxy->takeTally(tally), 2u);
 
-    // A port chosen but not listed is a port; none chosen is no port.
+    // A port chosen but not listed is a port that is gone; none chosen is no port.
     const struct {
         const char* name;
         QUuid output;
         bool noPort;
-    } cases[] = {{"unlisted", kUnlisted, false}, {"not assigned", QUuid(), true}};
+        bool portGone;
+    } cases[] = {{"unlisted", kUnlisted, false, true}, {"not assigned", QUuid(), true, false}};
     for (const auto& c : cases) {
         TInputOutput* other = makeSelected(1, Loopback::kInput2, c.output);
         TMIDIProxyInOut::WriteTally counted;
@@ -436,8 +437,34 @@ TEST_F(InputOutputTest, InputOutput_TallyCountsOnlyTheCountingThreadsWritesThatW
         other->countWrites(nullptr);
         EXPECT_EQ(counted.failed, 1u) << c.name;
         EXPECT_EQ(counted.noPort, c.noPort) << c.name;
+        EXPECT_EQ(counted.portGone, c.portGone) << c.name;
         EXPECT_EQ(other->takeTally(counted), 1u) << c.name;
         releaseProxy(other);
+    }
+}
+
+// Whether each port selected is there to use: a bulk request asks before it goes, so that a
+// missing port is named at once instead of a time-out blaming the instrument.
+TEST_F(InputOutputTest, InputOutput_PortAvailableOnlyForASelectedPortTheHostLists)
+{
+    const struct {
+        const char* name;
+        QUuid input;
+        QUuid output;
+        bool inAvailable;
+        bool outAvailable;
+    } cases[] = {
+        {"both listed", Loopback::kInput1, Loopback::kOutput1, true, true},
+        {"none assigned", QUuid(), QUuid(), false, false},
+        {"out unlisted", Loopback::kInput1, kUnlisted, true, false},
+        {"in unlisted", kUnlisted, Loopback::kOutput1, false, true},
+    };
+    for (const auto& c : cases) {
+        TInputOutput* proxy = makeSelected(0, c.input, c.output);
+        EXPECT_EQ(proxy->portAvailable(0), c.inAvailable) << c.name;
+        EXPECT_EQ(proxy->portAvailable(1), c.outAvailable) << c.name;
+        EXPECT_FALSE(proxy->portAvailable(2)) << c.name;
+        releaseProxy(proxy);
     }
 }
 

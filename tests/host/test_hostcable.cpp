@@ -6,6 +6,11 @@
 
 #include <CHostOutputWatch.h>
 #include <CHostWindow.h>
+#include <CLoopbackMIDIBackend.h>
+#include <CompIMPInitialise.h>
+#include <IMIDIPortAccessor.h>
+#include <IMemAPI.h>
+#include <TMIDIProxyInOut.h>
 #include <CMIDIWire.h>
 #include <CNoMIDIBackend.h>
 #include <CSequencerMIDIBackend.h>
@@ -33,10 +38,14 @@
 #include <QTimer>
 
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace {
 
 const QString kSynth = QStringLiteral("UM-ONE:UM-ONE MIDI 1 24:0");
+// Another interface, there instead of the one a project names.
+const QString kOther = QStringLiteral("MIDISPORT 2x2:MIDISPORT 2x2 MIDI 1 28:0");
 // The port as Setup shows it.
 const QString kSynthName = QStringLiteral("UM-ONE:UM-ONE MIDI 1");
 
@@ -96,8 +105,23 @@ private:
 };
 
 // The MIDI ports a test starts with: the interface as In and Out port; the interface there but
-// Setup's MIDI Out "Not Assigned"; or the host run with `--midi none`.
-enum class Ports { Assigned, OutNotAssigned, NoMidi };
+// Setup's MIDI Out "Not Assigned"; the host run with `--midi none`; the loopback on fresh settings,
+// which name no port; or a project whose ports the system does not list (it was saved with the
+// interface, which has since gone).
+enum class Ports { Assigned, OutNotAssigned, NoMidi, FreshLoopback, ProjectPortsGone };
+
+// A reporter that also notes what a transmit dialog behind its box shows.
+class BarNotingReporter : public RecordingUserReporter {
+public:
+    Answer information(QWidget* parent, const QString& caption, const QString& text) override
+    {
+        if (auto* bar = parent ? parent->findChild<QProgressBar*>(QStringLiteral("TransmitProgressBar")) : nullptr)
+            barBehindBox = bar->value();
+        return RecordingUserReporter::information(parent, caption, text);
+    }
+    // The transmit bar's value behind the last information box; -1 when none was behind it.
+    int barBehindBox = -1;
+};
 
 // The host's window on the product's ALSA backend, over a MIDI system whose ports behave as the
 // kernel's do for a DIN interface, on a clock the test moves; the component connected to that
@@ -113,22 +137,41 @@ protected:
         m_state->inputs = {kSynth};
         if (ports == Ports::NoMidi) {
             m_backend = std::make_shared<CNoMIDIBackend>();
+        } else if (ports == Ports::FreshLoopback) {
+            m_backend = std::make_shared<CLoopbackMIDIBackend>();
         } else {
             auto kernel = std::make_unique<KernelPortSequencer>(m_state, m_clock);
             m_backend = std::make_shared<CSequencerMIDIBackend>(
                 std::make_unique<RefusingSequencer>(std::move(kernel), m_refusals), m_clock);
         }
+        const bool cabled = ports != Ports::NoMidi && ports != Ports::FreshLoopback;
         const auto settings = StoredSettings::open();
-        if (ports != Ports::NoMidi)
+        if (cabled)
             settings->setValue(QLatin1String(StoredSettings::kInGuid),
                                m_backend->ports(false).value(0).identifier.toString());
-        if (ports == Ports::Assigned)
+        if (ports == Ports::Assigned || ports == Ports::ProjectPortsGone)
             settings->setValue(QLatin1String(StoredSettings::kOutGuid),
                                m_backend->ports(true).value(0).identifier.toString());
         settings->setValue(QLatin1String(StoredSettings::kDumpTransmitInterval), interval);
         settings->sync();
 
         startHostWindow(m_window, m_backend);
+        if (ports == Ports::ProjectPortsGone) {
+            // Saved with the interface; opened once the system lists another one instead.
+            const QString project = m_settings.filePath(QStringLiteral("cabled.vproj"));
+            ASSERT_TRUE(m_window->saveProjectFile(project));
+            {
+                std::lock_guard<std::mutex> lock(m_state->lock);
+                m_state->outputs = {kOther};
+                m_state->inputs = {kOther};
+            }
+            m_backend->rescan();
+            // MIDI > Rescan Ports: the editor reads the lists again.
+            m_window->rescanPorts();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !toneGeneratorLists(kSynthName); }));
+            ASSERT_TRUE(m_window->openProjectFile(project));
+            QCoreApplication::sendPostedEvents();
+        }
     }
     void TearDown() override
     {
@@ -142,6 +185,19 @@ protected:
         m_window.reset();
     }
 
+    // Whether the editor's port lists for the tone generator name an output port `name`.
+    bool toneGeneratorLists(const QString& name)
+    {
+        auto* component = dynamic_cast<CompIMPInitialise*>(m_window->component());
+        IMemAPI* api = component ? component->memAPI() : nullptr;
+        auto* ports = api ? dynamic_cast<IMIDIPortAccessor*>(api->MAPI_ioProxy(0)) : nullptr;
+        if (!ports)
+            return false;
+        for (const QString& listed : ports->plugs(true))
+            if (listed.section(QLatin1Char(';'), 1) == name)
+                return true;
+        return false;
+    }
     QAction* editorEntry(const QString& menu, const QString& entry)
     {
         for (const QMenuBar* bar : m_window->pageContainer()->findChildren<QMenuBar*>()) {
@@ -172,7 +228,7 @@ protected:
     }
     // Runs Transmit Voice Bulk of "Normal User 1" (`voiceBulk`) or Transmit Multi Bulk from the
     // Setup menu as a user does, and answers the words its dialog ends with: the voice bulk's
-    // status line, the multi's bar. The dialog is closed then.
+    // status line, the multi's box. The dialog is closed then.
     QString transmit(bool voiceBulk)
     {
         QAction* command = editorEntry(QStringLiteral("Setup"), voiceBulk ? QStringLiteral("Transmit Voice Bulk...")
@@ -181,14 +237,14 @@ protected:
         if (!command)
             return {};
         QString end;
-        const bool shown = runModal([&] { command->trigger(); },
-                                    [&](QDialog& dialog) {
-                                        if (voiceBulk)
-                                            end = runVoiceBulk(dialog);
-                                        else
-                                            end = waitForMulti(dialog);
-                                    });
-        EXPECT_TRUE(shown);
+        if (voiceBulk) {
+            EXPECT_TRUE(runModal([&] { command->trigger(); }, [&](QDialog& dialog) { end = runVoiceBulk(dialog); }));
+        } else {
+            // The multi's dialog closes by itself, after the box of a failure.
+            const qsizetype boxes = m_reporter.boxes.size();
+            command->trigger();
+            end = m_reporter.boxes.size() > boxes ? m_reporter.boxes.last().text : QStringLiteral("<no box>");
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return end;
     }
@@ -209,18 +265,6 @@ protected:
         EXPECT_TRUE(ended);
         const QString end = status->title();
         QTest::mouseClick(close, Qt::LeftButton);
-        return end;
-    }
-    // In the multi's dialog: the bar's words at 100 %; the close box takes the dialog then.
-    static QString waitForMulti(QDialog& dialog)
-    {
-        auto* bar = child<QProgressBar>(dialog, "TransmitProgressBar");
-        if (!bar)
-            return QStringLiteral("<no multi dialog>");
-        EXPECT_TRUE(runUntil([&] { return bar->value() == 100; }, 120000));
-        const QString end = bar->text();
-        dialog.close();
-        EXPECT_TRUE(dialog.isHidden());
         return end;
     }
     template <class T>
@@ -318,7 +362,7 @@ protected:
     }
 
     QTemporaryDir m_settings;
-    RecordingUserReporter m_reporter;
+    BarNotingReporter m_reporter;
     std::shared_ptr<ManualMIDIClock> m_clock = std::make_shared<ManualMIDIClock>();
     std::shared_ptr<KernelPortSequencer::State> m_state = std::make_shared<KernelPortSequencer::State>();
     std::shared_ptr<RefusingSequencer::Refusals> m_refusals = std::make_shared<RefusingSequencer::Refusals>();
@@ -476,11 +520,18 @@ TEST_P(HostFailedTransmitTest, Host_TransmitEndsFailedAndSaysWhatDidNotGo)
         ASSERT_LT(arrived, all);
         const QString expected = QStringLiteral("Transmit failed: %1 messages not sent").arg(all - arrived);
         EXPECT_EQ(end.toStdString(), expected.toStdString());
+        if (!failed.voiceBulk) {
+            EXPECT_LT(m_reporter.barBehindBox, 100);
+        }
     } else {
         EXPECT_EQ(arrived, 0);
         EXPECT_EQ(end.toStdString(), "Transmit failed: no MIDI Out port set");
-        // Nothing reached the system to be refused: no box of the host's.
-        EXPECT_TRUE(m_reporter.boxes.isEmpty());
+        // Nothing reached the system to be refused: no box of the host's, only the multi's own.
+        ASSERT_EQ(m_reporter.boxes.size(), failed.voiceBulk ? 0 : 1);
+        if (!failed.voiceBulk) {
+            EXPECT_EQ(m_reporter.boxes.at(0).kind, QStringLiteral("information"));
+            EXPECT_EQ(m_reporter.barBehindBox, 0);
+        }
     }
 }
 
@@ -493,6 +544,118 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedTransmit{"voiceBulkMidiNone", Ports::NoMidi, false, true},
                       FailedTransmit{"multiMidiNone", Ports::NoMidi, false, false}),
     [](const ::testing::TestParamInfo<FailedTransmit>& info) { return info.param.name; });
+
+// ==== Transfers with no port to go to ============================================================
+
+// A transfer that finds no usable port, chosen from the Setup menu.
+enum class Transfer { TransmitVoiceBulk, TransmitMultiBulk, ReceiveMultiBulk, ReceiveVoiceBulk };
+
+struct PortlessTransfer {
+    std::string name;
+    Ports ports;
+    Transfer transfer;
+    const char* words;
+};
+
+class HostPortlessTransferTest : public HostCableTest, public ::testing::WithParamInterface<PortlessTransfer> {};
+
+// With no port to send to or hear from, a transfer ends as it starts and says why in words,
+// wherever its bar got to: at 100 ms a message it would otherwise have stepped through a whole
+// bank, minutes, to the same failure, and a receive would have blamed the instrument after 8 s.
+TEST_P(HostPortlessTransferTest, Host_ATransferWithNoPortEndsAsItStartsAndSaysWhy)
+{
+    const PortlessTransfer c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start(100, c.ports));
+    m_reporter.boxes.clear();
+    // A dialog still waiting after this long has not ended as it started: it is shut, and the
+    // test fails on what it then finds.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->done(0);
+    });
+    watchdog.start(20000);
+
+    const bool voiceDialog = c.transfer == Transfer::TransmitVoiceBulk || c.transfer == Transfer::ReceiveVoiceBulk;
+    const bool transmit = c.transfer == Transfer::TransmitVoiceBulk || c.transfer == Transfer::TransmitMultiBulk;
+    const QString command = c.transfer == Transfer::TransmitVoiceBulk ? QStringLiteral("Transmit Voice Bulk...")
+        : c.transfer == Transfer::TransmitMultiBulk                    ? QStringLiteral("Transmit Multi Bulk")
+        : c.transfer == Transfer::ReceiveMultiBulk                     ? QStringLiteral("Receive Multi Bulk")
+                                                                       : QStringLiteral("Receive Voice Bulk");
+    QAction* entry = editorEntry(QStringLiteral("Setup"), command);
+    ASSERT_NE(entry, nullptr) << command.toStdString();
+
+    QString said;
+    int bar = -1;
+    if (voiceDialog) {
+        // Start on the first entry; the status line tells the end inside the click.
+        ASSERT_TRUE(runModal([&] { entry->trigger(); },
+                             [&](QDialog& dialog) {
+                                 const char* barName = transmit ? "TransmitProgressBar" : "ReceiveProgressBar";
+                                 auto* start = child<QAbstractButton>(dialog, "StartButton");
+                                 auto* status = child<QGroupBox>(dialog, "GroupBox");
+                                 auto* progress = child<QProgressBar>(dialog, barName);
+                                 if (!start || !status || !progress)
+                                     return;
+                                 QTest::mouseClick(start, Qt::LeftButton);
+                                 said = status->title();
+                                 bar = progress->value();
+                                 EXPECT_TRUE(start->isVisible());
+                                 QTest::mouseClick(child<QAbstractButton>(dialog, "CloseButton"), Qt::LeftButton);
+                             }));
+        EXPECT_TRUE(m_reporter.boxes.isEmpty());
+    } else {
+        // The multi's dialogs: a box says it, then nothing is left to wait for. (The receive's box
+        // comes inside the command; the transmit's as soon as its dialog shows.)
+        entry->trigger();
+        ASSERT_EQ(m_reporter.boxes.size(), 1);
+        EXPECT_EQ(m_reporter.boxes.at(0).kind, QStringLiteral("information"));
+        EXPECT_EQ(m_reporter.boxes.at(0).caption, QStringLiteral("PIREL-VORN Editor"));
+        said = m_reporter.boxes.at(0).text;
+        bar = transmit ? m_reporter.barBehindBox : 0;
+    }
+    EXPECT_TRUE(watchdog.isActive()) << "the dialog had to be shut";
+    EXPECT_EQ(said.toStdString(), c.words);
+    EXPECT_EQ(bar, 0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NoPort, HostPortlessTransferTest,
+    ::testing::ValuesIn([] {
+        const struct {
+            const char* name;
+            Ports ports;
+            const char* transmit;
+            const char* receive;
+        } rows[] = {
+            {"midiNone", Ports::NoMidi, "Transmit failed: no MIDI Out port set",
+             "Receive failed: no MIDI In or Out port set"},
+            {"freshLoopback", Ports::FreshLoopback, "Transmit failed: no MIDI Out port set",
+             "Receive failed: no MIDI In or Out port set"},
+            {"projectPortsGone", Ports::ProjectPortsGone, "Transmit failed: MIDI Out port not available",
+             "Receive failed: MIDI In and Out ports not available"},
+        };
+        const struct {
+            const char* name;
+            Transfer transfer;
+        } transfers[] = {{"TransmitVoiceBulk", Transfer::TransmitVoiceBulk},
+                         {"TransmitMultiBulk", Transfer::TransmitMultiBulk},
+                         {"ReceiveMultiBulk", Transfer::ReceiveMultiBulk},
+                         {"ReceiveVoiceBulk", Transfer::ReceiveVoiceBulk}};
+        std::vector<PortlessTransfer> cases;
+        for (const auto& row : rows) {
+            for (const auto& transfer : transfers) {
+                const bool out = transfer.transfer == Transfer::TransmitVoiceBulk
+                    || transfer.transfer == Transfer::TransmitMultiBulk;
+                cases.push_back({std::string(row.name) + "_" + transfer.name, row.ports, transfer.transfer,
+                                 out ? row.transmit : row.receive});
+            }
+        }
+        return cases;
+    }()),
+    [](const ::testing::TestParamInfo<PortlessTransfer>& info) { return info.param.name; });
 
 TEST_F(HostCableTest, Host_AKnobRefusedDuringATransmitIsTheHostsBoxNotTheTransmits)
 {

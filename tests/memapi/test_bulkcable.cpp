@@ -1,9 +1,11 @@
 #include "ShippedMemAPITest.h"
 
 #include "CabledPort.h"
+#include "PortlessPort.h"
 #include "FakePrefsQuery.h"
 #include "RecordingProgressHandler.h"
 
+#include <CBulk.h>
 #include <CMIDIWire.h>
 #include <TotalRecall.h>
 
@@ -210,4 +212,121 @@ TEST_F(CableTransmitTest, RecallUploadWithRefusedMessagesFailsAndSaysHowMany)
     EXPECT_EQ(uint32_t(handler.errorSnapshot().at(0).code), 0x80000008u);
     for (const RecordingProgressHandler::Progress& p : progress)
         EXPECT_FALSE(p.text.startsWith(QStringLiteral("Completed"))) << p.text.toStdString();
+}
+
+// ==== A transmit whose messages find no port ======================================================
+
+namespace {
+
+struct PortlessTransmit {
+    const char* name;
+    // The bulk transmit list's entry; -1: the multi.
+    int entry;
+    PortlessPort::Out out;
+    // Messages that reach the port before it is gone.
+    int reachable;
+};
+
+class PortlessTransmitTest : public ShippedMemAPITest, public ::testing::WithParamInterface<PortlessTransmit> {
+protected:
+    void TearDown() override { core->api()->MAPI_associate(nullptr, nullptr, 0, nullptr); }
+
+    PirelIMemAPIQObject* q() const { return core->qobject(); }
+    QTimer* timer() const { return q()->bulkTimerObject(); }
+    void start(TMIDIProxyInOut& port, int entry)
+    {
+        ASSERT_EQ(core->api()->MAPI_associate(&port, &prefs, 0, nullptr), 0);
+        if (entry < 0)
+            q()->sendMultiBulk();
+        else
+            q()->sendUserVoiceBulk(entry);
+    }
+    // One tick of the bulk timer, as the event loop gives it once the timer's interval is over.
+    void tick()
+    {
+        timer()->stop();
+        q()->bulkTimer();
+    }
+
+    FakePrefsQuery prefs;
+};
+
+} // namespace
+
+// A message that finds no port ends the transmit there: the rest would find none either, and
+// stepping through them at the interval only kept the user waiting for the failure.
+TEST_P(PortlessTransmitTest, EndsAtTheFirstMessageThatFindsNoPortAndSaysWhy)
+{
+    const PortlessTransmit c = GetParam();
+    prefs.values[IPrefsQuery::kDumpTransmitInterval] = 100;
+    // Everything the transmit writes, on a port that takes it all.
+    RecordingPortProxy everything;
+    start(everything, c.entry);
+    while (timer()->isActive())
+        tick();
+    const int all = int(everything.written.size());
+    ASSERT_GT(all, c.reachable + 1);
+
+    PortlessPort port(c.out, c.reachable);
+    QList<int> told;
+    QList<int> percents;
+    QObject::connect(q(), &PirelIMemAPIQObject::bulkSendErrorOccurred, q(), [&](int missed) { told.append(missed); });
+    QObject::connect(q(), &PirelIMemAPIQObject::bulkProgressChanged, q(), [&](int percent) { percents.append(percent); });
+    start(port, c.entry);
+    int ticks = 0;
+    while ((percents.isEmpty() || percents.last() < 100) && ticks <= all) {
+        ASSERT_TRUE(timer()->isActive()) << "stalled after " << ticks << " ticks";
+        tick();
+        ++ticks;
+    }
+    // The first message went inside the start, each tick sent the next: the tick that met no port
+    // was the last.
+    EXPECT_EQ(ticks, c.reachable);
+    EXPECT_EQ(int(port.written.size()), c.reachable);
+    const int expected = c.reachable > 0 ? all - c.reachable
+        : c.out == PortlessPort::Out::NotSet            ? CBulk::kNoSendPort
+                                                        : CBulk::kSendPortMissing;
+    EXPECT_EQ(told, QList<int>{expected});
+    // Nothing reported before the end when nothing went; otherwise only what went, never the
+    // whole.
+    ASSERT_FALSE(percents.isEmpty());
+    EXPECT_EQ(percents.last(), 100);
+    if (c.reachable == 0) {
+        EXPECT_EQ(percents.size(), 1);
+    }
+    for (int i = 0; i + 1 < percents.size(); ++i)
+        EXPECT_LT(percents.at(i), 100) << "report " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, PortlessTransmitTest,
+    ::testing::Values(PortlessTransmit{"multiNoPortSet", -1, PortlessPort::Out::NotSet, 0},
+                      PortlessTransmit{"multiPortNotAvailable", -1, PortlessPort::Out::NotAvailable, 0},
+                      PortlessTransmit{"voiceBulkNoPortSet", 0, PortlessPort::Out::NotSet, 0},
+                      PortlessTransmit{"voiceBulkPortNotAvailable", 0, PortlessPort::Out::NotAvailable, 0},
+                      PortlessTransmit{"multiPortGonePartWay", -1, PortlessPort::Out::NotAvailable, 10},
+                      PortlessTransmit{"voiceBulkPortGonePartWay", 0, PortlessPort::Out::NotAvailable, 100}),
+    [](const ::testing::TestParamInfo<PortlessTransmit>& info) { return std::string(info.param.name); });
+
+// A recall upload to a port set but not there fails at its first message, in words.
+TEST_F(CableTransmitTest, RecallUploadToAPortNotThereFailsAtOnceInWords)
+{
+    PortlessPort port(PortlessPort::Out::NotAvailable);
+    const QUuid ports[2] = {QUuid::fromString(QStringLiteral("{44444444-0000-4000-8000-000000000003}")),
+                            QUuid::fromString(QStringLiteral("{44444444-0000-4000-8000-000000000004}"))};
+    port.selectPorts(ports, 0);
+    prefs.values[IPrefsQuery::kDumpTransmitInterval] = 100;
+    ASSERT_EQ(core->api()->MAPI_associate(&port, &prefs, 0, nullptr), 0);
+    RecordingProgressHandler handler;
+    ASSERT_EQ(core->api()->MAPI_totalRecall(nullptr, true, 0x1, &handler, nullptr), 0);
+    // Ended inside the start: nothing is left for the recall's timer to step through.
+    EXPECT_FALSE(core->api()->recallLogic()->isRunning());
+    EXPECT_TRUE(port.written.isEmpty());
+
+    const QList<RecordingProgressHandler::Progress> progress = handler.progressSnapshot();
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last().text,
+              QStringLiteral("The MIDI Out port is not available: the instrument received nothing."));
+    ASSERT_EQ(handler.errorSnapshot().size(), 1);
+    EXPECT_EQ(uint32_t(handler.errorSnapshot().at(0).code), 0x80000008u);
 }
