@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QString>
-#include <QStringList>
 
 // The codes a failed bulk receive reports (`bulkRcvErrorOccurred`): 1 a checksum that does not add
 // up (also a message cut short), 2 a byte count that disagrees with the data, 3 a data set
@@ -31,21 +30,24 @@ inline QString bulkReceiveErrorText(int code)
         break;
     }
     using namespace BulkReceivePorts;
-    if (code <= 0 || (code & ~kAll) != 0)
-        return QString();
-    // The commonest cases in one short line each: a dialog's status line is narrow.
-    if (code == (kOutNotSet | kInNotSet))
-        return QCoreApplication::translate("@default", "Receive failed: no MIDI In or Out port set");
-    if (code == (kOutNotAvailable | kInNotAvailable))
-        return QCoreApplication::translate("@default", "Receive failed: MIDI In and Out ports not available");
-    QStringList missing;
-    if (code & kOutNotSet)
-        missing << QCoreApplication::translate("@default", "no MIDI Out port set");
-    if (code & kOutNotAvailable)
-        missing << QCoreApplication::translate("@default", "MIDI Out port not available");
-    if (code & kInNotSet)
-        missing << QCoreApplication::translate("@default", "no MIDI In port set");
-    if (code & kInNotAvailable)
-        missing << QCoreApplication::translate("@default", "MIDI In port not available");
-    return QCoreApplication::translate("@default", "Receive failed: ") + missing.join(QStringLiteral(", "));
+    // One short line for each case, in the receive errors' own way: a voice receive's status
+    // line is narrow.
+    const struct {
+        int ports;
+        const char* text;
+    } kPortTexts[] = {
+        {kOutNotSet | kInNotSet, "No MIDI In or Out port set"},
+        {kOutNotAvailable | kInNotAvailable, "MIDI In and Out ports not available"},
+        {kOutNotSet, "No MIDI Out port set"},
+        {kInNotSet, "No MIDI In port set"},
+        {kOutNotAvailable, "MIDI Out port not available"},
+        {kInNotAvailable, "MIDI In port not available"},
+        {kOutNotAvailable | kInNotSet, "MIDI Out port not available, In not set"},
+        {kOutNotSet | kInNotAvailable, "No MIDI Out port set, In not available"},
+    };
+    for (const auto& entry : kPortTexts) {
+        if (entry.ports == code)
+            return QCoreApplication::translate("@default", entry.text);
+    }
+    return QString();
 }

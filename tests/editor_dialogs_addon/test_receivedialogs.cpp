@@ -7,6 +7,7 @@
 #include "RecordingUserReporter.h"
 #include "ReferenceImage.h"
 
+#include <BulkReceiveErrors.h>
 #include <BulkReports.h>
 #include <DialogsIEditorExtensions.h>
 #include <ImageValues.h>
@@ -518,16 +519,32 @@ TEST_P(ReceiveWithoutAPortTest, BothReceivesNameTheMissingPortAtOnce)
     EXPECT_EQ(portless.nowhere, 0);
 }
 
+// The longest words of a missing port fit the voice receive's status line.
+TEST_F(ReceiveDialogTest, ReceiveDialog_MissingPortWordsMatchTheirReferencePicture)
+{
+    using namespace BulkReceivePorts;
+    VoiceEditor* voice = voiceDialog();
+    ASSERT_NE(voice, nullptr);
+    ASSERT_TRUE(runModal(voice, voice, [&] {
+        for (const auto& [ports, name] : {std::pair{kOutNotAvailable | kInNotSet, "receive-failed-ports-mixed"},
+                                          {kOutNotAvailable | kInNotAvailable, "receive-failed-ports-gone"}}) {
+            QTest::mouseClick(child<QPushButton>(voice, "StartButton"), Qt::LeftButton);
+            voice->getBulkRcvError(ports);
+            EXPECT_TRUE(matchesReference(*voice, "screens", QString::fromLatin1(name)));
+        }
+    }));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Ports, ReceiveWithoutAPortTest,
     ::testing::Values(
-        ReceivePorts{"noneSet", false, false, false, false, "Receive failed: no MIDI In or Out port set"},
-        ReceivePorts{"outNotSet", true, true, false, false, "Receive failed: no MIDI Out port set"},
-        ReceivePorts{"inNotSet", false, false, true, true, "Receive failed: no MIDI In port set"},
-        ReceivePorts{"inNotThere", true, false, true, true, "Receive failed: MIDI In port not available"},
-        ReceivePorts{"bothNotThere", true, false, true, false, "Receive failed: MIDI In and Out ports not available"},
+        ReceivePorts{"noneSet", false, false, false, false, "No MIDI In or Out port set"},
+        ReceivePorts{"outNotSet", true, true, false, false, "No MIDI Out port set"},
+        ReceivePorts{"inNotSet", false, false, true, true, "No MIDI In port set"},
+        ReceivePorts{"inNotThere", true, false, true, true, "MIDI In port not available"},
+        ReceivePorts{"bothNotThere", true, false, true, false, "MIDI In and Out ports not available"},
         ReceivePorts{"outNotThereInNotSet", false, false, true, false,
-                     "Receive failed: MIDI Out port not available, no MIDI In port set"}),
+                     "MIDI Out port not available, In not set"}),
     [](const ::testing::TestParamInfo<ReceivePorts>& info) { return std::string(info.param.name); });
 
 // ==== Reports from another thread ==================================================================

@@ -631,11 +631,11 @@ INSTANTIATE_TEST_SUITE_P(
             const char* receive;
         } rows[] = {
             {"midiNone", Ports::NoMidi, "Transmit failed: no MIDI Out port set",
-             "Receive failed: no MIDI In or Out port set"},
+             "No MIDI In or Out port set"},
             {"freshLoopback", Ports::FreshLoopback, "Transmit failed: no MIDI Out port set",
-             "Receive failed: no MIDI In or Out port set"},
+             "No MIDI In or Out port set"},
             {"projectPortsGone", Ports::ProjectPortsGone, "Transmit failed: MIDI Out port not available",
-             "Receive failed: MIDI In and Out ports not available"},
+             "MIDI In and Out ports not available"},
         };
         const struct {
             const char* name;
