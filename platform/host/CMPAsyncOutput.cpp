@@ -152,8 +152,9 @@ int32_t CMPAsyncOutput::MPSendDelay(uint32_t port, uint32_t length, int64_t* mic
     const int64_t now = m_clock->now();
     const auto state = m_ports.find(port);
     CMIDIWire wire = state == m_ports.end() ? CMIDIWire() : state->second.wire;
-    // The port's messages still in the host leave first, each as soon as its cable has room.
-    bool waiting = m_delivering == port;
+    // The port's messages still in the host leave first, each as soon as its cable has room. No
+    // message is ever under way for port 0, which is no port: 0 also marks that none is being handed.
+    bool waiting = port != 0 && m_delivering == port;
     int64_t at = now;
     for (const Message& message : m_queue) {
         if (message.port != port)

@@ -663,7 +663,8 @@ TEST_F(HostCableTest, Host_AKnobRefusedDuringATransmitIsTheHostsBoxNotTheTransmi
     // The knob's two messages, up and down, as they reach the instrument.
     m_clock->advanceMs(5000);
     turnAKnob(2);
-    QTRY_COMPARE(cable().arrived.size(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cable().arrived.size() == 2; }, 5000))
+        << cable().arrived.size() << " messages arrived";
     const KernelPortSequencer::Port before = cable();
     {
         std::lock_guard<std::mutex> lock(m_refusals->lock);
@@ -687,7 +688,8 @@ TEST_F(HostCableTest, Host_AKnobRefusedDuringATransmitIsTheHostsBoxNotTheTransmi
     ASSERT_TRUE(turned);
     EXPECT_EQ(end.toStdString(), "Transmit completed successfully");
     EXPECT_EQ(int(cable().arrived.size()), 2 + kVoiceBulkMessages);
-    QTRY_COMPARE(m_reporter.boxes.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_reporter.boxes.size() == 1; }, 5000))
+        << m_reporter.boxes.size() << " boxes";
     EXPECT_EQ(m_reporter.boxes.at(0).text.toStdString(), "The MIDI port \"UM-ONE:UM-ONE MIDI 1\" refused 2 messages.\n"
                                                          "The instrument did not receive them.");
 }
@@ -708,7 +710,7 @@ TEST_F(HostCableTest, Host_RecallUploadOverAPortGonePartWayFailsInWords)
     // An upload of the multi.
     m_window->startRecall(true, 1);
     ASSERT_TRUE(m_window->recallRunning());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->recallRunning(), 60000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->recallRunning(); }, 60000)) << "the recall never ended";
     clockRuns.stop();
 
     ASSERT_TRUE(unplugged);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -233,6 +234,30 @@ TEST_F(OutputPacing, TheDelayAnswersWhenAMessageWouldLeaveAtOnce)
     step(2000);
     EXPECT_EQ(port(kSynth).arrived.size(), 4);
     EXPECT_EQ(delay(kSynth, 4000), CMIDIWire::microsFor(1000));
+}
+
+TEST_F(OutputPacing, NoPortHasNothingToWaitFor)
+{
+    // A sender with no port asks as well: were it told to wait, it would wait for ever. Asked while
+    // the output is idle, and while another port's messages wait in the host for their cable.
+    const auto noPortDelays = [this] {
+        std::vector<int64_t> delays;
+        for (const uint32_t length : {0u, 57u, 4000u}) {
+            int64_t micros = -1;
+            EXPECT_EQ(output->MPSendDelay(0, length, &micros), kSuccess);
+            delays.push_back(micros);
+        }
+        return delays;
+    };
+    const std::vector<int64_t> none{0, 0, 0};
+    EXPECT_EQ(noPortDelays(), none);
+
+    for (int i = 0; i < 10; ++i)
+        send(kSynth, sysex(1000, i));
+    step(0);
+    ASSERT_EQ(port(kSynth).arrived.size(), 3);
+    ASSERT_GT(delay(kSynth, 0), 0);
+    EXPECT_EQ(noPortDelays(), none);
 }
 
 TEST_F(OutputPacing, ARefusedMessageIsCountedForItsPortAndReportedBeforeFlushReturns)
