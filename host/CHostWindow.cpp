@@ -632,11 +632,7 @@ QString CHostWindow::recallFailureText(bool upload, int32_t result, const QStrin
         // Asked for features the component does not have (the menus list every one it may name):
         // nothing went either way, so nothing can be half there.
         const QString untouched = QStringLiteral("The instrument and the editor's memory were left as they were.");
-        if (!componentText.isEmpty())
-            return componentText + QStringLiteral("\n\n") + untouched;
-        return (upload ? QStringLiteral("Nothing was sent to the instrument. ")
-                       : QStringLiteral("Nothing was received from the instrument. "))
-            + untouched;
+        return componentText.isEmpty() ? untouched : componentText + QStringLiteral("\n\n") + untouched;
     }
     const QString what = upload
         ? QStringLiteral("The upload to the instrument did not complete. The editor's memory was left as it was; "

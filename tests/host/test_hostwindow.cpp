@@ -1,3 +1,4 @@
+#include "EventLoopRuns.h"
 #include "HostWindowStart.h"
 #include "OnceShown.h"
 #include "RecordingUserReporter.h"
@@ -1639,14 +1640,15 @@ TEST_P(HostRecallEndTest, Host_RecallLeavesTheUnsavedMarkUnlessItBroughtData)
     ASSERT_NE(bar, nullptr);
     QObject::connect(bar, &QProgressBar::valueChanged, dialog, [&shown, dialog] { shown.append(dialog->labelText()); });
     if (c.cancelled) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->value() > 0; }, 60000));
+        ASSERT_TRUE(runUntil([&] { return dialog->value() > 0; }));
         ASSERT_LT(dialog->value(), 50) << "the upload was not part way";
         QPushButton* cancel = dialog->findChild<QPushButton*>();
         ASSERT_NE(cancel, nullptr);
         ASSERT_EQ(cancel->text(), QStringLiteral("Cancel"));
         QTest::mouseClick(cancel, Qt::LeftButton);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->recallRunning(); }, 180000));
+    // Turns the event loop without pauses, so the upload's ticks follow each other at once.
+    ASSERT_TRUE(runUntil([&] { return !m_window->recallRunning(); }, 180000));
     EXPECT_EQ(m_window->lastRecallResult(), c.result);
     ASSERT_TRUE(instrument().waitIdle(60000));
 
@@ -1677,7 +1679,7 @@ TEST_P(HostRecallEndTest, Host_RecallLeavesTheUnsavedMarkUnlessItBroughtData)
     }
 
     ASSERT_TRUE(titleAskedAgain(*m_window));
-    EXPECT_EQ(m_window->windowTitle(), c.marked ? marked : unmarked);
+    EXPECT_EQ(m_window->windowTitle().toStdString(), (c.marked ? marked : unmarked).toStdString());
 
     // Quit asks about marked changes only; Cancel keeps them and the window.
     m_reporter.boxes.clear();
@@ -1688,7 +1690,7 @@ TEST_P(HostRecallEndTest, Host_RecallLeavesTheUnsavedMarkUnlessItBroughtData)
         EXPECT_EQ(m_reporter.boxes[0].kind, QStringLiteral("warningYesNoCancel"));
         EXPECT_EQ(m_reporter.boxes[0].caption, QStringLiteral("Quit"));
         EXPECT_TRUE(m_window->running());
-        EXPECT_EQ(m_window->windowTitle(), marked);
+        EXPECT_EQ(m_window->windowTitle().toStdString(), marked.toStdString());
     }
 }
 
