@@ -621,13 +621,19 @@ void CHostWindow::recallEnded()
     }
     closeRecallDialog();
     if (result != kSuccess && result != kAborted && !m_shutDown)
-        report(QStringLiteral("Recall"), recallFailureText(m_recallUpload, lastText));
+        report(QStringLiteral("Recall"), recallFailureText(m_recallUpload, result, lastText));
 }
 
-QString CHostWindow::recallFailureText(bool upload, const QString& componentText)
+QString CHostWindow::recallFailureText(bool upload, int32_t result, const QString& componentText)
 {
     // A musician cannot act on a result code: the box says what did not happen and what the
     // editor holds now. The component's own words (a time-out, a checksum) come first.
+    if (result == kInvalidArgument) {
+        // Asked for features the component does not have (the menus list every one it may name):
+        // nothing went either way, so nothing can be half there.
+        const QString untouched = QStringLiteral("The instrument and the editor's memory were left as they were.");
+        return componentText.isEmpty() ? untouched : componentText + QStringLiteral("\n\n") + untouched;
+    }
     const QString what = upload
         ? QStringLiteral("The upload to the instrument did not complete. The editor's memory was left as it was; "
                          "the instrument may hold part of what was sent.")

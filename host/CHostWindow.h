@@ -127,8 +127,8 @@ private:
     void buildMenus();
     void fillRecallMenu(QMenu* menu, bool upload);
     void recallEnded();
-    // What the box says when a recall failed, after the component's last words.
-    static QString recallFailureText(bool upload, const QString& componentText);
+    // What the box says when a recall failed with `result`, after the component's last words.
+    static QString recallFailureText(bool upload, int32_t result, const QString& componentText);
     bool makePage();
     // Whether the opened file can be a project the component reads: one of its own, or one of the
     // older layout of a length that layout can have.

@@ -95,23 +95,20 @@ public:
     QTimer* timer;
 };
 
-// The end of a total recall reported off the GUI thread, with the three flags of its report and
-// whether the recall ran to its end, which only the reporting thread knows.
+// The end of a total recall reported off the GUI thread, with the three flags of its report.
 class RecallCompleted : public QEvent {
 public:
     static constexpr QEvent::Type kType = QEvent::Type(3285);
-    RecallCompleted(bool first, bool second, bool third, bool ranToItsEnd)
+    RecallCompleted(bool first, bool second, bool third)
         : QEvent(kType)
         , upload(first)
         , otherDataReceived(second)
         , currentVoiceReceived(third)
-        , completed(ranToItsEnd)
     {
     }
     bool upload;
     bool otherDataReceived;
     bool currentVoiceReceived;
-    bool completed;
 };
 
 // The memory-API object's presence on the GUI thread: the document base of the editor, the voice
@@ -355,7 +352,7 @@ private:
     // The end of a bulk receive, on the GUI thread.
     void onReceiveCompleted();
     // The end of a total recall, on the GUI thread: the document's flags as the recall leaves them.
-    void recallEnded(bool upload, bool otherDataReceived, bool currentVoiceReceived, bool completed);
+    void recallEnded(bool upload, bool otherDataReceived, bool currentVoiceReceived);
     static constexpr const char* kVoiceMimeType = "application/x-zantor-pirel-editor-2";
 
     // What runs after a save that the save prompt asked for.

@@ -5,7 +5,6 @@
 #include "PirelQObj.h"
 
 #include "PirelIMemAPI.h"
-#include "TotalRecall.h"
 
 #include <CPrmCtrl.h>
 #include <CSynthMemory.h>
@@ -56,7 +55,7 @@ void PirelIMemAPIQObject::customEvent(QEvent* event)
         emit onDirty(isEditBufferDirty());
     } else if (event->type() == RecallCompleted::kType) {
         const auto* done = static_cast<RecallCompleted*>(event);
-        recallEnded(done->upload, done->otherDataReceived, done->currentVoiceReceived, done->completed);
+        recallEnded(done->upload, done->otherDataReceived, done->currentVoiceReceived);
     }
 }
 
@@ -142,25 +141,23 @@ void PirelIMemAPIQObject::OnRecallComplete(bool upload, bool otherDataReceived, 
 {
     if (!memAPI())
         return;
-    // Asked here, on the reporting thread, while the report runs.
-    const bool completed = RecallLogic::reportedRecallCompleted();
     if (!NS_Utilities::mainThreadRunning()) {
-        QCoreApplication::postEvent(this,
-                                    new RecallCompleted(upload, otherDataReceived, currentVoiceReceived, completed));
+        QCoreApplication::postEvent(this, new RecallCompleted(upload, otherDataReceived, currentVoiceReceived));
         return;
     }
-    recallEnded(upload, otherDataReceived, currentVoiceReceived, completed);
+    recallEnded(upload, otherDataReceived, currentVoiceReceived);
 }
 
-// A recall that brought data from the instrument leaves the document modified; a whole upload
-// leaves it as the instrument now holds it. An upload cancelled, timed out or refused half way did
-// not put the document into the instrument: its unsaved mark stays as it was.
-void PirelIMemAPIQObject::recallEnded(bool upload, bool otherDataReceived, bool currentVoiceReceived, bool completed)
+// The unsaved mark is the musician's only guard for the project file, and an upload writes to the
+// instrument, never to that file: no upload takes the mark away, whole or not. A download that
+// brought data changed the editor's memory, which the file does not hold yet; one that brought
+// nothing changed nothing.
+void PirelIMemAPIQObject::recallEnded(bool upload, bool otherDataReceived, bool currentVoiceReceived)
 {
-    if (!memAPI() || (upload && !completed))
+    if (!memAPI() || upload || !(otherDataReceived || currentVoiceReceived))
         return;
-    DSL_setDocumentDirty(otherDataReceived || currentVoiceReceived);
-    if (!upload && otherDataReceived)
+    DSL_setDocumentDirty(true);
+    if (otherDataReceived)
         setDocDirty(true);
 }
 void PirelIMemAPIQObject::internalRemoteControlFocusSlot()

@@ -43,30 +43,28 @@ const char* const kRecallCompleteSlot = SLOT(OnRecallComplete(bool,bool,bool));
 
 const char16_t kEmptyText[] = u"";
 
-// The end being reported by this thread's emit of recallComplete: the receiver, connected
-// directly, asks for it while it runs. 0 none, 1 completed, 2 ended early.
-thread_local int t_reportedEnd = 0;
-
-// Holds the outcome of the end this thread reports for the span of the report.
-class ReportedEnd {
-public:
-    explicit ReportedEnd(bool completed)
-        : m_outer(t_reportedEnd)
-    {
-        t_reportedEnd = completed ? 1 : 2;
-    }
-    ~ReportedEnd() { t_reportedEnd = m_outer; }
-    ReportedEnd(const ReportedEnd&) = delete;
-    ReportedEnd& operator=(const ReportedEnd&) = delete;
-
-private:
-    int m_outer;
-};
-
 // A text as the host's handler takes it: 0-terminated UTF-16, null for none.
 const uint16_t* wide(const QString& text)
 {
     return text.isEmpty() ? nullptr : reinterpret_cast<const uint16_t*>(text.utf16());
+}
+
+// What a recall says when the data defines none of the features it was asked for, naming them.
+QString nothingToRecallText(bool upload, const QList<const char*>& asked)
+{
+    QStringList names;
+    for (const char* name : asked)
+        names.append(QLatin1String(name));
+    if (names.isEmpty()) {
+        return upload ? QCoreApplication::translate(
+                            "RecallLogic", "Nothing was sent to the instrument: no feature of this editor was asked for.")
+                      : QCoreApplication::translate(
+                            "RecallLogic", "Nothing was received from the instrument: no feature of this editor was asked for.");
+    }
+    return (upload ? QCoreApplication::translate("RecallLogic", "Nothing was sent to the instrument: this editor has no %1.")
+                   : QCoreApplication::translate("RecallLogic",
+                                                 "Nothing was received from the instrument: this editor has no %1."))
+        .arg(names.join(QStringLiteral(", ")));
 }
 
 // Runs `call` with the memory-API object's mutex held; the memory image has no lock of its own.
@@ -152,11 +150,6 @@ bool RecallLogic::isRunning() const
     return m_running;
 }
 
-bool RecallLogic::reportedRecallCompleted()
-{
-    return t_reportedEnd != 2;
-}
-
 int RecallLogic::preferred_feature() const
 {
     return 1;
@@ -183,6 +176,7 @@ int32_t RecallLogic::recall(unsigned mask, PirelIMemAPI* api, bool upload, IMPCl
 
     const bool onGuiThread = NS_Utilities::mainThreadRunning();
     Caller caller;
+    QString nothingText;
     {
         QMutexLocker locker(&m_lock);
         initialiseVars();
@@ -215,6 +209,8 @@ int32_t RecallLogic::recall(unsigned mask, PirelIMemAPI* api, bool upload, IMPCl
             }
         }
         completion += mask == 0 ? QStringLiteral("All") : (queuedNames + includedNames).join(QStringLiteral(", "));
+        if (m_featuresCounted == 0)
+            nothingText = nothingToRecallText(upload, names);
         if (!included.isEmpty()) {
             if (auto* include = dynamic_cast<recall_includefeature*>(find_feature(kIncludeFeature))) {
                 include->Attach(included);
@@ -237,18 +233,30 @@ int32_t RecallLogic::recall(unsigned mask, PirelIMemAPI* api, bool upload, IMPCl
         }
         // A download's time-out is armed before its first request: a quick instrument may answer
         // it all before the start returns, and the pause that end posts must not be overridden.
-        if (!upload)
+        if (!upload && nothingText.isEmpty())
             postTimerStart(kReceiveTimeoutMs);
     }
 
-    recall_next_feature();
-    // An upload's first tick comes after its first message has gone out: a tick before it would
-    // find nothing to send.
-    if (upload)
-        postTimerStart(interval < 0 ? 0 : interval);
+    if (!nothingText.isEmpty()) {
+        // Ended at once, as a failure: an empty recall that "completed" would look to the musician
+        // as if the instrument or the editor now held what was asked for.
+        if (handler) {
+            handler->ReportProgress(0, 0, 100, wide(nothingText));
+            handler->ReportError(0, kInvalidArgument);
+        }
+        finish(kInvalidArgument);
+        if (onGuiThread)
+            return kInvalidArgument;
+    } else {
+        recall_next_feature();
+        // An upload's first tick comes after its first message has gone out: a tick before it
+        // would find nothing to send.
+        if (upload)
+            postTimerStart(interval < 0 ? 0 : interval);
+        if (onGuiThread)
+            return kSuccess;
+    }
 
-    if (onGuiThread)
-        return kSuccess;
     QMutexLocker locker(&m_lock);
     while (!caller.done)
         m_waiter.wait(&m_lock);
@@ -403,13 +411,11 @@ bool RecallLogic::finish(int32_t result)
     const bool completed = result == kSuccess;
     if (completed && handler)
         handler->ReportProgress(0, 100, 100, wide(completion));
-    if (!completed && memory)
+    // Only a transfer of this recall is stopped: one that started none may not end a dialog's.
+    if (!completed && memory && stepsStarted > 0)
         underObjectMutex(api, [memory] { memory->stopBulkRequest(); });
-    if (completed || stepsStarted > 0) {
-        // The report's three flags cannot say that an upload stopped half way; its receiver asks.
-        const ReportedEnd reported(completed);
+    if (completed || stepsStarted > 0)
         emit recallComplete(upload, otherDataReceived, currentVoiceReceived);
-    }
 
     stopTimer(m_pTimer);
     QCoreApplication::postEvent(this, new GuiUpdateEvent);

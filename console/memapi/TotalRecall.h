@@ -71,7 +71,9 @@ public:
     // Runs a recall of the features in `mask` (0: all) upwards or downwards, after ending any
     // recall still running. On the GUI thread it answers 0 once the recall has started; any other
     // caller waits for its end and gets its result: 0 completed, 0x80000008 after a time-out or a
-    // receive error, 0x80000007 when it was cancelled. 0x80000008 at once without `api`.
+    // receive error, 0x80000007 when it was cancelled. 0x80000008 at once without `api`. A mask
+    // that names no feature this editor has transfers nothing: the handler is told so in words,
+    // and every caller gets 0x80000003 at once.
     int32_t recall(unsigned mask, PirelIMemAPI* api, bool upload, IMPClientProgressHandler* handler, int interval);
     // Ends a running recall; answers 0.
     int32_t cancel();
@@ -85,9 +87,6 @@ public:
     recall_feature* find_feature(const char* name) const;
     // A recall is running: from its start to its completion, cancel, time-out or receive error.
     bool isRunning() const;
-    // While this thread emits recallComplete: whether the recall it reports ran to its end. At any
-    // other time true, so that an end reported by anyone else counts as a completed one.
-    static bool reportedRecallCompleted();
     // The pacing and time-out timer, for those who watch it.
     QTimer* timerObject() const { return m_pTimer; }
 

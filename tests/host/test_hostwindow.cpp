@@ -1,3 +1,4 @@
+#include "EventLoopRuns.h"
 #include "HostWindowStart.h"
 #include "OnceShown.h"
 #include "RecordingUserReporter.h"
@@ -1551,78 +1552,134 @@ TEST_F(HostInstrumentTest, Host_UploadLeavesTheInstrumentEqualToTheEditor)
     EXPECT_TRUE(m_reporter.criticals.isEmpty());
 }
 
-// ---- The unsaved mark after an upload -------------------------------------------------------------
+// ---- The unsaved mark after a recall ----------------------------------------------------------------
 
-struct UploadEndCase {
+struct HostRecallEndCase {
     const char* name;
-    // What Recall Upload sends.
+    bool upload;
+    // What the recall menu's entry names.
     const char* feature;
     // Cancelled part way at a slow pace, or let run to its end.
     bool cancelled;
-    // The project still has unsaved changes afterwards.
+    int32_t result;
+    // Before the recall a knob was turned (the project has unsaved changes), or the project was
+    // just saved (it has none).
+    bool changedBefore;
+    // The project has unsaved changes afterwards.
     bool marked;
+    // The last text the recall's dialog showed.
+    const char* lastShown;
+    // The failure box's text; none when null.
+    const char* box;
 };
 
-void PrintTo(const UploadEndCase& test, std::ostream* out)
+void PrintTo(const HostRecallEndCase& test, std::ostream* out)
 {
     *out << test.name;
 }
 
-class HostUploadEndTest : public HostInstrumentTest, public ::testing::WithParamInterface<UploadEndCase> {
+class HostRecallEndTest : public HostInstrumentTest, public ::testing::WithParamInterface<HostRecallEndCase> {
 protected:
-    // MIDI > Recall Upload > `feature`, as a person picks it: the submenu lists the component's
-    // features once it opens.
-    void chooseUpload(const QString& feature)
+    // MIDI > Recall Upload or Recall Download > `feature`, as a person picks it: the submenu lists
+    // the component's features once it opens.
+    void chooseRecall(bool upload, const QString& feature)
     {
-        QMenu* upload = nullptr;
+        const QString title = upload ? QStringLiteral("Recall &Upload") : QStringLiteral("Recall &Download");
+        QMenu* recall = nullptr;
         for (QMenu* menu : m_window->menuBar()->findChildren<QMenu*>()) {
-            if (menu->title() == QStringLiteral("Recall &Upload"))
-                upload = menu;
+            if (menu->title() == title)
+                recall = menu;
         }
-        ASSERT_NE(upload, nullptr);
-        upload->popup(m_window->mapToGlobal(QPoint(10, 10)));
+        ASSERT_NE(recall, nullptr);
+        recall->popup(m_window->mapToGlobal(QPoint(10, 10)));
         QAction* pick = nullptr;
-        for (QAction* action : upload->actions()) {
+        for (QAction* action : recall->actions()) {
             if (action->text() == feature)
                 pick = action;
         }
         ASSERT_NE(pick, nullptr) << feature.toStdString();
-        QTest::mouseClick(upload, Qt::LeftButton, Qt::NoModifier, upload->actionGeometry(pick).center());
+        QTest::mouseClick(recall, Qt::LeftButton, Qt::NoModifier, recall->actionGeometry(pick).center());
+    }
+    bool titled(const QString& title)
+    {
+        return QTest::qWaitFor([&] { return m_window->windowTitle() == title; });
     }
 };
 
-// An upload cancelled part way put the project into no file and only partly into the instrument:
-// the title keeps its "*", and Quit asks. One that went all the way may take the mark away.
-TEST_P(HostUploadEndTest, Host_UploadCancelledPartWayKeepsTheUnsavedMark)
+// The "*" and Quit's question guard the project file, and no recall writes that file: an upload,
+// whole, cut short or with nothing to send, leaves the mark as it was; a download that brought
+// data puts it there, one that brought nothing leaves the project as saved. A recall that sent or
+// received nothing says so in words and never shows a completion.
+TEST_P(HostRecallEndTest, Host_RecallLeavesTheUnsavedMarkUnlessItBroughtData)
 {
-    const UploadEndCase& c = GetParam();
+    const HostRecallEndCase& c = GetParam();
     // A slow pace: a cancel comes part way.
     if (c.cancelled)
         StoredSettings::open()->setValue(QLatin1String(StoredSettings::kDumpTransmitInterval), 100);
-    changeAParameter();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->windowTitle() == QStringLiteral("Untitled* \u2014 vorn-host"); }))
-        << m_window->windowTitle().toStdString();
-    m_window->setCompletionShownFor(0);
+    QString name = QStringLiteral("Untitled");
+    if (c.changedBefore) {
+        changeAParameter();
+    } else {
+        name = QStringLiteral("song.vproj");
+        m_reporter.fileNames = {m_files.filePath(name)};
+        chooseHostMenu(QStringLiteral("&Project"), QStringLiteral("&Save Project"));
+    }
+    const QString unmarked = name + QStringLiteral(" \u2014 vorn-host");
+    const QString marked = name + QStringLiteral("* \u2014 vorn-host");
+    ASSERT_TRUE(titled(c.changedBefore ? marked : unmarked)) << m_window->windowTitle().toStdString();
+    // The completion stays on screen until it is closed.
+    m_window->setCompletionShownFor(600000);
 
-    ASSERT_NO_FATAL_FAILURE(chooseUpload(QString::fromLatin1(c.feature)));
+    ASSERT_NO_FATAL_FAILURE(chooseRecall(c.upload, QString::fromLatin1(c.feature)));
     ASSERT_TRUE(m_window->recallRunning());
-    QProgressDialog* dialog = m_window->recallDialog();
+    QPointer<QProgressDialog> dialog = m_window->recallDialog();
     ASSERT_NE(dialog, nullptr);
+    // Every text the dialog shows with a value, the last one even when the dialog goes with it.
+    QStringList shown;
+    auto* bar = dialog->findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    QObject::connect(bar, &QProgressBar::valueChanged, dialog, [&shown, dialog] { shown.append(dialog->labelText()); });
     if (c.cancelled) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->value() > 0; }, 60000));
+        ASSERT_TRUE(runUntil([&] { return dialog->value() > 0; }));
         ASSERT_LT(dialog->value(), 50) << "the upload was not part way";
         QPushButton* cancel = dialog->findChild<QPushButton*>();
         ASSERT_NE(cancel, nullptr);
         ASSERT_EQ(cancel->text(), QStringLiteral("Cancel"));
         QTest::mouseClick(cancel, Qt::LeftButton);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->recallRunning(); }, 180000));
-    EXPECT_EQ(m_window->lastRecallResult(), c.cancelled ? kAborted : kSuccess);
+    // Turns the event loop without pauses, so the upload's ticks follow each other at once.
+    ASSERT_TRUE(runUntil([&] { return !m_window->recallRunning(); }, 180000));
+    EXPECT_EQ(m_window->lastRecallResult(), c.result);
     ASSERT_TRUE(instrument().waitIdle(60000));
 
+    if (c.result == kSuccess) {
+        // The completion is on screen; the user closes it.
+        ASSERT_FALSE(dialog.isNull());
+        EXPECT_EQ(dialog->labelText().toStdString(), c.lastShown);
+        QPushButton* close = dialog->findChild<QPushButton*>();
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(close->text(), QStringLiteral("Close"));
+        QSignalSpy gone(dialog.data(), &QObject::destroyed);
+        QTest::mouseClick(close, Qt::LeftButton);
+        ASSERT_TRUE(gone.count() == 1 || gone.wait(10000));
+    } else {
+        EXPECT_TRUE(dialog.isNull());
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.last().toStdString(), c.lastShown);
+        for (const QString& text : shown)
+            EXPECT_FALSE(text.startsWith(QLatin1String("Completed"))) << text.toStdString();
+    }
+    EXPECT_EQ(m_window->recallDialog(), nullptr);
+    if (c.box) {
+        ASSERT_EQ(m_reporter.criticals.size(), 1);
+        EXPECT_EQ(m_reporter.criticals.first().first, QStringLiteral("Recall"));
+        EXPECT_EQ(m_reporter.criticals.first().second.toStdString(), c.box);
+    } else {
+        EXPECT_TRUE(m_reporter.criticals.isEmpty());
+    }
+
     ASSERT_TRUE(titleAskedAgain(*m_window));
-    EXPECT_EQ(m_window->windowTitle().toStdString(),
-              c.marked ? "Untitled* \u2014 vorn-host" : "Untitled \u2014 vorn-host");
+    EXPECT_EQ(m_window->windowTitle().toStdString(), (c.marked ? marked : unmarked).toStdString());
 
     // Quit asks about marked changes only; Cancel keeps them and the window.
     m_reporter.boxes.clear();
@@ -1633,14 +1690,33 @@ TEST_P(HostUploadEndTest, Host_UploadCancelledPartWayKeepsTheUnsavedMark)
         EXPECT_EQ(m_reporter.boxes[0].kind, QStringLiteral("warningYesNoCancel"));
         EXPECT_EQ(m_reporter.boxes[0].caption, QStringLiteral("Quit"));
         EXPECT_TRUE(m_window->running());
+        EXPECT_EQ(m_window->windowTitle().toStdString(), marked.toStdString());
     }
-    EXPECT_TRUE(m_reporter.criticals.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, HostUploadEndTest,
-                         ::testing::Values(UploadEndCase{"AllCancelledPartWay", "All", true, true},
-                                           UploadEndCase{"MultiCompleted", "Multi", false, false}),
-                         [](const ::testing::TestParamInfo<UploadEndCase>& info) { return std::string(info.param.name); });
+const char* const kNothingSentBox = "Nothing was sent to the instrument: this editor has no Drum User.\n\n"
+                                    "The instrument and the editor's memory were left as they were.";
+const char* const kNothingReceivedBox = "Nothing was received from the instrument: this editor has no Drum User.\n\n"
+                                        "The instrument and the editor's memory were left as they were.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, HostRecallEndTest,
+    ::testing::Values(
+        HostRecallEndCase{"UploadAllCancelledPartWay", true, "All", true, kAborted, true, true, "Uploading Multi",
+                          nullptr},
+        HostRecallEndCase{"UploadAll", true, "All", false, kSuccess, true, true, "Completed upload of All", nullptr},
+        HostRecallEndCase{"UploadMulti", true, "Multi", false, kSuccess, true, true, "Completed upload of Multi",
+                          nullptr},
+        HostRecallEndCase{"UploadNormalUser1", true, "Normal User 1", false, kSuccess, true, true,
+                          "Completed upload of Normal User 1", nullptr},
+        HostRecallEndCase{"UploadDrumUser", true, "Drum User", false, kInvalidArgument, true, true,
+                          "Nothing was sent to the instrument: this editor has no Drum User.", kNothingSentBox},
+        HostRecallEndCase{"DownloadMultiAfterASave", false, "Multi", false, kSuccess, false, true,
+                          "Completed download of Multi", nullptr},
+        HostRecallEndCase{"DownloadDrumUserAfterASave", false, "Drum User", false, kInvalidArgument, false, false,
+                          "Nothing was received from the instrument: this editor has no Drum User.",
+                          kNothingReceivedBox}),
+    [](const ::testing::TestParamInfo<HostRecallEndCase>& info) { return std::string(info.param.name); });
 
 // An instrument that does not answer (set to another device number, its cable out): after the
 // receive's time-out the host says in words what failed and what stays, and the editor's memory

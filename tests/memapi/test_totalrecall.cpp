@@ -526,8 +526,8 @@ TEST_P(RecallUpload, TotalRecall_UploadSendsTheEditorsDumpsOneMessagePerTick)
     EXPECT_EQ(progress.last().text, c.completion);
     EXPECT_TRUE(handler.errorSnapshot().isEmpty());
     EXPECT_EQ(completions.seen(), QList<Completion>({{true, false, false}}));
-    // Nothing came from the instrument: the document holds no news.
-    EXPECT_FALSE(core->qobject()->DSL_documentDirty());
+    // The instrument holds the edits now, the project file still does not: the mark stays.
+    EXPECT_TRUE(core->qobject()->DSL_documentDirty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -618,42 +618,77 @@ struct UndefinedCase {
     unsigned mask;
     bool upload;
     bool fromHostThread;
-    const char* completion;
+    // The document's marks before the recall, which it must leave as they are.
+    bool marked;
+    const char* text;
 };
 
 class RecallUndefined : public RecallSession, public ::testing::WithParamInterface<UndefinedCase> {};
 
-// "Drum User" has no bank in the shipped data, and bits past it name nothing: such a recall counts
-// no feature and completes at once, on any thread.
-TEST_P(RecallUndefined, TotalRecall_OnlyUndefinedFeaturesCompleteAtOnce)
+// "Drum User" has no bank in the shipped data, and bits past it name nothing: such a recall
+// transfers nothing, ends at once on any thread, and says so in words that name what it was asked
+// for; it never looks like a completed one, and the document's marks stay as they were.
+TEST_P(RecallUndefined, TotalRecall_OnlyUndefinedFeaturesTransferNothingAndSaySo)
 {
     const UndefinedCase& c = GetParam();
+    PirelIMemAPIQObject* qobject = core->qobject();
+    qobject->DSL_setDocumentDirty(c.marked);
+    qobject->setDocDirty(c.marked);
     CompletionRecorder completions(logic());
     if (c.fromHostThread) {
         HostCall host(api(), c.upload, c.mask, &handler);
         ASSERT_TRUE(waitFor([&] { return host.returned(); }, 10000));
-        EXPECT_EQ(host.result(), kSuccess);
+        EXPECT_EQ(host.result(), kInvalidArgument);
     } else {
-        EXPECT_EQ(kSuccess, api()->MAPI_totalRecall(nullptr, c.upload, c.mask, &handler, nullptr));
+        EXPECT_EQ(kInvalidArgument, api()->MAPI_totalRecall(nullptr, c.upload, c.mask, &handler, nullptr));
     }
     EXPECT_FALSE(logic()->isRunning());
     const QList<RecordingProgressHandler::Progress> progress = handler.progressSnapshot();
     ASSERT_EQ(progress.size(), 1);
-    EXPECT_EQ(progress.first().value, 100);
+    EXPECT_EQ(progress.first().reserved, 0);
+    EXPECT_EQ(progress.first().value, 0);
     EXPECT_EQ(progress.first().maximum, 100);
-    EXPECT_EQ(progress.first().text, QLatin1String(c.completion));
-    EXPECT_EQ(completions.seen(), QList<Completion>({{c.upload, false, false}}));
+    EXPECT_EQ(progress.first().text.toStdString(), c.text);
+    const QList<RecordingProgressHandler::Error> errors = handler.errorSnapshot();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.first().reserved, 0);
+    EXPECT_EQ(errors.first().code, kInvalidArgument);
+    EXPECT_TRUE(completions.seen().isEmpty());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(qobject->DSL_documentDirty(), c.marked);
+    EXPECT_EQ(qobject->isDocDirty(), c.marked);
     ASSERT_TRUE(instrument->waitIdle());
     EXPECT_TRUE(port->written().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Masks, RecallUndefined,
-    ::testing::Values(UndefinedCase{"DrumUserDownload", 0x8, false, false, "Completed download of "},
-                      UndefinedCase{"DrumUserUpload", 0x8, true, false, "Completed upload of "},
-                      UndefinedCase{"UnknownBitsOnHostThread", 0xF0, false, true, "Completed download of "},
-                      UndefinedCase{"DrumUserUploadOnHostThread", 0x8, true, true, "Completed upload of "}),
+    ::testing::Values(
+        UndefinedCase{"DrumUserDownload", 0x8, false, false, false,
+                      "Nothing was received from the instrument: this editor has no Drum User."},
+        UndefinedCase{"DrumUserUpload", 0x8, true, false, true,
+                      "Nothing was sent to the instrument: this editor has no Drum User."},
+        UndefinedCase{"DrumUserAndUnknownBitsDownloadOnHostThread", 0x18, false, true, true,
+                      "Nothing was received from the instrument: this editor has no Drum User."},
+        UndefinedCase{"UnknownBitsOnHostThread", 0xF0, false, true, false,
+                      "Nothing was received from the instrument: no feature of this editor was asked for."},
+        UndefinedCase{"DrumUserUploadOnHostThread", 0x8, true, true, true,
+                      "Nothing was sent to the instrument: this editor has no Drum User."}),
     [](const ::testing::TestParamInfo<UndefinedCase>& info) { return std::string(info.param.name); });
+
+// A recall that started no transfer has none to stop: a receive of the Setup menu that runs
+// meanwhile goes on to its end.
+TEST_F(RecallSession, TotalRecall_NothingToRecallLeavesAReceiveRunning)
+{
+    ASSERT_TRUE(instrument->changeMulti());
+    ASSERT_NE(editorMulti(), instrument->multiImage());
+    QSignalSpy progress(core->qobject(), SIGNAL(bulkProgressChanged(int)));
+    core->qobject()->requestMultiBulk();
+    EXPECT_EQ(kInvalidArgument, api()->MAPI_totalRecall(nullptr, false, 0x8, &handler, nullptr));
+    ASSERT_TRUE(waitFor([&] { return !progress.isEmpty() && progress.last().first().toInt() >= 100; }, 60000));
+    ASSERT_TRUE(instrument->waitIdle(kTransferMs));
+    EXPECT_EQ(editorMulti(), instrument->multiImage());
+}
 
 TEST_F(RecallSession, TotalRecall_SecondRecallCancelsTheFirst)
 {
@@ -681,7 +716,7 @@ TEST_F(RecallSession, TotalRecall_WaitingCallerGetsAbortedWhenCancelled)
     instrument->setSilent(true);
     const std::function<void()> enders[] = {
         [this] { EXPECT_EQ(kSuccess, api()->MAPI_cancelRecall()); },
-        [this] { EXPECT_EQ(kSuccess, api()->MAPI_totalRecall(nullptr, false, 0x8, nullptr, nullptr)); },
+        [this] { EXPECT_EQ(kInvalidArgument, api()->MAPI_totalRecall(nullptr, false, 0x8, nullptr, nullptr)); },
     };
     for (const auto& end : enders) {
         HostCall host(api(), false, 0x1, &handler);
@@ -745,14 +780,16 @@ public:
 
 class RecallEnd : public RecallSession, public ::testing::WithParamInterface<RecallEndCase> {};
 
-// A download marks the document; an upload that went all the way takes the mark away, as the
-// instrument holds the document then; an upload cancelled or refused half way leaves the mark as
-// it was, so that quitting still asks. The end is reported as ever in each case.
-TEST_P(RecallEnd, TotalRecall_OnlyAWholeUploadTakesTheUnsavedMarkAway)
+// A download marks the document; an upload, whole or cut short, writes to the instrument and
+// saves nothing, so it leaves both marks as they were and quitting still asks. The end is reported
+// as ever in each case.
+TEST_P(RecallEnd, TotalRecall_NoUploadTakesTheUnsavedMarkAway)
 {
     const RecallEndCase& c = GetParam();
     PirelIMemAPIQObject* qobject = core->qobject();
+    // In this order: clearing the document's flag also clears the edit buffer's.
     qobject->DSL_setDocumentDirty(c.markedBefore);
+    qobject->setDocDirty(c.markedBefore);
     CompletionRecorder completions(logic());
     PartWayHandler partWay;
     if (c.end == RecallEndCase::kCancelledFromAReport)
@@ -777,6 +814,7 @@ TEST_P(RecallEnd, TotalRecall_OnlyAWholeUploadTakesTheUnsavedMarkAway)
 
     EXPECT_EQ(completions.seen(), QList<Completion>({{c.upload, !c.upload, false}}));
     EXPECT_EQ(qobject->DSL_documentDirty(), c.markedAfter);
+    EXPECT_EQ(qobject->isDocDirty(), c.markedAfter);
     if (c.end == RecallEndCase::kRefusedByThePort) {
         EXPECT_GT(port->refused.load(), 0u);
         EXPECT_TRUE(instrument->received().isEmpty());
@@ -792,7 +830,9 @@ TEST_P(RecallEnd, TotalRecall_OnlyAWholeUploadTakesTheUnsavedMarkAway)
 INSTANTIATE_TEST_SUITE_P(
     Ends, RecallEnd,
     ::testing::Values(
-        RecallEndCase{"WholeUpload", true, RecallEndCase::kRunsToItsEnd, kSuccess, true, false},
+        RecallEndCase{"WholeUpload", true, RecallEndCase::kRunsToItsEnd, kSuccess, true, true},
+        RecallEndCase{"UnmarkedWholeUpload", true, RecallEndCase::kRunsToItsEnd, kSuccess, false, false},
+        RecallEndCase{"UnmarkedWholeDownload", false, RecallEndCase::kRunsToItsEnd, kSuccess, false, true},
         RecallEndCase{"UploadCancelledFromAReport", true, RecallEndCase::kCancelledFromAReport, kAborted, true, true},
         RecallEndCase{"UploadCancelledFromAHostThread", true, RecallEndCase::kCancelledFromAHostThread, kAborted,
                       true, true},
@@ -935,42 +975,58 @@ TEST_F(RecallOnSmallMaps, TotalRecall_ReleaseLetsTheWaitingCallerReturn)
 struct CompletionCase {
     const char* name;
     Completion flags;
-    bool modified;
-    bool dirty;
+    // Whether the end sets the document base's modified flag and the document's mark; otherwise
+    // each stays as it was.
+    bool setsModified;
+    bool setsDirty;
 };
 
 class RecallCompletionFlags : public ShippedMemAPITest, public ::testing::WithParamInterface<CompletionCase> {};
 
-TEST_P(RecallCompletionFlags, TotalRecall_OnRecallCompleteSetsTheDocumentFlags)
+// From each starting state, so that an end that clears a mark or sets one it should not is seen,
+// and from both threads: off the GUI thread nothing changes before the GUI thread runs the end.
+TEST_P(RecallCompletionFlags, TotalRecall_OnRecallCompleteMarksOnlyForDataReceived)
 {
     const CompletionCase& c = GetParam();
     PirelIMemAPIQObject* qobject = core->qobject();
-    for (bool offGuiThread : {false, true}) {
-        SCOPED_TRACE(offGuiThread);
-        qobject->setDocDirty(false);
-        qobject->DSL_setDocumentDirty(!c.modified);
-        QSignalSpy dirty(qobject, SIGNAL(onDirty(bool)));
-        if (offGuiThread) {
-            std::thread([&] {
-                qobject->OnRecallComplete(c.flags.upload, c.flags.otherDataReceived, c.flags.currentVoiceReceived);
-            }).join();
-            // Posted: nothing changes before the GUI thread runs it.
-            EXPECT_EQ(qobject->DSL_documentDirty(), !c.modified);
-            ASSERT_TRUE(waitFor([&] { return qobject->DSL_documentDirty() == c.modified; }, 10000));
-            QCoreApplication::processEvents();
-        } else {
-            qobject->OnRecallComplete(c.flags.upload, c.flags.otherDataReceived, c.flags.currentVoiceReceived);
+    const auto report = [&] {
+        qobject->OnRecallComplete(c.flags.upload, c.flags.otherDataReceived, c.flags.currentVoiceReceived);
+    };
+    for (bool marked : {false, true}) {
+        for (bool offGuiThread : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "marked " << marked << ", off the GUI thread " << offGuiThread);
+            // In this order: clearing the document's flag also clears the edit buffer's.
+            qobject->DSL_setDocumentDirty(marked);
+            qobject->setDocDirty(marked);
+            QCoreApplication::sendPostedEvents();
+            QSignalSpy dirty(qobject, SIGNAL(onDirty(bool)));
+            if (offGuiThread) {
+                std::thread(report).join();
+                EXPECT_EQ(qobject->DSL_documentDirty(), marked);
+                EXPECT_EQ(qobject->isDocDirty(), marked);
+                // The end was posted: it runs here, on the GUI thread.
+                QCoreApplication::sendPostedEvents();
+            } else {
+                report();
+            }
+            EXPECT_EQ(qobject->DSL_documentDirty(), marked || c.setsModified);
+            EXPECT_EQ(qobject->isDocDirty(), marked || c.setsDirty);
+            const bool newlyDirty = !marked && c.setsDirty;
+            ASSERT_EQ(dirty.count(), newlyDirty ? 1 : 0);
+            if (newlyDirty) {
+                EXPECT_TRUE(dirty.first().first().toBool());
+            }
         }
-        EXPECT_EQ(qobject->DSL_documentDirty(), c.modified);
-        EXPECT_EQ(qobject->isDocDirty(), c.dirty);
-        EXPECT_EQ(dirty.count(), c.dirty ? 1 : 0);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, RecallCompletionFlags,
     ::testing::Values(CompletionCase{"Download", {false, true, false}, true, true},
-                      CompletionCase{"UploadWithData", {true, true, false}, true, false},
-                      CompletionCase{"CurrentVoiceOnly", {false, false, true}, true, false},
-                      CompletionCase{"Upload", {true, false, false}, false, false}),
+                      CompletionCase{"CurrentVoiceDownload", {false, false, true}, true, false},
+                      CompletionCase{"DownloadOfBoth", {false, true, true}, true, true},
+                      CompletionCase{"DownloadOfNothing", {false, false, false}, false, false},
+                      CompletionCase{"Upload", {true, false, false}, false, false},
+                      CompletionCase{"UploadWithDataFlags", {true, true, false}, false, false},
+                      CompletionCase{"UploadWithCurrentVoiceFlag", {true, false, true}, false, false}),
     [](const ::testing::TestParamInfo<CompletionCase>& info) { return std::string(info.param.name); });
