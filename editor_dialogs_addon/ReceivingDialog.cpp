@@ -129,5 +129,8 @@ void ReceivingDialog::finish()
 void ReceivingDialog::inform(const QString& text)
 {
     const QByteArray caption = editorBoxCaption().toUtf8();
-    UserReporter::instance()->information(this, tr(caption.constData()), text);
+    // A receive that ended inside its start never showed the dialog: the box stands over the window
+    // it was started from.
+    QWidget* over = isVisible() || !parentWidget() ? this : parentWidget();
+    UserReporter::instance()->information(over, tr(caption.constData()), text);
 }

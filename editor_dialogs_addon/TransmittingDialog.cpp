@@ -158,7 +158,10 @@ void TransmittingDialog::setSendError(int missed)
 void TransmittingDialog::tellFailure()
 {
     QPointer<TransmittingDialog> guard(this);
-    UserReporter::instance()->information(this, editorBoxCaption(), m_failure.text());
+    // A dump that failed inside its start never showed the dialog: the box stands over the window it
+    // was started from.
+    QWidget* over = isVisible() || !parentWidget() ? this : parentWidget();
+    UserReporter::instance()->information(over, editorBoxCaption(), m_failure.text());
     if (guard)
         close();
 }

@@ -472,12 +472,13 @@ struct PortlessEnd {
     const char* words;
 };
 
-// A reporter that also notes, while its box is up, what the dialog behind it shows.
+// A reporter that also notes, while its box is up, what the transmit dialog behind it shows.
 class BoxOverDialog : public RecordingUserReporter {
 public:
     Answer information(QWidget* parent, const QString& caption, const QString& text) override
     {
-        if (auto* bar = parent ? parent->findChild<QProgressBar*>(QStringLiteral("TransmitProgressBar")) : nullptr) {
+        auto* dialog = qobject_cast<QDialog*>(parent);
+        if (auto* bar = dialog ? dialog->findChild<QProgressBar*>(QStringLiteral("TransmitProgressBar")) : nullptr) {
             barValue = bar->value();
             barText = bar->text();
             dialogVisible = parent->isVisible();
@@ -565,13 +566,15 @@ TEST_P(TransmitWithoutAPortTest, TransmittingDialog_FailedEndIsABoxOverTheBarWhe
         ? QString::fromLatin1(c.words)
         : QStringLiteral("Transmit failed: %1 messages not sent").arg(296 - c.reachable);
     EXPECT_EQ(reporter.boxes.first().text.toStdString(), multiWords.toStdString());
-    // Behind the box the dialog says the same, its bar where the sending got to; a dump that
-    // found no port at its first message never showed a dialog to wait in.
-    EXPECT_EQ(reporter.dialogVisible, c.reachable > 0);
-    EXPECT_EQ(reporter.barText.toStdString(), multiWords.toStdString());
     if (c.reachable == 0) {
-        EXPECT_EQ(reporter.barValue, 0);
+        // Found no port at its first message: no dialog showed to wait in, and the box stood over
+        // the window the transmit was started from.
+        EXPECT_NE(reporter.boxes.first().parent, static_cast<QWidget*>(dialog));
+        EXPECT_FALSE(reporter.dialogVisible);
     } else {
+        // Behind the box the dialog says the same, its bar where the sending got to.
+        EXPECT_TRUE(reporter.dialogVisible);
+        EXPECT_EQ(reporter.barText.toStdString(), multiWords.toStdString());
         EXPECT_LT(reporter.barValue, 100);
     }
     // Tried: the message that found no port, then the parts' status that ends every multi send.

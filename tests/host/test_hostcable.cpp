@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDial>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGroupBox>
@@ -115,11 +116,13 @@ class BarNotingReporter : public RecordingUserReporter {
 public:
     Answer information(QWidget* parent, const QString& caption, const QString& text) override
     {
-        if (auto* bar = parent ? parent->findChild<QProgressBar*>(QStringLiteral("TransmitProgressBar")) : nullptr)
+        auto* dialog = qobject_cast<QDialog*>(parent);
+        if (auto* bar = dialog ? dialog->findChild<QProgressBar*>(QStringLiteral("TransmitProgressBar")) : nullptr)
             barBehindBox = bar->value();
         return RecordingUserReporter::information(parent, caption, text);
     }
-    // The transmit bar's value behind the last information box; -1 when none was behind it.
+    // The transmit bar's value behind the last information box that stood over a transmit dialog;
+    // -1 when none did.
     int barBehindBox = -1;
 };
 
@@ -530,7 +533,8 @@ TEST_P(HostFailedTransmitTest, Host_TransmitEndsFailedAndSaysWhatDidNotGo)
         ASSERT_EQ(m_reporter.boxes.size(), failed.voiceBulk ? 0 : 1);
         if (!failed.voiceBulk) {
             EXPECT_EQ(m_reporter.boxes.at(0).kind, QStringLiteral("information"));
-            EXPECT_EQ(m_reporter.barBehindBox, 0);
+            // No dialog showed: the box stood over the host's window.
+            EXPECT_EQ(m_reporter.barBehindBox, -1);
         }
     }
 }
@@ -613,7 +617,11 @@ TEST_P(HostPortlessTransferTest, Host_ATransferWithNoPortEndsAsItStartsAndSaysWh
         EXPECT_EQ(m_reporter.boxes.at(0).kind, QStringLiteral("information"));
         EXPECT_EQ(m_reporter.boxes.at(0).caption, QStringLiteral("PIREL-VORN Editor"));
         said = m_reporter.boxes.at(0).text;
-        bar = transmit ? m_reporter.barBehindBox : 0;
+        // No dialog showed to wait in: the box stood over the host's window, with no bar behind it.
+        QWidget* over = m_reporter.boxes.at(0).parent;
+        EXPECT_TRUE(over && over->window() == m_window.get());
+        EXPECT_EQ(m_reporter.barBehindBox, -1);
+        bar = 0;
     }
     EXPECT_TRUE(watchdog.isActive()) << "the dialog had to be shut";
     EXPECT_EQ(said.toStdString(), c.words);
