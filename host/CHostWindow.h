@@ -82,6 +82,9 @@ public:
     bool isConnected() const { return m_connected; }
     // False once the shutdown has begun.
     bool running() const { return !m_shutDown; }
+    // The asynchronous output the component sends through; for those who step a cable's clock by
+    // hand and must let it hand over what may go.
+    CMPAsyncOutput* asyncOutput() const { return m_pOutput; }
 
 public slots:
     // Activates the page (its objects set, sized from the page's own information) and shows it.

@@ -7,6 +7,7 @@
 #include <CHostOutputWatch.h>
 #include <CHostWindow.h>
 #include <CLoopbackMIDIBackend.h>
+#include <CMPAsyncOutput.h>
 #include <CompIMPInitialise.h>
 #include <IMIDIPortAccessor.h>
 #include <IMemAPI.h>
@@ -459,6 +460,8 @@ TEST_F(HostCableTest, Host_QuitThatStopsWaitingNamesWhatWasNotSent)
 {
     ASSERT_NO_FATAL_FAILURE(start(0));
     turnAKnob(600);
+    // Whatever may still go at this clock has gone before it is counted.
+    m_window->asyncOutput()->settle();
     const int arrived = int(cable().arrived.size());
 
     quitWithoutWaiting();
@@ -738,6 +741,7 @@ TEST_F(HostCableTest, Host_QuitBoxNamesAPortThatVanishedMeanwhileAsSetupShowedIt
 {
     ASSERT_NO_FATAL_FAILURE(start(0));
     turnAKnob(600);
+    m_window->asyncOutput()->settle();
     const int arrived = int(cable().arrived.size());
 
     // While the window waits, the interface is unplugged; then the user stops waiting.
