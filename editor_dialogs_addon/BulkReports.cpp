@@ -132,6 +132,11 @@ void fixDialogSize(QDialog* dialog)
     dialog->setFixedSize(dialog->size().expandedTo(dialog->minimumSizeHint()).expandedTo(dialog->minimumSize()));
 }
 
+QWidget* bulkBoxParent(QDialog* dialog)
+{
+    return dialog->isVisible() || !dialog->parentWidget() ? dialog : dialog->parentWidget();
+}
+
 QString bulkTimeoutText()
 {
     return QCoreApplication::translate("@default", "Bulk Data Timeout Error!");

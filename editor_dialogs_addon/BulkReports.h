@@ -15,6 +15,7 @@ class IMemAPI;
 class QDialog;
 class QObject;
 class QProgressBar;
+class QWidget;
 
 // What every bulk dialog shares: the hand-over of progress reports from the MIDI thread to the
 // GUI thread, the time-outs of a receive, the connections made by name with the memory API's Qt
@@ -176,6 +177,10 @@ void executeReceiveDialog(Dialog* dialog, const BulkWiring& wiring, Run run)
 
 // How long a multi receive or transmit that has ended stays on screen at 100 % before it closes.
 constexpr int kBulkEndShownMs = 100;
+
+// What a bulk dialog's box stands over: the dialog, or the window it was started from when it never
+// showed (its transfer ended inside its start).
+QWidget* bulkBoxParent(QDialog* dialog);
 
 // The text of a receive that got no report in time.
 QString bulkTimeoutText();

@@ -129,8 +129,5 @@ void ReceivingDialog::finish()
 void ReceivingDialog::inform(const QString& text)
 {
     const QByteArray caption = editorBoxCaption().toUtf8();
-    // A receive that ended inside its start never showed the dialog: the box stands over the window
-    // it was started from.
-    QWidget* over = isVisible() || !parentWidget() ? this : parentWidget();
-    UserReporter::instance()->information(over, tr(caption.constData()), text);
+    UserReporter::instance()->information(bulkBoxParent(this), tr(caption.constData()), text);
 }

@@ -31,8 +31,8 @@ public slots:
     virtual void StartTransfer();
     // Any thread.
     virtual void setProgress(int percent);
-    // `missed` messages of the dump did not go (negative: no MIDI Out port, or not the one set): its end says
-    // it failed.
+    // `missed` messages of the dump did not go (negative: no MIDI Out port, or not the one set): its
+    // end says it failed.
     void setSendError(int missed);
 
 protected slots:

@@ -129,7 +129,7 @@ void TransmittingDialog::setProgress(int percent)
         // from inside the send, where the memory API is locked.
         m_completed = true;
         m_ui->TransmitProgressBar->setFormat(m_failure.text());
-        // Not yet shown, the end came inside the start, and the run tells it instead of showing.
+        // Before the dialog shows, the end came inside the start: the run tells it instead.
         if (isVisible())
             QMetaObject::invokeMethod(this, &TransmittingDialog::tellFailure, Qt::QueuedConnection);
         return;
@@ -158,10 +158,7 @@ void TransmittingDialog::setSendError(int missed)
 void TransmittingDialog::tellFailure()
 {
     QPointer<TransmittingDialog> guard(this);
-    // A dump that failed inside its start never showed the dialog: the box stands over the window it
-    // was started from.
-    QWidget* over = isVisible() || !parentWidget() ? this : parentWidget();
-    UserReporter::instance()->information(over, editorBoxCaption(), m_failure.text());
+    UserReporter::instance()->information(bulkBoxParent(this), editorBoxCaption(), m_failure.text());
     if (guard)
         close();
 }

@@ -627,14 +627,12 @@ void CHostWindow::recallEnded()
 QString CHostWindow::recallFailureText(bool upload, int32_t result, const QString& componentText)
 {
     // A musician cannot act on a result code: the box says what did not happen and what the
-    // editor holds now. The component's own words (a time-out, a checksum) come first.
-    if (result == kInvalidArgument) {
-        // Asked for features the component does not have (the menus list every one it may name):
-        // nothing went either way, so nothing can be half there.
-        const QString untouched = QStringLiteral("The instrument and the editor's memory were left as they were.");
-        return componentText.isEmpty() ? untouched : componentText + QStringLiteral("\n\n") + untouched;
-    }
-    const QString what = upload
+    // editor holds now. The component's own words (a time-out, a checksum) come first. A recall
+    // asked for features the component does not have (the menus list every one it may name) moved
+    // nothing either way, so nothing can be half there.
+    const QString what = result == kInvalidArgument
+        ? QStringLiteral("The instrument and the editor's memory were left as they were.")
+        : upload
         ? QStringLiteral("The upload to the instrument did not complete. The editor's memory was left as it was; "
                          "the instrument may hold part of what was sent.")
         : QStringLiteral("The download from the instrument did not complete. What had arrived before stays in the "

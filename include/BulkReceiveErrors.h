@@ -12,7 +12,6 @@ constexpr int kOutNotSet = 0x10;
 constexpr int kOutNotAvailable = 0x20;
 constexpr int kInNotSet = 0x40;
 constexpr int kInNotAvailable = 0x80;
-constexpr int kAll = kOutNotSet | kOutNotAvailable | kInNotSet | kInNotAvailable;
 } // namespace BulkReceivePorts
 
 // The words of a code; the receive dialogs and the total recall show the same. Codes without

@@ -577,11 +577,10 @@ unsigned CBulk::ContinueSend()
                 result = 1;
             }
         }
-        if (result == 1) {
-            // A message went: the send goes on at the next step.
-        } else if (m_State == kSendDraining) {
+        // Nothing went in this step: the queue is through, or was given up for want of a port.
+        if (result == 0 && m_State == kSendDraining) {
             ending = true;
-        } else {
+        } else if (result == 0) {
             const int32_t state = m_State;
             FlushSendRequestList();
             partStatus = state == 0 && m_pPrmCtrl;
